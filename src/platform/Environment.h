@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+namespace rv {
+
+// The folder that holds the library file itself (no trailing separator), found at run time.
+QString libraryFolder();
+
+// Date and time as text in the locale's general format (short date, then the time with
+// seconds), as the scripting runtime prints Now.
+QString generalDateTimeText(const QDateTime& when = QDateTime::currentDateTime());
+
+// A whole number with the user's digit grouping ("1,234,567").
+QString groupedNumberText(qint64 value);
+
+// The application title shown on message boxes.
+inline QString applicationTitle() { return QStringLiteral("Varnolet"); }
+
+} // namespace rv
