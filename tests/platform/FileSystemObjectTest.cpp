@@ -1,0 +1,197 @@
+#include "platform/FileSystemObject.h"
+#include "platform/AutomationError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace rv {
+namespace {
+
+class FileSystemObjectTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(temp.isValid()); }
+
+    QString path(const QString& relative) const
+    {
+        return temp.path() + QLatin1Char('/') + relative;
+    }
+
+    void writeFile(const QString& relative, const QByteArray& content) const
+    {
+        QFile file(path(relative));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+    QByteArray readFile(const QString& relative) const
+    {
+        QFile file(path(relative));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    static int errorNumberOf(const std::function<void()>& statement)
+    {
+        return resumeNext(statement).number;
+    }
+
+    QTemporaryDir temp;
+    FileSystemObject fso;
+};
+
+TEST_F(FileSystemObjectTest, ListsFilesAndFoldersInNameOrderWithoutFolderLinks)
+{
+    QDir root(temp.path());
+    for (const char* folder : {"m2", "M1", "util", "m3/deep"})
+        ASSERT_TRUE(root.mkpath(QString::fromLatin1(folder)));
+    writeFile(QStringLiteral("b.pdf"), "12345");
+    writeFile(QStringLiteral("A.xml"), "");
+    writeFile(QStringLiteral(".hidden"), "x");
+    writeFile(QStringLiteral("m2/inner.txt"), "x");
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("m3")), path(QStringLiteral("loop"))));
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("b.pdf")), path(QStringLiteral("c-link.pdf"))));
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("gone")), path(QStringLiteral("dangling"))));
+
+    const FolderEntry folder = fso.GetFolder(temp.path() + QStringLiteral("/"));
+    EXPECT_EQ(folder.Path(), QDir::cleanPath(temp.path()));
+
+    QStringList fileNames;
+    for (const FileEntry& file : folder.Files()) {
+        fileNames << file.Name;
+        EXPECT_EQ(file.Path, path(file.Name));
+    }
+    EXPECT_EQ(fileNames, (QStringList{QStringLiteral(".hidden"), QStringLiteral("A.xml"),
+                                      QStringLiteral("b.pdf"), QStringLiteral("c-link.pdf")}));
+    EXPECT_EQ(folder.Files()[2].Size, 5);
+    EXPECT_TRUE(folder.Files()[2].DateLastModified.isValid());
+
+    QStringList folderNames;
+    for (const FolderEntry& sub : folder.SubFolders()) {
+        folderNames << sub.Name();
+        EXPECT_EQ(sub.Path(), path(sub.Name()));
+    }
+    EXPECT_EQ(folderNames, (QStringList{QStringLiteral("M1"), QStringLiteral("m2"),
+                                        QStringLiteral("m3"), QStringLiteral("util")}));
+    EXPECT_EQ(folder.SubFolders()[1].Files().size(), 1u);
+}
+
+TEST_F(FileSystemObjectTest, ReportsFilesAndFoldersThatExist)
+{
+    writeFile(QStringLiteral("f.txt"), "abc");
+    ASSERT_TRUE(QDir(temp.path()).mkdir(QStringLiteral("d")));
+
+    EXPECT_TRUE(fso.FileExists(path(QStringLiteral("f.txt"))));
+    EXPECT_FALSE(fso.FileExists(path(QStringLiteral("d"))));
+    EXPECT_FALSE(fso.FileExists(QString()));
+    EXPECT_TRUE(fso.FolderExists(path(QStringLiteral("d"))));
+    EXPECT_FALSE(fso.FolderExists(path(QStringLiteral("f.txt"))));
+    EXPECT_FALSE(fso.FolderExists(path(QStringLiteral("none"))));
+
+    const FileEntry file = fso.GetFile(path(QStringLiteral("d/../f.txt")));
+    EXPECT_EQ(file.Path, path(QStringLiteral("f.txt")));
+    EXPECT_EQ(file.Name, QStringLiteral("f.txt"));
+    EXPECT_EQ(file.Size, 3);
+}
+
+TEST_F(FileSystemObjectTest, CreatesOneFolderLevel)
+{
+    const FolderEntry created = fso.CreateFolder(path(QStringLiteral("new")));
+    EXPECT_EQ(created.Path(), path(QStringLiteral("new")));
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("new"))).isDir());
+    writeFile(QStringLiteral("file"), "");
+
+    const struct {
+        const char* relative;
+        int number;
+    } cases[] = {
+        {"new", ErrFileAlreadyExists},
+        {"file", ErrFileAlreadyExists},
+        {"missing/child", ErrPathNotFound},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(errorNumberOf([&] { fso.CreateFolder(path(QString::fromLatin1(c.relative))); }),
+                  c.number)
+            << c.relative;
+}
+
+TEST_F(FileSystemObjectTest, AppendsUtf8LinesWithCarriageReturnLineFeed)
+{
+    writeFile(QStringLiteral("log.txt"), "old\r\n");
+    TextStream existing = fso.OpenTextFile(path(QStringLiteral("log.txt")), ForAppending, false);
+    existing.Write(QStringLiteral("caf\u00e9 "));
+    existing.WriteLine(QStringLiteral("line"));
+    existing.WriteLine();
+    existing.Close();
+    EXPECT_EQ(readFile(QStringLiteral("log.txt")), QByteArray("old\r\ncaf\xc3\xa9 line\r\n\r\n"));
+
+    TextStream fresh = fso.OpenTextFile(path(QStringLiteral("new.txt")), ForAppending, true);
+    fresh.WriteLine(QStringLiteral("first"));
+    fresh.Close();
+    EXPECT_EQ(readFile(QStringLiteral("new.txt")), QByteArray("first\r\n"));
+    EXPECT_EQ(errorNumberOf([&] { fresh.Write(QStringLiteral("after close")); }),
+              ErrInvalidProcedureCall);
+}
+
+TEST_F(FileSystemObjectTest, RaisesTheRuntimeErrorNumbers)
+{
+    ASSERT_TRUE(QDir(temp.path()).mkdir(QStringLiteral("d")));
+    writeFile(QStringLiteral("f.txt"), "");
+    const struct {
+        const char* what;
+        std::function<void()> statement;
+        int number;
+    } cases[] = {
+        {"missing folder", [&] { fso.GetFolder(path(QStringLiteral("none"))); }, ErrPathNotFound},
+        {"file as folder", [&] { fso.GetFolder(path(QStringLiteral("f.txt"))); }, ErrPathNotFound},
+        {"missing file", [&] { fso.GetFile(path(QStringLiteral("none"))); }, ErrFileNotFound},
+        {"folder as file", [&] { fso.GetFile(path(QStringLiteral("d"))); }, ErrFileNotFound},
+        {"append to missing file without create",
+         [&] { fso.OpenTextFile(path(QStringLiteral("none.txt")), ForAppending, false); },
+         ErrFileNotFound},
+        {"append in missing folder",
+         [&] { fso.OpenTextFile(path(QStringLiteral("none/x.txt")), ForAppending, true); },
+         ErrPathNotFound},
+        {"append to a folder", [&] { fso.OpenTextFile(path(QStringLiteral("d"))); },
+         ErrPermissionDenied},
+        {"listing a folder removed after GetFolder",
+         [&] {
+             const FolderEntry folder = fso.GetFolder(path(QStringLiteral("d")));
+             QDir(path(QStringLiteral("d"))).removeRecursively();
+             folder.Files();
+         },
+         ErrPathNotFound},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(errorNumberOf(c.statement), c.number) << c.what;
+}
+
+TEST_F(FileSystemObjectTest, UnreadableFolderOrFileRaisesPermissionDeniedNamingIt)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind root";
+    ASSERT_TRUE(QDir(temp.path()).mkdir(QStringLiteral("locked")));
+    writeFile(QStringLiteral("readonly.txt"), "");
+    QFile::setPermissions(path(QStringLiteral("readonly.txt")), QFile::ReadOwner);
+    QFile::setPermissions(path(QStringLiteral("locked")), QFile::WriteOwner);
+
+    const FolderEntry locked = fso.GetFolder(path(QStringLiteral("locked")));
+    const ErrorInfo listing = resumeNext([&] { locked.Files(); });
+    const int subFolders = errorNumberOf([&] { locked.SubFolders(); });
+    const int creating = errorNumberOf([&] { fso.CreateFolder(path(QStringLiteral("locked/x"))); });
+    const int appending =
+        errorNumberOf([&] { fso.OpenTextFile(path(QStringLiteral("readonly.txt"))); });
+    QFile::setPermissions(path(QStringLiteral("locked")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    EXPECT_EQ(listing.number, ErrPermissionDenied);
+    EXPECT_TRUE(listing.description.contains(path(QStringLiteral("locked"))));
+    EXPECT_EQ(subFolders, ErrPermissionDenied);
+    EXPECT_EQ(creating, ErrPermissionDenied);
+    EXPECT_EQ(appending, ErrPermissionDenied);
+}
+
+} // namespace
+} // namespace rv
