@@ -45,6 +45,13 @@ public:
     static bool isWritable(long root);
     // The file that holds a root.
     static QString storeFile(long root);
+
+    // Test hooks (tests run as the superuser, so file permissions cannot stand in for
+    // these). A root made read-only refuses writes as one whose file cannot be written
+    // does. With write failure on, every write stops half-way through the new data, as an
+    // interrupted write would, and reports ERROR_WRITE_FAULT.
+    static void setReadOnlyForTesting(long root, bool readOnly);
+    static void setWriteFailureForTesting(bool fail);
 };
 
 } // namespace rv

@@ -1,0 +1,323 @@
+#include "platform/RegistryStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace rv {
+namespace {
+
+// Points both roots at files in a fresh folder and clears the test hooks afterwards.
+class RegistryStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        savedUser = qgetenv("RORADIVOD_USER_REGISTRY");
+        savedMachine = qgetenv("RORADIVOD_MACHINE_REGISTRY");
+        useFiles(folder.filePath("user/user-registry.json"),
+                 folder.filePath("machine/machine-registry.json"));
+    }
+    void TearDown() override
+    {
+        RegistryStore::setReadOnlyForTesting(HKEY_CURRENT_USER, false);
+        RegistryStore::setReadOnlyForTesting(HKEY_LOCAL_MACHINE, false);
+        RegistryStore::setWriteFailureForTesting(false);
+        qputenv("RORADIVOD_USER_REGISTRY", savedUser);
+        qputenv("RORADIVOD_MACHINE_REGISTRY", savedMachine);
+    }
+    static void useFiles(const QString& user, const QString& machine)
+    {
+        qputenv("RORADIVOD_USER_REGISTRY", user.toUtf8());
+        qputenv("RORADIVOD_MACHINE_REGISTRY", machine.toUtf8());
+    }
+    static QString query(long root, const QString& key, const QString& name)
+    {
+        QString value = QStringLiteral("<unset>");
+        const long rc = RegistryStore::queryValue(root, key, name, value);
+        return rc == ERROR_SUCCESS ? value : QStringLiteral("<error %1>").arg(rc);
+    }
+    static QStringList subkeys(long root, const QString& key)
+    {
+        QStringList names;
+        EXPECT_EQ(RegistryStore::enumSubKeys(root, key, names), ERROR_SUCCESS) << key.toStdString();
+        return names;
+    }
+    static QByteArray contents(const QString& file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+    }
+    static void writeFile(const QString& file, const QByteArray& data)
+    {
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(data);
+    }
+
+    QTemporaryDir folder;
+    QByteArray savedUser;
+    QByteArray savedMachine;
+};
+
+const QString favorites = QStringLiteral("Software\\Tolk\\Brindlemoor\\Favorites");
+
+TEST_F(RegistryStoreTest, KeysAndValuesRoundTripThroughTheFile)
+{
+    const QString file = RegistryStore::storeFile(HKEY_CURRENT_USER);
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_EQ(RegistryStore::openKey(HKEY_CURRENT_USER, favorites), ERROR_FILE_NOT_FOUND);
+
+    // Parents are created with the key; subkeys are listed in creation order.
+    for (const char* name : {"zeta", "Alpha", "mid"})
+        ASSERT_EQ(RegistryStore::createKey(HKEY_CURRENT_USER, favorites + "\\" + name),
+                  ERROR_SUCCESS);
+    EXPECT_EQ(RegistryStore::openKey(HKEY_CURRENT_USER, "Software\\Tolk"), ERROR_SUCCESS);
+    EXPECT_EQ(subkeys(HKEY_CURRENT_USER, favorites), QStringList({"zeta", "Alpha", "mid"}));
+
+    ASSERT_EQ(RegistryStore::setValue(HKEY_CURRENT_USER, favorites + "\\Alpha", "Title", "Doc 1"),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegistryStore::setValue(HKEY_CURRENT_USER, favorites + "\\Alpha", "Href", "m1/a.pdf"),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegistryStore::setValue(HKEY_CURRENT_USER, favorites + "\\Alpha", "Title", "Doc 2"),
+              ERROR_SUCCESS);
+    EXPECT_EQ(query(HKEY_CURRENT_USER, favorites + "\\Alpha", "Title"), "Doc 2");
+    EXPECT_EQ(query(HKEY_CURRENT_USER, favorites + "\\Alpha", "Href"), "m1/a.pdf");
+
+    // The file is plain JSON that a later run reads back.
+    QJsonParseError error;
+    QJsonDocument::fromJson(contents(file), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError);
+
+    // The machine root is a file of its own.
+    EXPECT_EQ(RegistryStore::openKey(HKEY_LOCAL_MACHINE, favorites), ERROR_FILE_NOT_FOUND);
+
+    EXPECT_EQ(RegistryStore::deleteKey(HKEY_CURRENT_USER, favorites + "\\Alpha"), ERROR_SUCCESS);
+    EXPECT_EQ(RegistryStore::openKey(HKEY_CURRENT_USER, favorites + "\\Alpha"),
+              ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(subkeys(HKEY_CURRENT_USER, favorites), QStringList({"zeta", "mid"}));
+    // A key created again goes to the end of the list.
+    ASSERT_EQ(RegistryStore::createKey(HKEY_CURRENT_USER, favorites + "\\alpha"), ERROR_SUCCESS);
+    EXPECT_EQ(subkeys(HKEY_CURRENT_USER, favorites), QStringList({"zeta", "mid", "alpha"}));
+    EXPECT_EQ(query(HKEY_CURRENT_USER, favorites + "\\alpha", "Title"), "<error 2>");
+}
+
+TEST_F(RegistryStoreTest, MissingKeysAndValuesDifferFromEmptyOnes)
+{
+    QStringList names{"stale"};
+    EXPECT_EQ(RegistryStore::enumSubKeys(HKEY_CURRENT_USER, favorites, names),
+              ERROR_FILE_NOT_FOUND);
+    EXPECT_TRUE(names.isEmpty());
+    EXPECT_EQ(RegistryStore::setValue(HKEY_CURRENT_USER, favorites, "Title", "x"),
+              ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(query(HKEY_CURRENT_USER, favorites, "Title"), "<error 2>");
+
+    ASSERT_EQ(RegistryStore::createKey(HKEY_CURRENT_USER, favorites), ERROR_SUCCESS);
+    EXPECT_EQ(RegistryStore::openKey(HKEY_CURRENT_USER, favorites), ERROR_SUCCESS);
+    EXPECT_TRUE(subkeys(HKEY_CURRENT_USER, favorites).isEmpty());
+    EXPECT_EQ(query(HKEY_CURRENT_USER, favorites, "Title"), "<error 2>");
+
+    ASSERT_EQ(RegistryStore::setValue(HKEY_CURRENT_USER, favorites, "Title", ""), ERROR_SUCCESS);
+    EXPECT_EQ(query(HKEY_CURRENT_USER, favorites, "Title"), "");
+    // Creating an existing key keeps what it holds.
+    ASSERT_EQ(RegistryStore::createKey(HKEY_CURRENT_USER, favorites), ERROR_SUCCESS);
+    EXPECT_EQ(query(HKEY_CURRENT_USER, favorites, "Title"), "");
+}
+
+TEST_F(RegistryStoreTest, PathsAndValueNamesIgnoreCaseAndKeepTheirFirstSpelling)
+{
+    ASSERT_EQ(RegistryStore::createKey(HKEY_CURRENT_USER, "Software\\Tolk\\Brindlemoor"),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegistryStore::createKey(HKEY_CURRENT_USER, "\\SOFTWARE\\\\tolk\\BRINDLEMOOR\\New\\"),
+              ERROR_SUCCESS);
+    EXPECT_EQ(subkeys(HKEY_CURRENT_USER, ""), QStringList{"Software"});
+    EXPECT_EQ(subkeys(HKEY_CURRENT_USER, "software"), QStringList{"Tolk"});
+    EXPECT_EQ(subkeys(HKEY_CURRENT_USER, "software\\TOLK\\brindlemoor"), QStringList{"New"});
+
+    ASSERT_EQ(RegistryStore::setValue(HKEY_CURRENT_USER, "software\\tolk", "Default Folder", "a"),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegistryStore::setValue(HKEY_CURRENT_USER, "Software\\Tolk", "DEFAULT FOLDER", "b"),
+              ERROR_SUCCESS);
+    EXPECT_EQ(query(HKEY_CURRENT_USER, "SOFTWARE\\TOLK\\", "default folder"), "b");
+    const QByteArray file = contents(RegistryStore::storeFile(HKEY_CURRENT_USER));
+    EXPECT_TRUE(file.contains("\"Default Folder\"")) << file.constData();
+    EXPECT_FALSE(file.contains("DEFAULT FOLDER")) << file.constData();
+}
+
+TEST_F(RegistryStoreTest, HoldsLongValuesAndManyLongSubkeyNames)
+{
+    QString longValue;
+    for (int i = 0; longValue.size() < 5000; ++i)
+        longValue +=
+            QStringLiteral("Zeile %1: \u00e4\u00f6\u00fc \u4e2d\u6587 \"quoted\" \\ ").arg(i);
+    longValue += QChar(0) + QStringLiteral("after a NUL");
+    ASSERT_EQ(RegistryStore::createKey(HKEY_CURRENT_USER, favorites), ERROR_SUCCESS);
+    ASSERT_EQ(RegistryStore::setValue(HKEY_CURRENT_USER, favorites, "Long", longValue),
+              ERROR_SUCCESS);
+    EXPECT_EQ(query(HKEY_CURRENT_USER, favorites, "Long"), longValue);
+
+    QStringList expected;
+    for (int i = 0; i < 500; ++i) {
+        const QString name = QStringLiteral("%1").arg(i, 200, 10, QLatin1Char('k'));
+        expected.append(name);
+        ASSERT_EQ(RegistryStore::createKey(HKEY_CURRENT_USER, favorites + "\\" + name),
+                  ERROR_SUCCESS)
+            << i;
+    }
+    EXPECT_EQ(subkeys(HKEY_CURRENT_USER, favorites), expected);
+    EXPECT_EQ(RegistryStore::openKey(HKEY_CURRENT_USER, favorites + "\\" + expected[499].toUpper()),
+              ERROR_SUCCESS);
+}
+
+TEST_F(RegistryStoreTest, DeleteRefusesKeysWithSubkeysMissingKeysAndTheRoot)
+{
+    ASSERT_EQ(RegistryStore::createKey(HKEY_CURRENT_USER, favorites + "\\Doc"), ERROR_SUCCESS);
+    EXPECT_EQ(RegistryStore::deleteKey(HKEY_CURRENT_USER, favorites), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(RegistryStore::deleteKey(HKEY_CURRENT_USER, favorites + "\\Other"),
+              ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegistryStore::deleteKey(HKEY_CURRENT_USER, ""), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(subkeys(HKEY_CURRENT_USER, favorites), QStringList{"Doc"});
+    EXPECT_EQ(RegistryStore::deleteKey(HKEY_CURRENT_USER, favorites + "\\DOC"), ERROR_SUCCESS);
+    EXPECT_EQ(RegistryStore::deleteKey(HKEY_CURRENT_USER, favorites), ERROR_SUCCESS);
+    EXPECT_EQ(subkeys(HKEY_CURRENT_USER, "Software\\Tolk\\Brindlemoor"), QStringList{});
+}
+
+TEST_F(RegistryStoreTest, UnknownRootsAreInvalidHandles)
+{
+    const long bogus = 0x80000003;
+    QString value;
+    QStringList names;
+    EXPECT_EQ(RegistryStore::openKey(bogus, favorites), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(RegistryStore::createKey(bogus, favorites), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(RegistryStore::queryValue(bogus, favorites, "x", value), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(RegistryStore::setValue(bogus, favorites, "x", "y"), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(RegistryStore::enumSubKeys(bogus, favorites, names), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(RegistryStore::deleteKey(bogus, favorites), ERROR_INVALID_HANDLE);
+    EXPECT_FALSE(RegistryStore::isWritable(bogus));
+    EXPECT_TRUE(RegistryStore::storeFile(bogus).isEmpty());
+}
+
+TEST_F(RegistryStoreTest, ReadOnlyMachineRootIsReadButNeverChanged)
+{
+    const QString key = QStringLiteral("Software\\Tolk\\Brindlemoor\\Validator");
+    ASSERT_EQ(RegistryStore::createKey(HKEY_LOCAL_MACHINE, key + "\\Sub"), ERROR_SUCCESS);
+    ASSERT_EQ(RegistryStore::setValue(HKEY_LOCAL_MACHINE, key, "Default folder", "/data"),
+              ERROR_SUCCESS);
+    const QByteArray before = contents(RegistryStore::storeFile(HKEY_LOCAL_MACHINE));
+
+    RegistryStore::setReadOnlyForTesting(HKEY_LOCAL_MACHINE, true);
+    EXPECT_FALSE(RegistryStore::isWritable(HKEY_LOCAL_MACHINE));
+    EXPECT_TRUE(RegistryStore::isWritable(HKEY_CURRENT_USER));
+    EXPECT_EQ(RegistryStore::openKey(HKEY_LOCAL_MACHINE, key), ERROR_SUCCESS);
+    EXPECT_EQ(query(HKEY_LOCAL_MACHINE, key, "Default folder"), "/data");
+    EXPECT_EQ(subkeys(HKEY_LOCAL_MACHINE, key), QStringList{"Sub"});
+    // Opening for writing is refused even for a key that exists.
+    EXPECT_EQ(RegistryStore::createKey(HKEY_LOCAL_MACHINE, key), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(RegistryStore::createKey(HKEY_LOCAL_MACHINE, key + "\\New"), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(RegistryStore::setValue(HKEY_LOCAL_MACHINE, key, "Default folder", "/other"),
+              ERROR_ACCESS_DENIED);
+    EXPECT_EQ(RegistryStore::deleteKey(HKEY_LOCAL_MACHINE, key + "\\Sub"), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(contents(RegistryStore::storeFile(HKEY_LOCAL_MACHINE)), before);
+}
+
+TEST_F(RegistryStoreTest, RootWhoseFolderCannotBeMadeIsReadOnlyAndEmpty)
+{
+    // The folder would have to be made below a regular file.
+    const QString plainFile = folder.filePath("plain");
+    writeFile(plainFile, "not a folder");
+    useFiles(folder.filePath("user.json"), plainFile + "/etc/machine-registry.json");
+
+    EXPECT_FALSE(RegistryStore::isWritable(HKEY_LOCAL_MACHINE));
+    EXPECT_TRUE(RegistryStore::isWritable(HKEY_CURRENT_USER));
+    EXPECT_EQ(RegistryStore::openKey(HKEY_LOCAL_MACHINE, favorites), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegistryStore::createKey(HKEY_LOCAL_MACHINE, favorites), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(RegistryStore::createKey(HKEY_LOCAL_MACHINE, ""), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(contents(plainFile), "not a folder");
+}
+
+TEST_F(RegistryStoreTest, InterruptedWriteKeepsTheOldSettings)
+{
+    ASSERT_EQ(RegistryStore::createKey(HKEY_CURRENT_USER, favorites), ERROR_SUCCESS);
+    ASSERT_EQ(RegistryStore::setValue(HKEY_CURRENT_USER, favorites, "Title", "old"), ERROR_SUCCESS);
+    const QString file = RegistryStore::storeFile(HKEY_CURRENT_USER);
+    const QByteArray before = contents(file);
+
+    RegistryStore::setWriteFailureForTesting(true);
+    EXPECT_EQ(RegistryStore::setValue(HKEY_CURRENT_USER, favorites, "Title", "new"),
+              ERROR_WRITE_FAULT);
+    EXPECT_EQ(RegistryStore::createKey(HKEY_CURRENT_USER, favorites + "\\Doc"), ERROR_WRITE_FAULT);
+    RegistryStore::setWriteFailureForTesting(false);
+
+    EXPECT_EQ(contents(file), before);
+    EXPECT_EQ(query(HKEY_CURRENT_USER, favorites, "Title"), "old");
+    EXPECT_TRUE(subkeys(HKEY_CURRENT_USER, favorites).isEmpty());
+    // No half-written temporary file is left beside the store.
+    EXPECT_EQ(QDir(QFileInfo(file).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QFileInfo(file).fileName()});
+}
+
+TEST_F(RegistryStoreTest, DamagedFileReadsEmptyAndIsBackedUpBeforeAWrite)
+{
+    const QByteArray damaged[] = {
+        "{\"subkeys\": [{\"name\": \"Software\", \"key\": {", // cut short
+        "[1, 2, 3]",                                          // not an object
+        "{\"subkeys\": 5}",                                   // wrong type
+        "{\"values\": {\"a\": \"x\", \"A\": \"y\"}}",         // same name twice
+        "{\"subkeys\": [{\"name\": \"\", \"key\": {}}]}",     // nameless key
+        "{\"values\": {\"n\": 1}}",                           // a number, not text
+    };
+    const QString file = RegistryStore::storeFile(HKEY_CURRENT_USER);
+    int round = 0;
+    for (const QByteArray& data : damaged) {
+        SCOPED_TRACE(data.constData());
+        ++round;
+        QDir(QFileInfo(file).absolutePath()).removeRecursively();
+        writeFile(file, data);
+
+        EXPECT_EQ(RegistryStore::openKey(HKEY_CURRENT_USER, "Software"), ERROR_FILE_NOT_FOUND);
+        EXPECT_TRUE(subkeys(HKEY_CURRENT_USER, "").isEmpty());
+        EXPECT_TRUE(RegistryStore::isWritable(HKEY_CURRENT_USER));
+        EXPECT_EQ(contents(file), data); // reading never rewrites it
+
+        ASSERT_EQ(RegistryStore::createKey(HKEY_CURRENT_USER, favorites), ERROR_SUCCESS);
+        EXPECT_EQ(contents(file + ".corrupt"), data);
+        ASSERT_EQ(RegistryStore::setValue(HKEY_CURRENT_USER, favorites, "Title", "fresh"),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(query(HKEY_CURRENT_USER, favorites, "Title"), "fresh");
+        EXPECT_FALSE(QFile::exists(file + ".corrupt.2")); // only the damaged file is kept
+
+        // A second damage keeps the first backup too.
+        writeFile(file, "garbage " + QByteArray::number(round));
+        ASSERT_EQ(RegistryStore::createKey(HKEY_CURRENT_USER, favorites), ERROR_SUCCESS);
+        EXPECT_EQ(contents(file + ".corrupt"), data);
+        EXPECT_EQ(contents(file + ".corrupt.2"), "garbage " + QByteArray::number(round));
+    }
+}
+
+TEST_F(RegistryStoreTest, UnreadableFileIsNeverReplaced)
+{
+    // A folder where the file should be cannot be read, nor replaced.
+    const QString file = RegistryStore::storeFile(HKEY_CURRENT_USER);
+    ASSERT_TRUE(QDir().mkpath(file));
+    EXPECT_EQ(RegistryStore::openKey(HKEY_CURRENT_USER, ""), ERROR_SUCCESS);
+    EXPECT_FALSE(RegistryStore::isWritable(HKEY_CURRENT_USER));
+    EXPECT_EQ(RegistryStore::createKey(HKEY_CURRENT_USER, favorites), ERROR_ACCESS_DENIED);
+    EXPECT_TRUE(QFileInfo(file).isDir());
+}
+
+TEST_F(RegistryStoreTest, DefaultLocationsWithoutOverrides)
+{
+    qunsetenv("RORADIVOD_USER_REGISTRY");
+    qunsetenv("RORADIVOD_MACHINE_REGISTRY");
+    qputenv("XDG_CONFIG_HOME", folder.filePath("xdg").toUtf8());
+    EXPECT_EQ(RegistryStore::storeFile(HKEY_CURRENT_USER),
+              folder.filePath("xdg/roradivod/user-registry.json"));
+    EXPECT_EQ(RegistryStore::storeFile(HKEY_LOCAL_MACHINE),
+              QStringLiteral("/etc/roradivod/machine-registry.json"));
+}
+
+} // namespace
+} // namespace rv
