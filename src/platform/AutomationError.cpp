@@ -32,6 +32,8 @@ QString standardErrorDescription(int number)
     case ErrKeyAlreadyAssociated:
         return QStringLiteral("This key is already associated with an element of this "
                               "collection");
+    case ErrElementNotFound:
+        return QStringLiteral("Element not found");
     case ErrKeyNotUnique:
         return QStringLiteral("Key is not unique in collection");
     default:

@@ -8,7 +8,7 @@ namespace rv {
 
 // Error numbers the library gives a meaning to.
 enum ErrorNumber : int {
-    ErrInvalidProcedureCall = 5,  // also: a missing key in a keyed collection
+    ErrInvalidProcedureCall = 5, // also: a missing key in a keyed collection
     ErrSubscriptOutOfRange = 9,
     ErrFileNotFound = 53,
     ErrFileAlreadyExists = 58,
@@ -17,10 +17,11 @@ enum ErrorNumber : int {
     ErrObjectNotSet = 91,
     ErrMemberNotFound = 438,
     ErrKeyAlreadyAssociated = 457,
-    ErrValidationGaveUp = 4147,  // a validation step gives up quietly
+    ErrValidationGaveUp = 4147, // a validation step gives up quietly
     ErrCancelPressed = 16640,
     ErrStopPressed = 16641,
-    ErrKeyNotUnique = 35602,  // duplicate key in a list or tree
+    ErrElementNotFound = 35601, // missing key in a list, tree, image list or toolbar
+    ErrKeyNotUnique = 35602,    // duplicate key in a list or tree
 };
 
 // The error a failed automation call raises: a number and a description, like the

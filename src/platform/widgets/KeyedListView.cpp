@@ -1,0 +1,177 @@
+#include "KeyedListView.h"
+
+#include "platform/AutomationError.h"
+
+#include <QHeaderView>
+
+namespace rv {
+
+KeyedListView::KeyedListView(QWidget* parent) : KeyedItemView(parent)
+{
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setAllColumnsShowFocus(true);
+    setColumnCount(0);
+    header()->setSectionsClickable(true);
+    header()->setStretchLastSection(false);
+    connect(header(), &QHeaderView::sectionClicked, this, &KeyedListView::columnClick);
+}
+
+KeyedListView::~KeyedListView()
+{
+    clearItems();
+}
+
+int KeyedListView::addColumn(const QString& text, int width, Qt::Alignment alignment)
+{
+    const int column = int(alignments_.size());
+    alignments_.append(alignment);
+    setColumnCount(column + 1);
+    headerItem()->setText(column, text);
+    headerItem()->setTextAlignment(column, alignment | Qt::AlignVCenter);
+    setColumnWidth(column, width);
+    return column;
+}
+
+void KeyedListView::setColumnAlignment(int column, Qt::Alignment alignment)
+{
+    if (column < 0 || column >= alignments_.size())
+        raiseError(ErrElementNotFound, QStringLiteral("ColumnHeaders"));
+    alignments_[column] = alignment;
+    headerItem()->setTextAlignment(column, alignment | Qt::AlignVCenter);
+    viewport()->update();
+}
+
+Qt::Alignment KeyedListView::columnAlignment(int column) const
+{
+    const Qt::Alignment horizontal =
+        column >= 0 && column < alignments_.size() ? alignments_.at(column) : Qt::AlignLeft;
+    return horizontal | Qt::AlignVCenter;
+}
+
+void KeyedListView::setColumnIcon(int column, const QString& imageKey)
+{
+    if (column < 0 || column >= alignments_.size())
+        raiseError(ErrElementNotFound, QStringLiteral("ColumnHeaders"));
+    headerItem()->setIcon(column, iconForKey(imageKey));
+}
+
+KeyedListItem* KeyedListView::addItem(const QString& key, const QString& text,
+                                      const QString& iconKey)
+{
+    if (!key.isEmpty() && byKey_.contains(key))
+        raiseError(ErrKeyNotUnique, QStringLiteral("ListItems"));
+    const QIcon icon = iconForKey(iconKey);
+    auto* item = new KeyedListItem(this, key);
+    item->setText(text);
+    item->setIcon(0, icon);
+    item->iconKey_ = iconKey;
+    if (sorted_ && !isUpdating()) {
+        insertTopLevelItem(sortedPosition(*item), item);
+    } else {
+        sortPending_ = sortPending_ || sorted_;
+        addTopLevelItem(item);
+    }
+    if (!key.isEmpty())
+        byKey_.insert(key, item);
+    return item;
+}
+
+KeyedListItem* KeyedListView::itemByIndex(int index) const
+{
+    return static_cast<KeyedListItem*>(topLevelItem(index));
+}
+
+void KeyedListView::removeItem(const QString& key)
+{
+    KeyedListItem* found = byKey_.value(key);
+    if (!found)
+        raiseError(ErrElementNotFound, QStringLiteral("ListItems"));
+    delete found;
+}
+
+void KeyedListView::clearItems()
+{
+    // Dropping the whole index at once spares a hash removal per row.
+    for (KeyedListItem* item : std::as_const(byKey_))
+        item->owner_ = nullptr;
+    byKey_.clear();
+    clear();
+}
+
+KeyedListItem* KeyedListView::selectedItem() const
+{
+    return static_cast<KeyedListItem*>(selectedEntry());
+}
+
+void KeyedListView::setSelectedItem(KeyedListItem* item)
+{
+    selectEntry(item);
+}
+
+void KeyedListView::ensureVisible(KeyedListItem* item)
+{
+    if (item)
+        scrollToItem(item);
+}
+
+KeyedListItem* KeyedListView::hitTest(const QPoint& pos) const
+{
+    return static_cast<KeyedListItem*>(QTreeWidget::itemAt(pos));
+}
+
+void KeyedListView::sortBy(int column, Qt::SortOrder order, ItemLess less)
+{
+    sorted_ = true;
+    sortColumn_ = column;
+    sortOrder_ = order;
+    less_ = std::move(less);
+    if (isUpdating())
+        sortPending_ = true;
+    else
+        sortItems(column, order);
+}
+
+void KeyedListView::updateEnded()
+{
+    if (sortPending_) {
+        sortPending_ = false;
+        sortItems(sortColumn_, sortOrder_);
+    }
+}
+
+bool KeyedListView::lessThan(const KeyedListItem& a, const KeyedListItem& b) const
+{
+    if (less_)
+        return less_(a, b);
+    return QString::compare(a.QTreeWidgetItem::text(sortColumn_),
+                            b.QTreeWidgetItem::text(sortColumn_), Qt::CaseInsensitive) < 0;
+}
+
+int KeyedListView::sortedPosition(const KeyedListItem& item) const
+{
+    // After every row it does not come before, so rows that compare equal keep the order
+    // they were added in.
+    int low = 0;
+    int high = topLevelItemCount();
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        const auto& other = static_cast<const KeyedListItem&>(*topLevelItem(middle));
+        const bool before =
+            sortOrder_ == Qt::AscendingOrder ? lessThan(item, other) : lessThan(other, item);
+        if (before)
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    return low;
+}
+
+void KeyedListView::forget(const KeyedListItem& item)
+{
+    const auto found = byKey_.constFind(item.key());
+    if (found != byKey_.cend() && *found == &item)
+        byKey_.erase(found);
+}
+
+} // namespace rv

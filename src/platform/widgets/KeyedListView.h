@@ -1,0 +1,80 @@
+#pragma once
+
+#include "KeyedItemView.h"
+#include "KeyedListItem.h"
+
+#include <QHash>
+#include <functional>
+
+namespace rv {
+
+// A flat list in report style: columns with headers, rows found by unique key (a hash
+// lookup), icons by image-list key, a record in each row's tag, sorting by a column with
+// a comparison over the rows that also places rows added later.
+class KeyedListView : public KeyedItemView {
+    Q_OBJECT
+public:
+    // True when a comes before b in ascending order.
+    using ItemLess = std::function<bool(const KeyedListItem& a, const KeyedListItem& b)>;
+
+    explicit KeyedListView(QWidget* parent = nullptr);
+    ~KeyedListView() override;
+
+    // Columns. The first column holds the item text, the others the sub-items.
+    int addColumn(const QString& text, int width = 100, Qt::Alignment alignment = Qt::AlignLeft);
+    void setColumnAlignment(int column, Qt::Alignment alignment);
+    Qt::Alignment columnAlignment(int column) const;
+    // The header icon, by image-list key.
+    void setColumnIcon(int column, const QString& imageKey);
+
+    // Adds a row at the end (or at its sorted place while the list is sorted). A key
+    // already in the list raises ErrKeyNotUnique; an icon key the image list lacks raises
+    // ErrElementNotFound; nothing is added then. An empty key adds a row without a key.
+    KeyedListItem* addItem(const QString& key, const QString& text, const QString& iconKey = {});
+
+    KeyedListItem* item(const QString& key) const { return byKey_.value(key); }
+    bool contains(const QString& key) const { return byKey_.contains(key); }
+    // By position, 0-based; null when out of range.
+    KeyedListItem* itemByIndex(int index) const;
+    int itemCount() const { return topLevelItemCount(); }
+
+    // Removes the row with that key; a missing key raises ErrElementNotFound.
+    void removeItem(const QString& key);
+    void clearItems();
+
+    KeyedListItem* selectedItem() const;
+    // Selects the row (and makes it current); null clears the selection.
+    void setSelectedItem(KeyedListItem* item);
+    void ensureVisible(KeyedListItem* item);
+    // The row at a point of the viewport, or null.
+    KeyedListItem* hitTest(const QPoint& pos) const;
+
+    // Sorts by a column; from now on rows added are placed in that order too. Without a
+    // comparison, the column's texts are compared.
+    void sortBy(int column, Qt::SortOrder order, ItemLess less = {});
+    bool isSorted() const { return sorted_; }
+    int sortKey() const { return sortColumn_; }
+    Qt::SortOrder sortOrder() const { return sortOrder_; }
+
+signals:
+    void columnClick(int column);
+
+protected:
+    void updateEnded() override;
+
+private:
+    friend class KeyedListItem;
+    bool lessThan(const KeyedListItem& a, const KeyedListItem& b) const;
+    int sortedPosition(const KeyedListItem& item) const;
+    void forget(const KeyedListItem& item);
+
+    QHash<QString, KeyedListItem*> byKey_;
+    bool sorted_ = false;
+    bool sortPending_ = false;
+    int sortColumn_ = 0;
+    Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
+    ItemLess less_;
+    QVector<Qt::Alignment> alignments_;
+};
+
+} // namespace rv

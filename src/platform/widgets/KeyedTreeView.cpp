@@ -1,0 +1,135 @@
+#include "KeyedTreeView.h"
+
+#include "platform/AutomationError.h"
+
+#include <QHelpEvent>
+#include <QToolTip>
+
+namespace rv {
+
+KeyedTreeView::KeyedTreeView(QWidget* parent) : KeyedItemView(parent)
+{
+    setHeaderHidden(true);
+    setColumnCount(1);
+    const auto followExpansion = [](QTreeWidgetItem* item) {
+        static_cast<KeyedTreeNode*>(item)->updateIcon();
+    };
+    connect(this, &QTreeWidget::itemExpanded, this, followExpansion);
+    connect(this, &QTreeWidget::itemCollapsed, this, followExpansion);
+    connect(this, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* item) { emit nodeClick(static_cast<KeyedTreeNode*>(item)); });
+}
+
+KeyedTreeView::~KeyedTreeView()
+{
+    clearNodes();
+}
+
+KeyedTreeNode* KeyedTreeView::createNode(const QString& key, const QString& text,
+                                         const QString& imageKey)
+{
+    if (!key.isEmpty() && byKey_.contains(key))
+        raiseError(ErrKeyNotUnique, QStringLiteral("Nodes"));
+    const QIcon icon = iconForKey(imageKey);
+    auto* node = new KeyedTreeNode(this, key);
+    node->setText(text);
+    node->setIcon(0, icon);
+    node->imageKey_ = imageKey;
+    if (!key.isEmpty())
+        byKey_.insert(key, node);
+    ++nodeCount_;
+    return node;
+}
+
+KeyedTreeNode* KeyedTreeView::addRoot(const QString& key, const QString& text,
+                                      const QString& imageKey)
+{
+    KeyedTreeNode* node = createNode(key, text, imageKey);
+    addTopLevelItem(node);
+    return node;
+}
+
+KeyedTreeNode* KeyedTreeView::addChild(const QString& parentKey, const QString& key,
+                                       const QString& text, const QString& imageKey)
+{
+    KeyedTreeNode* parent = byKey_.value(parentKey);
+    if (!parent || parentKey.isEmpty())
+        raiseError(ErrElementNotFound, QStringLiteral("Nodes"));
+    KeyedTreeNode* node = createNode(key, text, imageKey);
+    parent->addChild(node);
+    return node;
+}
+
+QList<KeyedTreeNode*> KeyedTreeView::allNodes() const
+{
+    QList<KeyedTreeNode*> nodes;
+    nodes.reserve(nodeCount_);
+    QTreeWidgetItemIterator it(const_cast<KeyedTreeView*>(this));
+    for (; *it; ++it)
+        nodes.append(static_cast<KeyedTreeNode*>(*it));
+    return nodes;
+}
+
+void KeyedTreeView::removeNode(const QString& key)
+{
+    KeyedTreeNode* found = byKey_.value(key);
+    if (!found || key.isEmpty())
+        raiseError(ErrElementNotFound, QStringLiteral("Nodes"));
+    delete found;
+}
+
+void KeyedTreeView::clearNodes()
+{
+    // Dropping the whole index at once spares a hash removal per node.
+    for (KeyedTreeNode* node : allNodes())
+        node->owner_ = nullptr;
+    byKey_.clear();
+    nodeCount_ = 0;
+    clear();
+}
+
+KeyedTreeNode* KeyedTreeView::selectedNode() const
+{
+    return static_cast<KeyedTreeNode*>(selectedEntry());
+}
+
+void KeyedTreeView::setSelectedNode(KeyedTreeNode* node)
+{
+    selectEntry(node);
+}
+
+void KeyedTreeView::ensureVisible(KeyedTreeNode* node)
+{
+    if (!node)
+        return;
+    for (QTreeWidgetItem* up = node->parent(); up; up = up->parent())
+        up->setExpanded(true);
+    scrollToItem(node);
+}
+
+KeyedTreeNode* KeyedTreeView::hitTest(const QPoint& pos) const
+{
+    return static_cast<KeyedTreeNode*>(QTreeWidget::itemAt(pos));
+}
+
+bool KeyedTreeView::viewportEvent(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return KeyedItemView::viewportEvent(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    if (toolTipText_.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), toolTipText_, viewport());
+    return true;
+}
+
+void KeyedTreeView::forget(const KeyedTreeNode& node)
+{
+    --nodeCount_;
+    const auto found = byKey_.constFind(node.key());
+    if (found != byKey_.cend() && *found == &node)
+        byKey_.erase(found);
+}
+
+} // namespace rv

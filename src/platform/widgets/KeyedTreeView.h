@@ -1,0 +1,69 @@
+#pragma once
+
+#include "KeyedItemView.h"
+#include "KeyedTreeNode.h"
+
+#include <QHash>
+#include <QList>
+
+namespace rv {
+
+// A folder tree: nodes found by unique key (a hash lookup), added as roots or under the
+// node of a parent key, icons by image-list key that follow the expanded state, and one
+// tooltip text for the whole tree.
+class KeyedTreeView : public KeyedItemView {
+    Q_OBJECT
+public:
+    explicit KeyedTreeView(QWidget* parent = nullptr);
+    ~KeyedTreeView() override;
+
+    // Adds a root node, or a node at the end of the children of the node with parentKey.
+    // A key already in the tree raises ErrKeyNotUnique; a missing parent or an image key
+    // the image list lacks raises ErrElementNotFound; nothing is added then.
+    KeyedTreeNode* addRoot(const QString& key, const QString& text, const QString& imageKey = {});
+    KeyedTreeNode* addChild(const QString& parentKey, const QString& key, const QString& text,
+                            const QString& imageKey = {});
+
+    KeyedTreeNode* node(const QString& key) const { return byKey_.value(key); }
+    bool contains(const QString& key) const { return byKey_.contains(key); }
+    int nodeCount() const { return nodeCount_; }
+    // Every node, each parent before its children, siblings in order.
+    QList<KeyedTreeNode*> allNodes() const;
+    KeyedTreeNode* firstRoot() const { return static_cast<KeyedTreeNode*>(topLevelItem(0)); }
+
+    // Removes the node with that key and everything below it; a missing key raises
+    // ErrElementNotFound.
+    void removeNode(const QString& key);
+    void clearNodes();
+
+    KeyedTreeNode* selectedNode() const;
+    // Selects the node (and makes it current); null clears the selection.
+    void setSelectedNode(KeyedTreeNode* node);
+    // Expands the node's ancestors and scrolls it into view.
+    void ensureVisible(KeyedTreeNode* node);
+    // The node at a point of the viewport, or null.
+    KeyedTreeNode* hitTest(const QPoint& pos) const;
+
+    // The one tooltip of the tree, shown wherever the pointer rests; empty shows none.
+    const QString& toolTipText() const { return toolTipText_; }
+    void setToolTipText(const QString& text) { toolTipText_ = text; }
+
+signals:
+    // A left click on a node.
+    void nodeClick(rv::KeyedTreeNode* node);
+
+protected:
+    bool rightPressSelects() const override { return false; }
+    bool viewportEvent(QEvent* event) override;
+
+private:
+    friend class KeyedTreeNode;
+    KeyedTreeNode* createNode(const QString& key, const QString& text, const QString& imageKey);
+    void forget(const KeyedTreeNode& node);
+
+    QHash<QString, KeyedTreeNode*> byKey_;
+    QString toolTipText_;
+    int nodeCount_ = 0;
+};
+
+} // namespace rv
