@@ -1,5 +1,6 @@
 #include "platform/Dispatch.h"
 #include "platform/AutomationError.h"
+#include "platform/Currency.h"
 
 #include <QObject>
 #include <gtest/gtest.h>
@@ -14,12 +15,17 @@ class Gadget : public QObject {
     Q_PROPERTY(int Count READ count CONSTANT)
 
 public:
+    enum Level { Low = 1, High = 2 };
+    Q_ENUM(Level)
+
     using QObject::QObject;
 
     Q_INVOKABLE int Add(int a, int b) const { return a + b; }
     Q_INVOKABLE QString Join(const QString& a, const QString& b) const { return a + b; }
     Q_INVOKABLE QVariant Echo(const QVariant& value) const { return value; }
     Q_INVOKABLE void Fail(int number) const { raiseError(number); }
+    Q_INVOKABLE int Twice(Level level) const { return 2 * level; }
+    Q_INVOKABLE double Half(double value) const { return value / 2; }
     Q_INVOKABLE QString NameOf(QObject* other) const
     {
         return other ? other->objectName() : QStringLiteral("(none)");
@@ -62,6 +68,9 @@ TEST(Dispatch, CallsMethodsSlotsAndSignalsCaseInsensitively)
         2);
     EXPECT_FALSE(callByName(&gadget, QStringLiteral("remember"), {QStringLiteral("x")}).isValid());
     EXPECT_EQ(gadget.remembered, QStringLiteral("x"));
+    EXPECT_EQ(callByName(&gadget, QStringLiteral("Twice"), {2}).toInt(), 4);
+    EXPECT_EQ(callByName(&gadget, QStringLiteral("Half"), {QVariant::fromValue(Currency{50000})}),
+              2.5);
     callByName(&gadget, QStringLiteral("changed"), {9});
     EXPECT_EQ(signalled, 9);
 }

@@ -133,6 +133,11 @@ TEST_F(FileSystemObjectTest, AppendsUtf8LinesWithCarriageReturnLineFeed)
     EXPECT_EQ(readFile(QStringLiteral("new.txt")), QByteArray("first\r\n"));
     EXPECT_EQ(errorNumberOf([&] { fresh.Write(QStringLiteral("after close")); }),
               ErrInvalidProcedureCall);
+
+    if (QFileInfo::exists(QStringLiteral("/dev/full"))) {
+        TextStream full = fso.OpenTextFile(QStringLiteral("/dev/full"), ForAppending, false);
+        EXPECT_EQ(errorNumberOf([&] { full.WriteLine(QStringLiteral("lost")); }), 61);
+    }
 }
 
 TEST_F(FileSystemObjectTest, RaisesTheRuntimeErrorNumbers)
