@@ -57,7 +57,8 @@ void KeyedListView::setColumnIcon(int column, const QString& imageKey)
 }
 
 KeyedListItem* KeyedListView::addItem(const QString& key, const QString& text,
-                                      const QString& iconKey)
+                                      const QString& iconKey, std::shared_ptr<QObject> tag,
+                                      const QStringList& subItems)
 {
     if (!key.isEmpty() && byKey_.contains(key))
         raiseError(ErrKeyNotUnique, QStringLiteral("ListItems"));
@@ -66,6 +67,9 @@ KeyedListItem* KeyedListView::addItem(const QString& key, const QString& text,
     item->setText(text);
     item->setIcon(0, icon);
     item->iconKey_ = iconKey;
+    item->tag_ = std::move(tag);
+    for (int i = 0; i < subItems.size(); ++i)
+        item->setSubItem(i + 1, subItems.at(i));
     if (sorted_ && !isUpdating()) {
         insertTopLevelItem(sortedPosition(*item), item);
     } else {

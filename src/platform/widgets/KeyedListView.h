@@ -27,10 +27,13 @@ public:
     // The header icon, by image-list key.
     void setColumnIcon(int column, const QString& imageKey);
 
-    // Adds a row at the end (or at its sorted place while the list is sorted). A key
-    // already in the list raises ErrKeyNotUnique; an icon key the image list lacks raises
+    // Adds a row at the end, or at its sorted place while the list is sorted: the tag and
+    // sub-item texts (from column 1 on) are given here so that the comparison sees them.
+    // Changing a row later does not move it; sortBy again re-sorts. A key already in the
+    // list raises ErrKeyNotUnique; an icon key the image list lacks raises
     // ErrElementNotFound; nothing is added then. An empty key adds a row without a key.
-    KeyedListItem* addItem(const QString& key, const QString& text, const QString& iconKey = {});
+    KeyedListItem* addItem(const QString& key, const QString& text, const QString& iconKey = {},
+                           std::shared_ptr<QObject> tag = {}, const QStringList& subItems = {});
 
     KeyedListItem* item(const QString& key) const { return byKey_.value(key); }
     bool contains(const QString& key) const { return byKey_.contains(key); }
