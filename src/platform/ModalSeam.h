@@ -39,26 +39,26 @@ enum MsgBoxResult : int {
 struct MessageBoxRequest {
     QString text;
     QString title;
-    int style = vbOKOnly;  // buttons | icon | default button
+    int style = vbOKOnly; // buttons | icon | default button
     QWidget* owner = nullptr;
 };
 
 struct FolderPickerRequest {
     QWidget* owner = nullptr;
     QString title;
-    int flags = 1;  // 1: file-system folders only
+    int flags = 1; // 1: file-system folders only
 };
 
 struct OpenFileRequest {
     QWidget* owner = nullptr;
     QString initialFolder;
-    QString filterDescription;  // "eCTD backbones"
-    QString filterPattern;      // "index.xml"
-    QString title;              // empty: the platform's default title
+    QString filterDescription; // "eCTD backbones"
+    QString filterPattern;     // "index.xml"
+    QString title;             // empty: the platform's default title
 };
 
 struct ProgramStart {
-    QString program;  // a path or a name looked up on PATH; never a shell
+    QString program; // a path or a name looked up on PATH; never a shell
     QStringList arguments;
     bool waitForExit = false;
 };
@@ -85,6 +85,12 @@ public:
     // it could not. Waiting: its exit code, or -1 when it could not start or crashed.
     virtual int startProgram(const ProgramStart& start) = 0;
 };
+
+// The result of a box with these style flags closed by Escape or its close button: Cancel
+// where it has one, OK for an OK box, No for a Yes/No box, Abort for Abort/Retry/Ignore.
+int messageBoxEscapeResult(int style);
+// Whether a box with these style flags has the button that gives the result.
+bool messageBoxHasResult(int style, int result);
 
 // The driver in force. setModalDriver(nullptr) restores the real one; the caller keeps
 // ownership of what it installs.
