@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/XmlDocument.h"
+
+#include <QByteArray>
+#include <QString>
+#include <libxml/tree.h>
+#include <libxml/xmlerror.h>
+
+namespace rv::detail {
+
+#if LIBXML_VERSION >= 21200
+using XmlErrorArg = const xmlError*;
+#else
+using XmlErrorArg = xmlErrorPtr;
+#endif
+
+struct XmlLoadOptions {
+    bool validate = false;
+    bool resolveExternals = false;
+    bool prohibitDTD = false;
+    QString externalsRoot;
+};
+
+struct XmlParseResult {
+    xmlDocPtr doc = nullptr; // the caller owns it; null when the load failed
+    XmlParseError error;     // errorCode 0 when doc is set
+};
+
+// Parses a document held in memory. baseUrl (a file: URL, may be empty) resolves relative
+// system identifiers; utf8Text says the bytes are UTF-8 whatever the declaration claims.
+// Only local files are ever read for externals, and only when the options ask for them.
+XmlParseResult parseXml(const QByteArray& bytes, const QByteArray& baseUrl, bool utf8Text,
+                        const XmlLoadOptions& options);
+
+// A load that failed before parsing (the file could not be read, a non-local URL).
+XmlParseResult failedLoad(int code, const QString& reason);
+
+// The first error libxml2 reports while it is in scope, kept instead of printed.
+class XmlErrorCapture {
+public:
+    XmlErrorCapture();
+    ~XmlErrorCapture();
+    XmlErrorCapture(const XmlErrorCapture&) = delete;
+    XmlErrorCapture& operator=(const XmlErrorCapture&) = delete;
+
+    bool failed() const noexcept { return failed_; }
+    const XmlParseError& first() const noexcept { return first_; }
+    // Records an error that libxml2 did not report itself (a refused resource, a prohibited DTD).
+    void record(int code, long line, long column, const QString& reason);
+
+private:
+    static void onError(void* self, XmlErrorArg error);
+    static void onGenericError(void*, const char*, ...) {}
+
+    bool failed_ = false;
+    XmlParseError first_;
+    xmlStructuredErrorFunc previousStructured_;
+    void* previousStructuredContext_;
+    xmlGenericErrorFunc previousGeneric_;
+    void* previousGenericContext_;
+};
+
+} // namespace rv::detail

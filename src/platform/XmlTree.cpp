@@ -1,0 +1,171 @@
+#include "platform/AutomationError.h"
+#include "platform/XmlDocumentData.h"
+#include "platform/XmlParse.h"
+
+#include <libxml/xpathInternals.h>
+
+namespace rv::detail {
+
+namespace {
+
+struct XPathObjectDeleter {
+    void operator()(xmlXPathObjectPtr object) const { xmlXPathFreeObject(object); }
+};
+
+// XPath resolves "/" to the context's document. A subtree with no parent gets a stand-in
+// document for the time of one query, so "//leaf" on a copy searches the copy, not the tree
+// it was copied from.
+class BorrowedRoot {
+public:
+    BorrowedRoot(xmlDocPtr standIn, xmlNodePtr top) : standIn_(standIn), top_(top)
+    {
+        if (!standIn_)
+            return;
+        top_->parent = reinterpret_cast<xmlNodePtr>(standIn_);
+        standIn_->children = top_;
+        standIn_->last = top_;
+    }
+    ~BorrowedRoot()
+    {
+        if (!standIn_)
+            return;
+        top_->parent = nullptr;
+        standIn_->children = nullptr;
+        standIn_->last = nullptr;
+    }
+    BorrowedRoot(const BorrowedRoot&) = delete;
+    BorrowedRoot& operator=(const BorrowedRoot&) = delete;
+
+private:
+    xmlDocPtr standIn_;
+    xmlNodePtr top_;
+};
+
+} // namespace
+
+XmlTree::XmlTree(xmlDocPtr doc) : doc_(doc)
+{
+    doc_->_private = this;
+    // Lets XPath put result sets in document order without walking the tree for each pair.
+    xmlXPathOrderDocElems(doc_);
+}
+
+XmlTree::~XmlTree()
+{
+    if (xpath_)
+        xmlXPathFreeContext(xpath_);
+    // Before the document: freeing a node looks at the document's dictionary and ID table.
+    for (xmlNodePtr node : detached_)
+        xmlFreeNode(node);
+    if (scratch_)
+        xmlFreeDoc(scratch_);
+    doc_->_private = nullptr;
+    xmlFreeDoc(doc_);
+}
+
+void XmlTree::adopt(xmlNodePtr root)
+{
+    detached_.insert(root);
+}
+
+void XmlTree::placed(xmlNodePtr root)
+{
+    detached_.erase(root);
+}
+
+void XmlTree::reordered(xmlNodePtr subtree)
+{
+    // Without an order index the comparison walks the tree, which is always right; the
+    // other nodes keep their relative order, so their indexes stay valid.
+    for (xmlNodePtr node = subtree; node;) {
+        if (node->type == XML_ELEMENT_NODE)
+            node->content = nullptr;
+        if (node->type == XML_ELEMENT_NODE && node->children) {
+            node = node->children;
+            continue;
+        }
+        while (node && node != subtree && !node->next)
+            node = node->parent;
+        if (!node || node == subtree)
+            break;
+        node = node->next;
+    }
+}
+
+void XmlTree::addNamespace(const QByteArray& prefix, const QByteArray& uri)
+{
+    namespaces_.emplace_back(prefix, uri);
+    if (xpath_)
+        xmlXPathRegisterNs(xpath_, xmlChars(prefix), xmlChars(uri));
+}
+
+xmlXPathContextPtr XmlTree::xpathContext()
+{
+    if (xpath_)
+        return xpath_;
+    xpath_ = xmlXPathNewContext(doc_);
+    if (!xpath_)
+        throw AutomationError(ErrInvalidProcedureCall, QStringLiteral("Out of memory."));
+    xmlXPathContextSetCache(xpath_, 1, -1, 0);
+    if (xmlNodePtr root = xmlDocGetRootElement(doc_)) {
+        for (xmlNsPtr ns = root->nsDef; ns; ns = ns->next) {
+            if (ns->prefix && ns->href)
+                xmlXPathRegisterNs(xpath_, ns->prefix, ns->href);
+        }
+    }
+    for (const auto& [prefix, uri] : namespaces_)
+        xmlXPathRegisterNs(xpath_, xmlChars(prefix), xmlChars(uri));
+    return xpath_;
+}
+
+std::vector<xmlNodePtr> XmlTree::select(xmlNodePtr context, const QString& expression)
+{
+    xmlXPathContextPtr xpath = xpathContext();
+    xmlNodePtr top = context;
+    while (top->parent)
+        top = top->parent;
+    const bool detached = top != reinterpret_cast<xmlNodePtr>(doc_) &&
+                          top->type != XML_ATTRIBUTE_NODE && top->type != XML_DOCUMENT_NODE;
+    if (detached && !scratch_)
+        scratch_ = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
+
+    const QByteArray utf8 = expression.toUtf8();
+    std::unique_ptr<xmlXPathObject, XPathObjectDeleter> result;
+    XmlParseError error;
+    {
+        BorrowedRoot borrowed(detached ? scratch_ : nullptr, top);
+        XmlErrorCapture errors;
+        xpath->doc = detached ? scratch_ : doc_;
+        xpath->node = context;
+        result.reset(xmlXPathEval(xmlChars(utf8), xpath));
+        xpath->doc = doc_;
+        xpath->node = nullptr;
+        error = errors.first();
+    }
+    if (!result) {
+        const QString reason =
+            error.reason.isEmpty() ? QStringLiteral("Invalid expression") : error.reason;
+        throw AutomationError(ErrInvalidProcedureCall,
+                              QStringLiteral("%1: \"%2\"").arg(reason, expression));
+    }
+    if (result->type != XPATH_NODESET)
+        throw AutomationError(
+            ErrInvalidProcedureCall,
+            QStringLiteral("Expression does not evaluate to a node-set: \"%1\"").arg(expression));
+    std::vector<xmlNodePtr> nodes;
+    xmlNodeSetPtr set = result->nodesetval;
+    if (!set)
+        return nodes;
+    xmlXPathNodeSetSort(set);
+    nodes.reserve(static_cast<size_t>(set->nodeNr));
+    for (int i = 0; i < set->nodeNr; ++i) {
+        xmlNodePtr node = set->nodeTab[i];
+        // Namespace nodes are copies owned by the result set; the stand-in is not ours to hand out.
+        if (node->type == XML_NAMESPACE_DECL || node == reinterpret_cast<xmlNodePtr>(scratch_))
+            continue;
+        nodes.push_back(node);
+    }
+    return nodes;
+}
+
+} // namespace rv::detail

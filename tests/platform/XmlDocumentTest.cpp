@@ -1,0 +1,463 @@
+#include "platform/XmlDocument.h"
+#include "platform/AutomationError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+namespace rv {
+namespace {
+
+void writeFile(const QString& path, const QByteArray& content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    file.write(content);
+}
+
+const QByteArray kNoteDtd = "<!ELEMENT note (to, body)>\n"
+                            "<!ATTLIST note id ID #REQUIRED kind CDATA \"memo\">\n"
+                            "<!ELEMENT to (#PCDATA)>\n"
+                            "<!ELEMENT body (#PCDATA)>\n";
+
+class XmlLoadTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        writeFile(path("dtd/note.dtd"), kNoteDtd);
+    }
+    QString path(const QString& name) const { return dir.path() + u'/' + name; }
+    XmlDocument validatingDocument() const
+    {
+        XmlDocument doc;
+        doc.resolveExternals = true;
+        doc.validateOnParse = true;
+        return doc;
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(XmlLoadTest, ValidatesAgainstTheDeclaredLocalDtd)
+{
+    writeFile(path("valid.xml"), "<?xml version=\"1.0\"?>\n"
+                                 "<!DOCTYPE note SYSTEM \"dtd/note.dtd\">\n"
+                                 "<note id=\"n1\"><to>Ann</to><body>Hi</body></note>\n");
+    writeFile(path("invalid.xml"), "<?xml version=\"1.0\"?>\n"
+                                   "<!DOCTYPE note SYSTEM \"dtd/note.dtd\">\n"
+                                   "<note id=\"n1\">\n"
+                                   "  <body>Hi</body>\n"
+                                   "  <to>Ann</to>\n"
+                                   "</note>\n");
+
+    XmlDocument valid = validatingDocument();
+    ASSERT_TRUE(valid.load(path("valid.xml"))) << valid.parseError().reason.toStdString();
+    EXPECT_EQ(valid.parseError().errorCode, 0);
+    // Defaults from the DTD are part of the model once the DTD is read.
+    EXPECT_EQ(valid.documentElement().attribute("kind"), QStringLiteral("memo"));
+
+    XmlDocument invalid = validatingDocument();
+    EXPECT_FALSE(invalid.load(path("invalid.xml")));
+    const XmlParseError& error = invalid.parseError();
+    EXPECT_NE(error.errorCode, 0);
+    EXPECT_EQ(error.line, 6);
+    EXPECT_GT(error.linepos, 0);
+    EXPECT_TRUE(error.reason.contains("note")) << error.reason.toStdString();
+    EXPECT_EQ(error.url, path("invalid.xml"));
+    EXPECT_TRUE(invalid.isEmpty());
+
+    // The same document loads when validation is off.
+    XmlDocument lenient = validatingDocument();
+    lenient.validateOnParse = false;
+    EXPECT_TRUE(lenient.load(path("invalid.xml")));
+}
+
+TEST_F(XmlLoadTest, ReportsWhereAndWhyParsingStopped)
+{
+    XmlDocument doc;
+    EXPECT_FALSE(doc.loadXML("<a>\n  <b>text</c>\n</a>"));
+    const XmlParseError& error = doc.parseError();
+    EXPECT_LT(error.errorCode, 0);
+    EXPECT_EQ(error.line, 2);
+    EXPECT_GT(error.linepos, 1);
+    EXPECT_TRUE(error.reason.contains("mismatch")) << error.reason.toStdString();
+    EXPECT_EQ(error.reason, error.reason.trimmed());
+    EXPECT_TRUE(error.url.isEmpty());
+    EXPECT_TRUE(doc.isEmpty());
+    EXPECT_TRUE(doc.xml().isEmpty());
+
+    // A later successful load clears the error.
+    EXPECT_TRUE(doc.loadXML("<a/>"));
+    EXPECT_EQ(doc.parseError().errorCode, 0);
+    EXPECT_TRUE(doc.parseError().reason.isEmpty());
+}
+
+TEST_F(XmlLoadTest, DocumentWithoutDoctypeLoadsWhileValidating)
+{
+    XmlDocument doc = validatingDocument();
+    EXPECT_TRUE(doc.loadXML("<plain><x/></plain>"));
+}
+
+TEST_F(XmlLoadTest, ProhibitDtdRejectsAnyDoctype)
+{
+    XmlDocument doc;
+    doc.setProperty("ProhibitDTD", true);
+    EXPECT_FALSE(doc.loadXML("<!DOCTYPE a [<!ELEMENT a EMPTY>]><a/>"));
+    EXPECT_TRUE(doc.parseError().reason.contains("DTD is prohibited"));
+    EXPECT_EQ(doc.parseError().line, 1);
+    EXPECT_TRUE(doc.loadXML("<a/>"));
+
+    doc.setProperty("ProhibitDTD", false);
+    EXPECT_TRUE(doc.loadXML("<!DOCTYPE a [<!ELEMENT a EMPTY>]><a/>"));
+    EXPECT_THROW(doc.setProperty("NoSuchProperty", 1), AutomationError);
+}
+
+TEST_F(XmlLoadTest, NeverReadsExternalsFromTheNetwork)
+{
+    struct Case {
+        const char* name;
+        QByteArray text;
+    };
+    const Case cases[] = {
+        {"dtd on a local port",
+         "<!DOCTYPE note SYSTEM \"http://127.0.0.1:9/note.dtd\"><note id=\"a\"/>"},
+        {"dtd on an unresolvable host",
+         "<!DOCTYPE note SYSTEM \"https://no-such-host.invalid/note.dtd\"><note id=\"a\"/>"},
+        {"external entity",
+         "<!DOCTYPE r [<!ENTITY e SYSTEM \"http://127.0.0.1:9/secret\">]><r>&e;</r>"},
+        {"external parameter entity",
+         "<!DOCTYPE r [<!ENTITY % p SYSTEM \"ftp://127.0.0.1:9/p.ent\"> %p;]><r/>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        XmlDocument resolving = validatingDocument();
+        EXPECT_FALSE(resolving.loadXML(QString::fromUtf8(c.text)));
+        EXPECT_TRUE(resolving.parseError().reason.contains("refused"))
+            << resolving.parseError().reason.toStdString();
+
+        // Without resolving externals nothing external is read, and nothing is substituted.
+        XmlDocument plain;
+        plain.validateOnParse = true;
+        if (plain.loadXML(QString::fromUtf8(c.text))) {
+            EXPECT_TRUE(plain.documentElement().text().isEmpty());
+        }
+    }
+
+    XmlDocument remote;
+    EXPECT_FALSE(remote.load("http://127.0.0.1:9/index.xml"));
+    EXPECT_TRUE(remote.parseError().reason.contains("refused"));
+}
+
+TEST_F(XmlLoadTest, InternalEntitiesAreNotExpandedWithoutResolvingExternals)
+{
+    const QString text =
+        "<!DOCTYPE r [<!ENTITY a \"AAAA\"><!ENTITY b \"&a;&a;&a;&a;\">]><r>&b;</r>";
+    XmlDocument plain;
+    plain.validateOnParse = false;
+    ASSERT_TRUE(plain.loadXML(text)) << plain.parseError().reason.toStdString();
+    EXPECT_FALSE(plain.xml().contains("AAAAAAAA")) << plain.xml().toStdString();
+
+    // A billion laughs stays within libxml2's expansion limits.
+    QString bomb = "<!DOCTYPE r [<!ENTITY l0 \"lol\">";
+    for (int i = 1; i <= 12; ++i)
+        bomb += QStringLiteral("<!ENTITY l%1 \"%2\">")
+                    .arg(i)
+                    .arg(QStringLiteral("&l%1;").arg(i - 1).repeated(10));
+    bomb += "]><r>&l12;</r>";
+    XmlDocument resolving = validatingDocument();
+    resolving.validateOnParse = false;
+    EXPECT_FALSE(resolving.loadXML(bomb));
+}
+
+TEST_F(XmlLoadTest, ExternalsRootKeepsExternalsInsideItsFolder)
+{
+    writeFile(path("root/inside/note.dtd"), kNoteDtd);
+    writeFile(path("outside.dtd"), kNoteDtd);
+    ASSERT_TRUE(QFile::link(path("outside.dtd"), path("root/link.dtd")));
+    const QByteArray body = "<note id=\"a\"><to>x</to><body>y</body></note>";
+    writeFile(path("root/ok.xml"), "<!DOCTYPE note SYSTEM \"inside/note.dtd\">" + body);
+    writeFile(path("root/up.xml"), "<!DOCTYPE note SYSTEM \"inside/../../outside.dtd\">" + body);
+    writeFile(path("root/abs.xml"), "<!DOCTYPE note SYSTEM \"" +
+                                        QUrl::fromLocalFile(path("outside.dtd")).toEncoded() +
+                                        "\">" + body);
+    writeFile(path("root/link.xml"), "<!DOCTYPE note SYSTEM \"link.dtd\">" + body);
+
+    for (const char* name : {"ok.xml", "up.xml", "abs.xml", "link.xml"}) {
+        SCOPED_TRACE(name);
+        XmlDocument doc = validatingDocument();
+        doc.externalsRoot = path("root");
+        const bool loaded = doc.load(path(QString("root/") + name));
+        EXPECT_EQ(loaded, QString(name) == "ok.xml");
+        if (!loaded) {
+            EXPECT_TRUE(doc.parseError().reason.contains("refused"))
+                << doc.parseError().reason.toStdString();
+        }
+    }
+}
+
+TEST_F(XmlLoadTest, MissingDtdFailsTheLoadWhenExternalsAreResolved)
+{
+    const QByteArray text = "<!DOCTYPE note SYSTEM \"missing.dtd\"><note id=\"a\"/>";
+    writeFile(path("doc.xml"), text);
+    XmlDocument doc = validatingDocument();
+    EXPECT_FALSE(doc.load(path("doc.xml")));
+    EXPECT_TRUE(doc.parseError().reason.contains("missing.dtd"));
+    XmlDocument plain;
+    EXPECT_TRUE(plain.load(path("doc.xml")));
+}
+
+TEST_F(XmlLoadTest, LoadsFilePathsAndFileUrls)
+{
+    writeFile(path("dir with blank/é.xml"),
+              "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>caf\xe9</a>");
+    const QString filePath = path("dir with blank/é.xml");
+    const QString fileUrl = QUrl::fromLocalFile(filePath).toString();
+    for (const QString& location : {filePath, fileUrl}) {
+        XmlDocument doc;
+        ASSERT_TRUE(doc.load(location)) << doc.parseError().reason.toStdString();
+        EXPECT_EQ(doc.url(), location);
+        EXPECT_EQ(doc.parseError().url, location);
+        EXPECT_EQ(doc.documentElement().text(), QStringLiteral("café"));
+    }
+    XmlDocument missing;
+    EXPECT_FALSE(missing.load(path("nothing.xml")));
+    EXPECT_NE(missing.parseError().errorCode, 0);
+    EXPECT_EQ(missing.url(), path("nothing.xml"));
+
+    // Text is taken as it is, whatever encoding its declaration names.
+    XmlDocument text;
+    ASSERT_TRUE(text.loadXML("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>café ✓</a>"));
+    EXPECT_EQ(text.documentElement().text(), QStringLiteral("café ✓"));
+    EXPECT_TRUE(text.url().isEmpty());
+}
+
+// A small backbone in the layout of a real submission: the DTD under util/dtd beside it.
+TEST_F(XmlLoadTest, ValidatesAnEctdBackbone)
+{
+    const QString sequence = path("submission 1/0000");
+    ASSERT_TRUE(QDir().mkpath(sequence + "/util/dtd"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(RV_ECTD_DIR "/ich-ectd-3-2.dtd"),
+                            sequence + "/util/dtd/ich-ectd-3-2.dtd"));
+    const QByteArray leaf = "<leaf ID=\"%1\" operation=\"new\" checksum=\"0\" "
+                            "checksum-type=\"md5\" xlink:href=\"%2\"><title>T</title></leaf>";
+    QByteArray text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<!DOCTYPE ectd:ectd SYSTEM \"util/dtd/ich-ectd-3-2.dtd\">\n"
+                      "<ectd:ectd xmlns:ectd=\"http://www.ich.org/ectd\" "
+                      "xmlns:xlink=\"http://www.w3c.org/1999/xlink\">\n"
+                      "<m1-administrative-information-and-prescribing-information>\n";
+    text += QString::fromUtf8(leaf).arg("L1", "m1/eu/cover.pdf").toUtf8();
+    text += QString::fromUtf8(leaf).arg("L2", "m1/eu/eu-regional.xml").toUtf8();
+    text += "\n</m1-administrative-information-and-prescribing-information>\n</ectd:ectd>\n";
+    writeFile(sequence + "/index.xml", text);
+
+    XmlDocument doc;
+    doc.async = false;
+    doc.setProperty("ProhibitDTD", false);
+    doc.resolveExternals = true;
+    doc.validateOnParse = true;
+    ASSERT_TRUE(doc.load(sequence + "/index.xml")) << doc.parseError().reason.toStdString();
+    EXPECT_EQ(doc.documentElement().nodeName(), QStringLiteral("ectd:ectd"));
+    const XmlNodeList leaves = doc.selectNodes(
+        "/ectd:ectd/m1-administrative-information-and-prescribing-information/leaf");
+    ASSERT_EQ(leaves.size(), 2u);
+    EXPECT_EQ(leaves[1].attribute("xlink:href"), QStringLiteral("m1/eu/eu-regional.xml"));
+    EXPECT_EQ(leaves[0].attribute("xlink:type"), QStringLiteral("simple")); // DTD default
+
+    // A leaf without its required checksum is reported with its line.
+    text.replace("checksum=\"0\" ", "");
+    writeFile(sequence + "/index.xml", text);
+    EXPECT_FALSE(doc.load(sequence + "/index.xml"));
+    EXPECT_EQ(doc.parseError().line, 5);
+    EXPECT_TRUE(doc.parseError().reason.contains("checksum"))
+        << doc.parseError().reason.toStdString();
+}
+
+const QString kModel = "<mirv xmlns:x=\"urn:x\">"
+                       "<snapshot><node id=\"m1\"><leaf id=\"a\" x:href=\"a.pdf\"/>"
+                       "<node id=\"m1.1\"><leaf id=\"b\" thread=\"t\"/></node></node>"
+                       "<node id=\"m2\"><leaf id=\"c\" thread=\"t\"/></node></snapshot>"
+                       "<lifecycle><leaf id=\"d\" thread=\"t\"/></lifecycle>"
+                       "</mirv>";
+
+XmlDocument model()
+{
+    XmlDocument doc;
+    EXPECT_TRUE(doc.loadXML(kModel));
+    return doc;
+}
+
+QStringList ids(const XmlNodeList& nodes)
+{
+    QStringList result;
+    for (const XmlNode& node : nodes)
+        result << node.attributeText("id");
+    return result;
+}
+
+TEST(XmlXPath, SelectsInDocumentOrderFromTheContextNode)
+{
+    const XmlDocument doc = model();
+    EXPECT_EQ(ids(doc.selectNodes("//leaf")), QStringList({"a", "b", "c", "d"}));
+    EXPECT_EQ(ids(doc.selectNodes("/mirv/snapshot/node")), QStringList({"m1", "m2"}));
+    EXPECT_EQ(ids(doc.selectNodes("//leaf[@thread = \"t\"] | //leaf[@id='a']")),
+              QStringList({"a", "b", "c", "d"}));
+
+    const XmlNode b = doc.selectSingleNode("//leaf[@id='b']");
+    ASSERT_FALSE(b.isNull());
+    EXPECT_EQ(ids(b.selectNodes("ancestor::node")), QStringList({"m1", "m1.1"}));
+    const XmlNode m1 = doc.selectSingleNode("/mirv/snapshot/node[@id = \"m1\"]");
+    EXPECT_EQ(ids(m1.selectNodes("node/leaf")), QStringList({"b"}));
+    EXPECT_EQ(ids(m1.selectNodes(".//leaf")), QStringList({"a", "b"}));
+    EXPECT_TRUE(doc.selectSingleNode("//leaf[@id='zz']").isNull());
+
+    // Prefixes declared on the document element are known; others can be added.
+    EXPECT_EQ(ids(doc.selectNodes("//leaf[@x:href]")), QStringList({"a"}));
+    XmlDocument other = model();
+    other.setProperty("SelectionNamespaces", "xmlns:p='urn:x'  xmlns:q=\"urn:q\"");
+    EXPECT_EQ(ids(other.selectNodes("//leaf[@p:href]")), QStringList({"a"}));
+}
+
+TEST(XmlXPath, InvalidExpressionsRaise)
+{
+    const XmlDocument doc = model();
+    for (const char* expression : {"//leaf[", "///", "//zz:leaf", "count(//leaf)"}) {
+        SCOPED_TRACE(expression);
+        try {
+            doc.selectNodes(expression);
+            ADD_FAILURE() << "no error";
+        } catch (const AutomationError& e) {
+            EXPECT_EQ(e.number(), ErrInvalidProcedureCall);
+            EXPECT_FALSE(e.description().isEmpty());
+        }
+    }
+    EXPECT_THROW(XmlNode().selectNodes("//leaf"), AutomationError);
+}
+
+TEST(XmlNodeModel, NamesValuesAndNavigation)
+{
+    XmlDocument doc;
+    ASSERT_TRUE(doc.loadXML("<?xml version=\"1.0\"?><!--c--><e:r xmlns:e=\"urn:e\" a=\"1\">"
+                            "t<![CDATA[<d>]]><k>x</k><?pi data?></e:r>"));
+    EXPECT_EQ(doc.asNode().nodeName(), QStringLiteral("#document"));
+    EXPECT_EQ(doc.asNode().nodeType(), NODE_DOCUMENT);
+    const XmlNode root = doc.documentElement();
+    EXPECT_EQ(root.nodeName(), QStringLiteral("e:r"));
+    EXPECT_EQ(root.baseName(), QStringLiteral("r"));
+    EXPECT_EQ(root.namespaceURI(), QStringLiteral("urn:e"));
+    EXPECT_EQ(root.text(), QStringLiteral("t<d>x"));
+    EXPECT_EQ(root.parentNode(), doc.asNode());
+    EXPECT_TRUE(doc.asNode().parentNode().isNull());
+    EXPECT_EQ(root.ownerDocument(), doc);
+    EXPECT_EQ(root.attribute("xmlns:e"), QStringLiteral("urn:e"));
+    EXPECT_FALSE(root.attribute("b").has_value());
+
+    QStringList names;
+    for (const XmlNode& child : root.childNodes())
+        names << child.nodeName();
+    EXPECT_EQ(names, QStringList({"#text", "#cdata-section", "k", "pi"}));
+    EXPECT_EQ(doc.asNode().firstChild().nodeName(), QStringLiteral("#comment"));
+    EXPECT_EQ(doc.asNode().firstChild().nodeValue(), QStringLiteral("c"));
+    EXPECT_EQ(root.firstChild().nextSibling().nodeType(), NODE_CDATA_SECTION);
+
+    const XmlNode attr = doc.selectSingleNode("/e:r/@a");
+    EXPECT_EQ(attr.nodeType(), NODE_ATTRIBUTE);
+    EXPECT_EQ(attr.nodeValue(), QStringLiteral("1"));
+    EXPECT_EQ(attr.xml(), QStringLiteral("a=\"1\""));
+    EXPECT_TRUE(attr.parentNode().isNull());
+
+    EXPECT_THROW(XmlNode().nodeName(), AutomationError);
+    const QVariant carried = QVariant::fromValue(root);
+    EXPECT_EQ(carried.value<XmlNode>(), root);
+    EXPECT_EQ(QVariant::fromValue(doc).value<XmlDocument>(), doc);
+}
+
+TEST(XmlNodeModel, XmlRoundTripsWithoutAddedFormatting)
+{
+    XmlDocument doc;
+    const QString body = "<a x=\"1 &amp; 2\">\n  <b>é &lt; ✓</b><c/>\n</a>";
+    ASSERT_TRUE(doc.loadXML("<?xml version=\"1.0\"?>\n" + body));
+    EXPECT_TRUE(doc.xml().startsWith("<?xml version=\"1.0\""));
+    EXPECT_TRUE(doc.xml().contains(body));
+    EXPECT_EQ(doc.documentElement().xml(), body);
+    EXPECT_EQ(doc.selectSingleNode("//b").xml(), QStringLiteral("<b>é &lt; ✓</b>"));
+
+    XmlDocument again;
+    ASSERT_TRUE(again.loadXML(doc.xml()));
+    EXPECT_EQ(again.xml(), doc.xml());
+}
+
+TEST(XmlNodeModel, RemovedNodesStayUsableAndLeaveTheTree)
+{
+    XmlDocument doc = model();
+    XmlNode leaf = doc.selectSingleNode("//leaf[@id='a']");
+    XmlNode node = leaf.parentNode();
+    EXPECT_THROW(doc.documentElement().removeChild(leaf), AutomationError);
+
+    EXPECT_EQ(node.removeChild(leaf), leaf);
+    EXPECT_TRUE(leaf.parentNode().isNull());
+    EXPECT_FALSE(doc.xml().contains("a.pdf"));
+    EXPECT_EQ(ids(doc.selectNodes("//leaf")), QStringList({"b", "c", "d"}));
+    // The removed node keeps the declaration of the prefix it uses.
+    EXPECT_EQ(leaf.xml(), QStringLiteral("<leaf xmlns:x=\"urn:x\" id=\"a\" x:href=\"a.pdf\"/>"));
+    EXPECT_THROW(node.removeChild(leaf), AutomationError);
+
+    // Handles keep the document alive; put the node back at the end.
+    doc = XmlDocument();
+    node.appendChild(leaf);
+    EXPECT_EQ(ids(node.selectNodes("leaf")), QStringList({"a"}));
+    EXPECT_EQ(ids(node.ownerDocument().selectNodes("//leaf")), QStringList({"b", "a", "c", "d"}));
+    EXPECT_THROW(leaf.appendChild(node), AutomationError); // a node under its own child
+}
+
+TEST(XmlNodeModel, ClonesAreIndependentCopies)
+{
+    XmlDocument doc = model();
+    const QString original = doc.xml();
+    XmlNode snapshot = doc.selectSingleNode("/mirv/snapshot");
+
+    XmlNode deep = snapshot.cloneNode(true);
+    EXPECT_TRUE(deep.parentNode().isNull());
+    EXPECT_EQ(deep.ownerDocument(), doc);
+    // XPath from a copy searches the copy: "//" does not reach back into the document.
+    EXPECT_EQ(ids(deep.selectNodes("//leaf")), QStringList({"a", "b", "c"}));
+    for (const XmlNode& leaf : deep.selectNodes("//leaf[@thread]"))
+        leaf.parentNode().removeChild(leaf);
+    deep.selectSingleNode("node").setAttribute("id", "changed");
+    EXPECT_EQ(ids(deep.selectNodes("//leaf")), QStringList({"a"}));
+    EXPECT_EQ(doc.xml(), original);
+
+    XmlNode shallow = snapshot.selectSingleNode("node").cloneNode(false);
+    EXPECT_EQ(shallow.xml(), QStringLiteral("<node id=\"m1\"/>"));
+
+    XmlDocument copy = doc.cloneDocument();
+    EXPECT_FALSE(copy == doc);
+    copy.documentElement().removeChild(copy.selectSingleNode("/mirv/lifecycle"));
+    copy.selectSingleNode("//leaf").setAttribute("x:href", "new.pdf");
+    EXPECT_EQ(doc.xml(), original);
+    EXPECT_TRUE(copy.xml().contains("x:href=\"new.pdf\""));
+    EXPECT_FALSE(copy.xml().contains("lifecycle"));
+
+    // A copy can be placed in the tree it was made from.
+    doc.documentElement().appendChild(deep);
+    EXPECT_EQ(ids(doc.selectNodes("//leaf")), QStringList({"a", "b", "c", "d", "a"}));
+    EXPECT_THROW(copy.documentElement().appendChild(deep), AutomationError);
+}
+
+TEST(XmlNodeModel, ReloadingLeavesEarlierHandlesValid)
+{
+    XmlDocument doc = model();
+    const XmlNode leaf = doc.selectSingleNode("//leaf");
+    ASSERT_TRUE(doc.loadXML("<other/>"));
+    EXPECT_EQ(leaf.attributeText("id"), QStringLiteral("a"));
+    EXPECT_EQ(ids(leaf.selectNodes("../leaf")), QStringList({"a"}));
+    EXPECT_FALSE(doc.loadXML("<broken"));
+    EXPECT_TRUE(doc.documentElement().isNull());
+    EXPECT_EQ(leaf.parentNode().attributeText("id"), QStringLiteral("m1"));
+}
+
+} // namespace
+} // namespace rv
