@@ -1,0 +1,36 @@
+#include "PdfDocument.h"
+
+#include <poppler-qt6.h>
+
+namespace rv {
+
+PdfDocument::PdfDocument() = default;
+
+PdfDocument::~PdfDocument() = default;
+
+bool PdfDocument::load(const QString& path)
+{
+    document_ = Poppler::Document::load(path);
+    if (document_ && document_->isLocked())
+        document_.reset();
+    if (document_) {
+        document_->setRenderHint(Poppler::Document::Antialiasing);
+        document_->setRenderHint(Poppler::Document::TextAntialiasing);
+    }
+    return document_ != nullptr;
+}
+
+int PdfDocument::pageCount() const
+{
+    return document_ ? document_->numPages() : 0;
+}
+
+QImage PdfDocument::renderPage(int index, double dotsPerInch) const
+{
+    if (!document_ || index < 0 || index >= document_->numPages())
+        return {};
+    const std::unique_ptr<Poppler::Page> page = document_->page(index);
+    return page ? page->renderToImage(dotsPerInch, dotsPerInch) : QImage();
+}
+
+} // namespace rv

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <memory>
+
+namespace Poppler {
+class Document;
+}
+
+namespace rv {
+
+// A PDF file opened for display: its pages rendered as images.
+class PdfDocument {
+public:
+    PdfDocument();
+    ~PdfDocument();
+    PdfDocument(const PdfDocument&) = delete;
+    PdfDocument& operator=(const PdfDocument&) = delete;
+
+    // False when the file cannot be read as a PDF or is locked with a password.
+    bool load(const QString& path);
+    bool isLoaded() const noexcept { return document_ != nullptr; }
+    int pageCount() const;
+    // The page (0-based) at the given resolution; a null image when it cannot be drawn.
+    QImage renderPage(int index, double dotsPerInch) const;
+
+private:
+    std::unique_ptr<Poppler::Document> document_;
+};
+
+} // namespace rv

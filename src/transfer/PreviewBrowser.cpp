@@ -1,0 +1,76 @@
+#include "PreviewBrowser.h"
+
+#include "TransferPaths.h"
+#include "platform/AutomationError.h"
+#include "platform/HttpRequest.h"
+#include "platform/ModalSeam.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QUrl>
+
+namespace rv {
+
+PreviewBrowser::PreviewBrowser(QWidget* parent) : QTextBrowser(parent)
+{
+    setObjectName(QStringLiteral("IE"));
+    setOpenLinks(false);
+}
+
+PreviewBrowser::~PreviewBrowser() = default;
+
+void PreviewBrowser::Navigate(const QString& url)
+{
+    location_ = url;
+    clear();
+    if (url != QLatin1String("about:blank")) {
+        if (isWebAddress(url)) {
+            fetched_ = std::make_unique<QTemporaryDir>();
+            QString name = QFileInfo(QUrl(url).path()).fileName();
+            if (name.isEmpty())
+                name = QStringLiteral("page.html");
+            const QString local = fetched_->filePath(name);
+            if (!resumeNext([&] { HttpRequest().getToFile(url, local); }))
+                showFile(local);
+        } else {
+            showFile(QUrl(url).toLocalFile());
+        }
+    }
+    emit DocumentComplete(this, url);
+}
+
+void PreviewBrowser::showFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray content = file.readAll();
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("htm") || suffix == QLatin1String("html"))
+        setHtml(QString::fromUtf8(content));
+    else
+        setPlainText(QString::fromUtf8(content));
+}
+
+void PreviewBrowser::Quit()
+{
+    clear();
+    location_.clear();
+    fetched_.reset();
+}
+
+void PreviewBrowser::ExecWB(int command, int /*option*/)
+{
+    if (command != OLECMDID_PRINTPREVIEW)
+        return;
+    QPrinter printer(QPrinter::ScreenResolution);
+    QPrintPreviewDialog preview(&printer, window());
+    preview.setObjectName(QStringLiteral("PrintPreview"));
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+            [this](QPrinter* target) { document()->print(target); });
+    ShowModal(preview, window());
+}
+
+} // namespace rv

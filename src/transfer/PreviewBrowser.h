@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <memory>
+
+namespace rv {
+
+// The print dialog's browser: shows a document (a local file or one fetched from a web
+// address) and opens the print preview of what it shows.
+class PreviewBrowser : public QTextBrowser {
+    Q_OBJECT
+public:
+    static constexpr int OLECMDID_PRINTPREVIEW = 7;
+    static constexpr int OLECMDEXECOPT_PROMPTUSER = 1;
+
+    explicit PreviewBrowser(QWidget* parent = nullptr);
+    ~PreviewBrowser() override;
+
+    // Loads the address ("about:blank", "file:///...", "http://...") and then reports
+    // DocumentComplete; a document that cannot be loaded shows an empty page.
+    Q_INVOKABLE void Navigate(const QString& url);
+    Q_INVOKABLE QString LocationURL() const { return location_; }
+    Q_INVOKABLE void Quit();
+    // Runs a browser command; only the print preview is known.
+    Q_INVOKABLE void ExecWB(int command, int option);
+
+signals:
+    void DocumentComplete(QObject* frame, const QString& url);
+
+private:
+    void showFile(const QString& path);
+
+    QString location_;
+    std::unique_ptr<QTemporaryDir> fetched_;
+};
+
+} // namespace rv

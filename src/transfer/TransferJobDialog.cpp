@@ -1,0 +1,337 @@
+#include "TransferJobDialog.h"
+
+#include "platform/AutomationError.h"
+#include "platform/Dispatch.h"
+#include "platform/ModalSeam.h"
+#include "platform/widgets/ImageList.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace rv {
+
+namespace {
+
+constexpr int TwipsPerPixel = 15;
+const QString CloseTag = QStringLiteral("close");
+const QString CancelTag = QStringLiteral("canclel");
+
+} // namespace
+
+TransferJobDialog::TransferJobDialog(const QString& caption, int collapsedTwips, int extendedTwips,
+                                     QWidget* parent)
+    : QDialog(parent), collapsedHeight_(collapsedTwips / TwipsPerPixel),
+      extendedHeight_(extendedTwips / TwipsPerPixel)
+{
+    setWindowTitle(caption);
+
+    theList = new QTreeWidget(this);
+    theList->setObjectName(QStringLiteral("theList"));
+    theList->setRootIsDecorated(false);
+    theList->setUniformRowHeights(true);
+    theList->setSelectionMode(QAbstractItemView::SingleSelection);
+    theList->setHeaderLabels(
+        {QStringLiteral("Title"), QStringLiteral("Size"), QStringLiteral("Status")});
+    theList->header()->setSectionsClickable(true);
+    theList->installEventFilter(this);
+    connect(theList, &QTreeWidget::itemClicked, this, [this] { ShowSelectedPaths(); });
+    connect(theList->header(), &QHeaderView::sectionClicked, this, [this] { ShowSelectedPaths(); });
+
+    Progress = new QProgressBar(this);
+    Progress->setObjectName(QStringLiteral("Progress"));
+    Progress->setTextVisible(false);
+    Progress->setRange(0, 100);
+
+    txtStatus = new QLabel(this);
+    txtStatus->setObjectName(QStringLiteral("txtStatus"));
+
+    cmInfo = new QPushButton(QStringLiteral(">>"), this);
+    cmInfo->setObjectName(QStringLiteral("cmInfo"));
+    cmInfo->setToolTip(QStringLiteral("Toggle extended mode"));
+    connect(cmInfo, &QPushButton::clicked, this, [this] { cmInfoClick(); });
+
+    cmStart = new QPushButton(QStringLiteral("&Start"), this);
+    cmStart->setObjectName(QStringLiteral("cmStart"));
+    connect(cmStart, &QPushButton::clicked, this, [this] { startJob(); });
+
+    cmClose = new QPushButton(QStringLiteral("&Close"), this);
+    cmClose->setObjectName(QStringLiteral("cmClose"));
+    cmClose->setProperty("Tag", CloseTag);
+    connect(cmClose, &QPushButton::clicked, this, [this] { cmCloseClick(false); });
+
+    Frame1 = new QGroupBox(QStringLiteral("Source"), this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    txtTarget = new QLineEdit(Frame1);
+    txtTarget->setObjectName(QStringLiteral("txtTarget"));
+    txtTarget->setReadOnly(true);
+    (new QVBoxLayout(Frame1))->addWidget(txtTarget);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(txtStatus, 1);
+    buttons->addWidget(cmInfo);
+    buttons->addWidget(cmStart);
+    buttons->addWidget(cmClose);
+
+    extendedArea_ = new QWidget(this);
+    pathFrames_ = new QVBoxLayout(extendedArea_);
+    pathFrames_->setContentsMargins(0, 0, 0, 0);
+    pathFrames_->addWidget(Frame1);
+    extendedArea_->hide();
+
+    topArea_ = new QVBoxLayout;
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(topArea_);
+    layout->addWidget(theList, 1);
+    layout->addWidget(Progress);
+    layout->addLayout(buttons);
+    layout->addWidget(extendedArea_);
+    resize(width(), collapsedHeight_);
+}
+
+TransferJobDialog::~TransferJobDialog() = default;
+
+void TransferJobDialog::addRow(const QString& key, const QString& text, const QString& iconKey,
+                               const QString& sizeText, std::shared_ptr<QObject> tag)
+{
+    auto* item = new QTreeWidgetItem(QStringList{text, sizeText, QStringLiteral("In queue")});
+    item->setData(0, Qt::UserRole, key);
+    if (!iconKey.isEmpty())
+        item->setIcon(0, imageIcon(iconKey));
+    item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+    theList->addTopLevelItem(item);
+    rowTags_.push_back(std::move(tag));
+}
+
+int TransferJobDialog::rowCount() const
+{
+    return theList->topLevelItemCount();
+}
+
+QTreeWidgetItem* TransferJobDialog::row(int index) const
+{
+    return theList->topLevelItem(index);
+}
+
+QObject* TransferJobDialog::rowTag(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(rowTags_.size()))
+        return nullptr;
+    return rowTags_[static_cast<std::size_t>(index)].get();
+}
+
+int TransferJobDialog::selectedRow() const
+{
+    const QList<QTreeWidgetItem*> selected = theList->selectedItems();
+    return selected.isEmpty() ? -1 : theList->indexOfTopLevelItem(selected.first());
+}
+
+void TransferJobDialog::SetItemStatus(int index, const QString& text)
+{
+    if (QTreeWidgetItem* item = row(index))
+        item->setText(2, text);
+    DoEvents();
+}
+
+QString TransferJobDialog::statusText(int index) const
+{
+    const QTreeWidgetItem* item = row(index);
+    return item ? item->text(2) : QString();
+}
+
+Currency TransferJobDialog::sizeOf(QObject* entry)
+{
+    const QVariant size = callByName(entry, QStringLiteral("GetSize"));
+    if (size.metaType() == QMetaType::fromType<Currency>())
+        return size.value<Currency>();
+    bool ok = false;
+    const double value = size.toDouble(&ok);
+    if (!ok)
+        raiseError(13);
+    return Currency::fromDouble(value);
+}
+
+QString TransferJobDialog::hrefOf(QObject* entry)
+{
+    return callByName(entry, QStringLiteral("GetHref")).toString();
+}
+
+Currency TransferJobDialog::totalSize() const
+{
+    Currency sum;
+    for (int i = 0; i < rowCount(); ++i)
+        sum = sum + sizeOf(rowTag(i));
+    return sum;
+}
+
+TransferJobDialog::StepOutcome TransferJobDialog::guarded(const std::function<void()>& step,
+                                                          const QString& details, QString& status)
+{
+    for (;;) {
+        const ErrorInfo error = resumeNext(step);
+        if (!error)
+            return StepOutcome::Done;
+        const int answer =
+            MsgBox(QStringLiteral("Error occured:\n%1\n\n%2").arg(error.description, details),
+                   vbAbortRetryIgnore | vbCritical, QStringLiteral("Error"), this);
+        if (answer == vbRetry)
+            continue;
+        status = error.description;
+        if (answer == vbAbort) {
+            txtStatus->setText(QStringLiteral("Operation was aborted"));
+            jobRunning_ = false;
+            return StepOutcome::Aborted;
+        }
+        return StepOutcome::Ignored;
+    }
+}
+
+void TransferJobDialog::setImages(QObject* images)
+{
+    images_ = images;
+}
+
+void TransferJobDialog::startJob()
+{
+    if (loopActive_)
+        return;
+    cmStart->setEnabled(false);
+    cmClose->setProperty("Tag", CancelTag);
+    cmClose->setText(QStringLiteral("&Cancel"));
+    loopActive_ = true;
+    jobRunning_ = true;
+    const ErrorInfo failure = resumeNext([this] { runJob(); });
+    if (failure) {
+        // A job error ends the job where everyone can see it.
+        jobRunning_ = false;
+        txtStatus->setText(QStringLiteral("Error occured: %1").arg(failure.description));
+    }
+    finishJob();
+    loopActive_ = false;
+    if (closePending_) {
+        closePending_ = false;
+        QDialog::reject();
+    }
+}
+
+void TransferJobDialog::handleRows(
+    double bytesPerStep, const std::function<QString(QObject* entry, const QString& href)>& handle)
+{
+    const int rows = rowCount();
+    for (int i = 0; i < rows; ++i) {
+        QObject* entry = rowTag(i);
+        theList->setCurrentItem(row(i));
+        theList->scrollToItem(row(i));
+        DoEvents();
+        SetItemStatus(i, QStringLiteral("In progress"));
+        SetItemStatus(i, handle(entry, hrefOf(entry)));
+        advanceProgress(
+            static_cast<qint64>(std::nearbyint(sizeOf(entry).toDouble() / bytesPerStep)));
+        showHandledCount(i + 1);
+        DoEvents();
+        if (!jobRunning_)
+            break;
+    }
+}
+
+void TransferJobDialog::advanceProgress(qint64 step)
+{
+    const qint64 value = static_cast<qint64>(Progress->value()) + std::max<qint64>(step, 0);
+    Progress->setValue(static_cast<int>(std::min<qint64>(value, Progress->maximum())));
+}
+
+void TransferJobDialog::showHandledCount(int handled)
+{
+    if (jobRunning_)
+        txtStatus->setText(QStringLiteral("Handled %1 of %2").arg(handled).arg(rowCount()));
+}
+
+void TransferJobDialog::finishJob()
+{
+    cmClose->setText(QStringLiteral("&Close"));
+    cmClose->setProperty("Tag", CloseTag);
+}
+
+void TransferJobDialog::cmCloseClick(bool fromCloseBox)
+{
+    if (cmClose->property("Tag").toString() == CloseTag) {
+        requestClose(fromCloseBox);
+        return;
+    }
+    if (MsgBox(QStringLiteral("Are you sure to cancel the current operation?"),
+               vbYesNo | vbQuestion, QStringLiteral("Cancel job"), this) == vbYes) {
+        jobRunning_ = false;
+        txtStatus->setText(QStringLiteral("Operation was cancelled by the user."));
+        finishJob();
+        if (closeOnCancel_ || fromCloseBox) {
+            DoEvents();
+            requestClose(fromCloseBox);
+            return;
+        }
+    }
+    theList->setFocus();
+}
+
+void TransferJobDialog::requestClose(bool /*fromCloseBox*/)
+{
+    if (loopActive_) {
+        closePending_ = true; // the job loop closes the dialog once it returns
+        return;
+    }
+    QDialog::reject();
+}
+
+void TransferJobDialog::cmInfoClick()
+{
+    const bool extend = cmInfo->text() == QLatin1String(">>");
+    cmInfo->setText(extend ? QStringLiteral("<<") : QStringLiteral(">>"));
+    extendedArea_->setVisible(extend);
+    resize(width(), extend ? extendedHeight_ : collapsedHeight_);
+    theList->setFocus();
+}
+
+void TransferJobDialog::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    if (loopActive_)
+        cmCloseClick(true);
+    else
+        QDialog::reject();
+}
+
+void TransferJobDialog::reject()
+{
+    if (loopActive_)
+        cmCloseClick(true);
+    else
+        QDialog::reject();
+}
+
+bool TransferJobDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == theList && event->type() == QEvent::FocusIn)
+        ShowSelectedPaths();
+    return QDialog::eventFilter(watched, event);
+}
+
+QIcon TransferJobDialog::imageIcon(const QString& key) const
+{
+    const auto* list = qobject_cast<const ImageList*>(images_.data());
+    return list && list->contains(key) ? list->icon(key) : QIcon();
+}
+
+QIcon TransferJobDialog::imageIconAt(int index) const
+{
+    const auto* list = qobject_cast<const ImageList*>(images_.data());
+    return list && index >= 0 && index < list->count() ? list->iconAt(index) : QIcon();
+}
+
+} // namespace rv

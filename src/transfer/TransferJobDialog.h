@@ -1,0 +1,121 @@
+#pragma once
+
+#include "QueuedEntries.h"
+#include "platform/Currency.h"
+
+#include <QDialog>
+#include <QIcon>
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QVBoxLayout;
+
+namespace rv {
+
+// What is common to the download and print dialogs: the queue of documents with a status
+// each, the progress bar, the running count, Start and Close/Cancel, the extended mode with
+// the source path, and the error box of a failing step. A job runs inside the Start click
+// and pumps messages after each step; closing the dialog while it runs is put off until
+// the job loop has returned.
+class TransferJobDialog : public QDialog {
+    Q_OBJECT
+public:
+    ~TransferJobDialog() override;
+
+    bool jobRunning() const noexcept { return jobRunning_; }
+
+protected:
+    // Dialog heights in twips, collapsed and extended.
+    TransferJobDialog(const QString& caption, int collapsedTwips, int extendedTwips,
+                      QWidget* parent);
+
+    enum class StepOutcome { Done, Ignored, Aborted };
+
+    // Adds a queued row; the tag is the entry's record.
+    void addRow(const QString& key, const QString& text, const QString& iconKey,
+                const QString& sizeText, std::shared_ptr<QObject> tag);
+    int rowCount() const;
+    QTreeWidgetItem* row(int index) const;
+    QObject* rowTag(int index) const;
+    int selectedRow() const;
+    void SetItemStatus(int index, const QString& text);
+    QString statusText(int index) const;
+
+    // The size and href of an entry, asked by member name.
+    static Currency sizeOf(QObject* entry);
+    static QString hrefOf(QObject* entry);
+    // The sum of the rows' sizes.
+    Currency totalSize() const;
+
+    // Runs a step; when it fails shows the error box (details below the error text) until
+    // it succeeds or the user gives up on it. Ignore and Abort leave the error text in
+    // status; Abort also ends the job.
+    StepOutcome guarded(const std::function<void()>& step, const QString& details, QString& status);
+
+    // Keeps the image list handed in (an ImageList); rows show its icons by key.
+    void setImages(QObject* images);
+    QObject* images() const { return images_.data(); }
+    // The image list's icon for a key, or by 0-based position; empty when it has none.
+    QIcon imageIcon(const QString& key) const;
+    QIcon imageIconAt(int index) const;
+
+    // Start pressed: disables Start, turns Close into Cancel and runs the job.
+    void startJob();
+    virtual void runJob() = 0;
+    // Goes through the rows in list order: selects each, marks it "In progress", lets
+    // handle do the work and return the row's status, advances the progress by the row's
+    // size over bytesPerStep and shows the count. Stops after the row in hand once the job
+    // no longer runs.
+    void handleRows(double bytesPerStep,
+                    const std::function<QString(QObject* entry, const QString& href)>& handle);
+    // Progress value + step, kept within the bar's range.
+    void advanceProgress(qint64 step);
+    void showHandledCount(int handled);
+    void finishJob();
+    // Whether Cancel confirmed also closes the dialog.
+    void setCloseOnCancel(bool value) { closeOnCancel_ = value; }
+
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    virtual void ShowSelectedPaths() = 0;
+
+    QString SourceFolder_;
+    bool jobRunning_ = false;
+
+    QVBoxLayout* pathFrames_ = nullptr; // where the extended-mode frames go
+    QWidget* extendedArea_ = nullptr;
+    QTreeWidget* theList = nullptr;
+    QProgressBar* Progress = nullptr;
+    QLabel* txtStatus = nullptr;
+    QPushButton* cmInfo = nullptr;
+    QPushButton* cmStart = nullptr;
+    QPushButton* cmClose = nullptr;
+    QGroupBox* Frame1 = nullptr;
+    QLineEdit* txtTarget = nullptr;
+    QVBoxLayout* topArea_ = nullptr; // above the list (the print dialog's toolbar)
+
+private:
+    void cmCloseClick(bool fromCloseBox);
+    void cmInfoClick();
+    void requestClose(bool fromCloseBox);
+
+    std::vector<std::shared_ptr<QObject>> rowTags_;
+    QPointer<QObject> images_;
+    int collapsedHeight_;
+    int extendedHeight_;
+    bool loopActive_ = false;
+    bool closePending_ = false;
+    bool closeOnCancel_ = false;
+};
+
+} // namespace rv

@@ -1,0 +1,189 @@
+#include "frmDownload.h"
+
+#include "CallBackOverwrite.h"
+#include "IndexPruning.h"
+#include "TransferPaths.h"
+#include "platform/AutomationError.h"
+#include "platform/HttpRequest.h"
+#include "platform/ModalSeam.h"
+#include "platform/SafeFileCopy.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace rv {
+
+namespace {
+
+constexpr int ProgressMaximum = 10000;
+
+} // namespace
+
+frmDownload::frmDownload(QWidget* parent)
+    : TransferJobDialog(QStringLiteral("Download"), 4335, 6480, parent),
+      HttpRequest_(std::make_unique<HttpRequest>())
+{
+    setObjectName(QStringLiteral("frmDownload"));
+    frameDestination_ = new QGroupBox(QStringLiteral("Destination"), this);
+    txtDestination = new QLineEdit(frameDestination_);
+    txtDestination->setObjectName(QStringLiteral("txtDestination"));
+    txtDestination->setReadOnly(true);
+    (new QVBoxLayout(frameDestination_))->addWidget(txtDestination);
+    pathFrames_->addWidget(frameDestination_);
+}
+
+frmDownload::~frmDownload() = default;
+
+void frmDownload::setDestinationFolder(const QString& value)
+{
+    DestinationFolder_ = normalisedRoot(value);
+}
+
+void frmDownload::setSourceFolder(const QString& value)
+{
+    SourceFolder_ = normalisedRoot(value);
+}
+
+void frmDownload::setDOMDocument(const XmlNode& node)
+{
+    if (node.isNull()) {
+        DocumentCopy_ = {};
+        return;
+    }
+    // An independent copy of the whole document, so pruning never reaches the page's model.
+    DocumentCopy_ = node.ownerDocument().cloneDocument().documentElement();
+}
+
+void frmDownload::setImagesList(QObject* images)
+{
+    setImages(images);
+    theList->headerItem()->setIcon(0, imageIcon(QStringLiteral("title")));
+    theList->headerItem()->setIcon(1, imageIcon(QStringLiteral("filesize")));
+    theList->headerItem()->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+}
+
+void frmDownload::setDownloadList(const QueuedListItems& items)
+{
+    QueuedItems_ = items;
+    queuedKeys_.clear();
+    for (const QueuedListItem& item : items) {
+        queuedKeys_.insert(item.Key);
+        addRow(item.Key, item.Text, item.SmallIcon, item.SizeText, item.Tag);
+    }
+}
+
+bool frmDownload::IsInDownloadList(const QString& id) const
+{
+    return queuedKeys_.contains(QStringLiteral("L") + id);
+}
+
+void frmDownload::CalculateTotalSize()
+{
+    TotalSize_ = Currency::fromDouble(totalSize().toDouble() / 10000.0);
+    if (TotalSize_.scaled == 0)
+        TotalSize_ = Currency::fromUnits(1);
+}
+
+void frmDownload::runJob()
+{
+    Progress->setRange(0, ProgressMaximum);
+    Progress->setValue(0);
+    OverwriteCallBack_ = std::make_unique<CallBackOverwrite>();
+    CalculateTotalSize();
+    theList->setFocus();
+
+    // The index lists what was queued, whatever happens to each copy.
+    QString indexXml;
+    if (DocumentCopy_)
+        indexXml = PruneDocument(DocumentCopy_,
+                                 [this](const QString& id) { return IsInDownloadList(id); });
+    DoEvents();
+
+    handleRows(TotalSize_.toDouble(), [this](QObject*, const QString& href) {
+        txtTarget->setText(SourceFolder_ + withSlashes(href));
+        txtDestination->setText(DestinationFolder_ + withSlashes(href));
+        return CopyFile(href);
+    });
+
+    if (jobRunning_ && DocumentCopy_)
+        writeIndex(indexXml);
+    Progress->setValue(Progress->maximum());
+    DoEvents();
+    copyUtilFiles();
+}
+
+void frmDownload::writeIndex(const QString& xml)
+{
+    const std::optional<QString> token = newestSequenceToken(DocumentCopy_);
+    if (!token)
+        return;
+    const QString path =
+        DestinationFolder_ + checkedRelativePath(*token) + QStringLiteral("/CTOCindex.xml");
+    writeIndexFile(path, xml);
+    DoEvents();
+}
+
+void frmDownload::copyUtilFiles()
+{
+    if (!DocumentCopy_)
+        return;
+    for (const XmlNode& util : DocumentCopy_.selectNodes(QStringLiteral("//util")))
+        CopyFile(util.attributeText(QStringLiteral("href")));
+}
+
+QString frmDownload::CopyFile(const QString& href)
+{
+    QString status = QStringLiteral("Downloaded");
+    QString src = SourceFolder_ + withSlashes(href);
+    QString dst = DestinationFolder_ + withSlashes(href);
+    const auto details = [&] {
+        return QStringLiteral("Source: %1\nDestination: %2").arg(src, dst);
+    };
+
+    // A path that would leave its root fails here, before anything is written.
+    QString relative;
+    if (guarded([&] { relative = checkedRelativePath(href); }, details(), status) !=
+        StepOutcome::Done)
+        return status;
+    src = SourceFolder_ + relative;
+    dst = DestinationFolder_ + relative;
+
+    QDir().mkpath(QFileInfo(dst).absolutePath());
+    if (QFileInfo(dst).isFile()) {
+        // Existing util files are left as they are.
+        if (dst.contains(QLatin1String("/util/")))
+            return QString();
+        if (!OverwriteCallBack_->DoOverwrite(dst, this))
+            return QStringLiteral("Skipped");
+    }
+    guarded(
+        [&] {
+            if (isWebAddress(src))
+                HttpRequest_->getToFile(src, dst);
+            else
+                copyFileReplacing(src, dst);
+        },
+        details(), status);
+    return status;
+}
+
+void frmDownload::ShowSelectedPaths()
+{
+    const int selected = selectedRow();
+    if (selected < 0 || jobRunning_)
+        return;
+    QString href;
+    if (resumeNext([&] { href = withSlashes(hrefOf(rowTag(selected))); }))
+        return;
+    txtTarget->setText(SourceFolder_ + href);
+    txtDestination->setText(DestinationFolder_ + href);
+}
+
+} // namespace rv

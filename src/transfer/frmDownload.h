@@ -1,0 +1,64 @@
+#pragma once
+
+#include "TransferJobDialog.h"
+#include "platform/XmlDocument.h"
+
+#include <QSet>
+#include <memory>
+
+namespace rv {
+
+class CallBackOverwrite;
+class HttpRequest;
+
+// The download dialog: copies the queued documents from the submission's source (a folder
+// or a web address) into the destination folder under their relative paths, asking before
+// it replaces a file, then writes the reduced index "CTOCindex.xml" into the newest
+// sequence's folder and copies the util files. The list sets the properties in the order
+// declared here and then shows the dialog modally.
+class frmDownload : public TransferJobDialog {
+    Q_OBJECT
+    Q_PROPERTY(QString DestinationFolder READ destinationFolder WRITE setDestinationFolder)
+    Q_PROPERTY(QString SourceFolder READ sourceFolder WRITE setSourceFolder)
+    Q_PROPERTY(rv::XmlNode DOMDocument READ domDocument WRITE setDOMDocument)
+    Q_PROPERTY(QObject* ImagesList READ imagesList WRITE setImagesList)
+    Q_PROPERTY(rv::QueuedListItems DownloadList READ downloadList WRITE setDownloadList)
+public:
+    explicit frmDownload(QWidget* parent = nullptr);
+    ~frmDownload() override;
+
+    QString destinationFolder() const { return DestinationFolder_; }
+    void setDestinationFolder(const QString& value);
+    QString sourceFolder() const { return SourceFolder_; }
+    void setSourceFolder(const QString& value);
+    // The private copy the job prunes; the page's document is never changed.
+    XmlNode domDocument() const { return DocumentCopy_; }
+    void setDOMDocument(const XmlNode& node);
+    QObject* imagesList() const { return images(); }
+    void setImagesList(QObject* images);
+    QueuedListItems downloadList() const { return QueuedItems_; }
+    void setDownloadList(const QueuedListItems& items);
+
+protected:
+    void runJob() override;
+    void ShowSelectedPaths() override;
+
+private:
+    QString CopyFile(const QString& href);
+    bool IsInDownloadList(const QString& id) const;
+    void CalculateTotalSize();
+    void writeIndex(const QString& xml);
+    void copyUtilFiles();
+
+    QString DestinationFolder_;
+    QueuedListItems QueuedItems_;
+    QSet<QString> queuedKeys_;
+    XmlNode DocumentCopy_;
+    std::unique_ptr<HttpRequest> HttpRequest_;
+    std::unique_ptr<CallBackOverwrite> OverwriteCallBack_;
+    Currency TotalSize_;
+    QGroupBox* frameDestination_ = nullptr;
+    QLineEdit* txtDestination = nullptr;
+};
+
+} // namespace rv

@@ -1,0 +1,88 @@
+#include "LocalHttpServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QTcpSocket>
+#include <QUrl>
+
+namespace rv {
+
+namespace {
+
+QByteArray reasonPhrase(int status)
+{
+    switch (status) {
+    case 200:
+        return "OK";
+    case 404:
+        return "Not Found";
+    case 500:
+        return "Internal Server Error";
+    default:
+        return "Status";
+    }
+}
+
+} // namespace
+
+LocalHttpServer::LocalHttpServer(QString rootFolder, QObject* parent)
+    : QObject(parent), root_(std::move(rootFolder))
+{
+    connect(&server_, &QTcpServer::newConnection, this, &LocalHttpServer::serve);
+    server_.listen(QHostAddress::LocalHost, 0);
+}
+
+QString LocalHttpServer::baseUrl() const
+{
+    return QStringLiteral("http://127.0.0.1:%1/").arg(server_.serverPort());
+}
+
+void LocalHttpServer::setResponse(const QString& path, int status, const QByteArray& body)
+{
+    canned_.insert(path, Canned{status, body});
+}
+
+void LocalHttpServer::serve()
+{
+    while (QTcpSocket* socket = server_.nextPendingConnection()) {
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { answer(socket); });
+    }
+}
+
+void LocalHttpServer::answer(QTcpSocket* socket)
+{
+    if (!socket->canReadLine() || socket->property("answered").toBool())
+        return;
+    // Wait for the end of the request head.
+    const QByteArray pending = socket->peek(socket->bytesAvailable());
+    if (!pending.contains("\r\n\r\n"))
+        return;
+    socket->setProperty("answered", true);
+    const QList<QByteArray> requestLine = socket->readLine().trimmed().split(' ');
+    socket->readAll();
+    const QString path =
+        requestLine.size() >= 2 ? QUrl::fromPercentEncoding(requestLine.at(1)) : QString();
+    requests_.append(path);
+
+    int status = 404;
+    QByteArray body = "<html><body>Not found</body></html>";
+    if (const auto canned = canned_.constFind(path); canned != canned_.constEnd()) {
+        status = canned->status;
+        body = canned->body;
+    } else if (!path.contains(QLatin1String(".."))) {
+        QFile file(QDir(root_).filePath(path.mid(1)));
+        if (QFileInfo(file).isFile() && file.open(QIODevice::ReadOnly)) {
+            status = 200;
+            body = file.readAll();
+        }
+    }
+    socket->write("HTTP/1.0 " + QByteArray::number(status) + ' ' + reasonPhrase(status) +
+                  "\r\nContent-Length: " + QByteArray::number(body.size()) +
+                  "\r\nConnection: close\r\n\r\n" + body);
+    socket->disconnectFromHost();
+}
+
+} // namespace rv

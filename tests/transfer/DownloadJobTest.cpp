@@ -1,0 +1,416 @@
+// The download job as the user runs it: Start, prompts, error boxes, Cancel, the index and
+// the util files.
+#include "TransferFixture.h"
+#include "support/LocalHttpServer.h"
+#include "support/ScriptedModalDriver.h"
+#include "transfer/frmDownload.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace rv::test {
+namespace {
+
+const std::vector<Doc> threeDocs = {
+    {"1", "m1/eu/cover.pdf", 100},
+    {"2", "m1/eu/form.pdf", 200},
+    {"3", "m3/quality.pdf", 300},
+};
+
+class DownloadJob : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(sandbox.isValid());
+        for (const Doc& doc : threeDocs)
+            writeFile(source(doc.href), "content of " + doc.href.toUtf8());
+        writeFile(source("util/dtd/ich-ectd-3-2.dtd"), "<!ELEMENT dtd>");
+    }
+
+    QString source(const QString& relative = {}) const
+    {
+        return sandbox.filePath("source/") + relative;
+    }
+    QString destination(const QString& relative = {}) const
+    {
+        return sandbox.filePath("dest/") + relative;
+    }
+
+    // Fills the dialog the way the document list does, in the same order.
+    void fill(frmDownload& dialog, const std::vector<Doc>& docs, const QString& from = {})
+    {
+        dialog.setProperty("DestinationFolder", sandbox.filePath("dest"));
+        dialog.setProperty("SourceFolder", from.isEmpty() ? sandbox.filePath("source") : from);
+        dialog.setProperty("DOMDocument", QVariant::fromValue(model.documentElement()));
+        dialog.setProperty("DownloadList", QVariant::fromValue(queueOf(docs)));
+    }
+
+    static QStringList statuses(frmDownload& dialog)
+    {
+        QStringList result;
+        auto* list = dialog.findChild<QTreeWidget*>("theList");
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            result.append(list->topLevelItem(i)->text(2));
+        return result;
+    }
+    static void start(frmDownload& dialog) { dialog.findChild<QPushButton*>("cmStart")->click(); }
+    static QString statusLine(frmDownload& dialog)
+    {
+        return dialog.findChild<QLabel*>("txtStatus")->text();
+    }
+    static QPushButton* closeButton(frmDownload& dialog)
+    {
+        return dialog.findChild<QPushButton*>("cmClose");
+    }
+
+    QTemporaryDir sandbox;
+    XmlDocument model = loadModel(sampleModel());
+};
+
+ScriptedModalDriver::FormAction press(const char* button)
+{
+    return [button](QDialog& form) {
+        form.findChild<QPushButton*>(QString::fromLatin1(button))->click();
+    };
+}
+
+TEST_F(DownloadJob, CopiesQueuedDocumentsWritesTheIndexAndUtilFiles)
+{
+    ScriptedModalDriver driver;
+    frmDownload dialog;
+    fill(dialog, {threeDocs[0], threeDocs[2]});
+    EXPECT_EQ(statuses(dialog), (QStringList{"In queue", "In queue"}));
+    EXPECT_EQ(dialog.windowTitle(), "Download");
+    start(dialog);
+
+    EXPECT_EQ(statuses(dialog), (QStringList{"Downloaded", "Downloaded"}));
+    EXPECT_EQ(readFile(destination("m1/eu/cover.pdf")), "content of m1/eu/cover.pdf");
+    EXPECT_EQ(readFile(destination("m3/quality.pdf")), "content of m3/quality.pdf");
+    EXPECT_FALSE(QFileInfo::exists(destination("m1/eu/form.pdf")));
+    EXPECT_EQ(readFile(destination("util/dtd/ich-ectd-3-2.dtd")), "<!ELEMENT dtd>");
+    EXPECT_EQ(statusLine(dialog), "Handled 2 of 2");
+    EXPECT_EQ(closeButton(dialog)->text(), "&Close");
+    EXPECT_EQ(closeButton(dialog)->property("Tag").toString(), "close");
+    EXPECT_FALSE(dialog.findChild<QPushButton*>("cmStart")->isEnabled());
+    auto* progress = dialog.findChild<QProgressBar*>("Progress");
+    EXPECT_EQ(progress->value(), progress->maximum());
+    EXPECT_EQ(progress->maximum(), 10000);
+
+    // The index goes into the newest sequence's folder and lists what was queued.
+    const QByteArray index = readFile(destination("0003/CTOCindex.xml"));
+    EXPECT_TRUE(index.startsWith("<mirv>")) << index.left(50).toStdString();
+    XmlDocument reduced = loadModel(QString::fromUtf8(index));
+    QStringList leaves;
+    for (const XmlNode& leaf : reduced.selectNodes("/mirv/revisions//leaf"))
+        leaves.append(leaf.attributeText("id"));
+    EXPECT_EQ(leaves, (QStringList{"1", "3"}));
+    EXPECT_TRUE(driver.messageBoxes().empty());
+
+    // The page's model is untouched.
+    EXPECT_EQ(model.selectNodes("//leaf").size(), 6u);
+    EXPECT_EQ(model.xml(), loadModel(sampleModel()).xml());
+}
+
+TEST_F(DownloadJob, ProgressStaysWithinTheBarAndAllZeroSizesStillEndFull)
+{
+    const struct {
+        const char* name;
+        std::vector<qint64> sizes;
+    } cases[] = {{"seven equal", {1, 1, 1, 1, 1, 1, 1}}, {"all zero", {0, 0, 0}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedModalDriver driver;
+        frmDownload dialog;
+        std::vector<Doc> docs;
+        for (std::size_t i = 0; i < c.sizes.size(); ++i)
+            docs.push_back({QString::number(i + 10), "m1/eu/cover.pdf", c.sizes[i]});
+        auto* progress = dialog.findChild<QProgressBar*>("Progress");
+        int highest = 0;
+        for (std::size_t i = 0; i + 1 < c.sizes.size() * 3; ++i)
+            driver.onPump([&] { highest = std::max(highest, progress->value()); });
+        fill(dialog, docs);
+        driver.allowUnusedAnswers();
+        driver.onModal(press("cmYesToAll"));
+        start(dialog);
+        EXPECT_LE(highest, progress->maximum());
+        EXPECT_EQ(progress->value(), progress->maximum());
+    }
+}
+
+TEST_F(DownloadJob, OverwriteAnswersDecideEachExistingFile)
+{
+    const struct {
+        const char* name;
+        std::vector<const char*> buttons;
+        QStringList statuses;
+        std::vector<QByteArray> contents;
+    } cases[] = {
+        {"no then yes",
+         {"cmNo", "cmYes", "cmNo"},
+         {"Skipped", "Downloaded", "Skipped"},
+         {"old", "content of m1/eu/form.pdf", "old"}},
+        {"no to all", {"cmNoToAll"}, {"Skipped", "Skipped", "Skipped"}, {"old", "old", "old"}},
+        {"yes to all",
+         {"cmYes", "cmYesToAll"},
+         {"Downloaded", "Downloaded", "Downloaded"},
+         {"content of m1/eu/cover.pdf", "content of m1/eu/form.pdf", "content of m3/quality.pdf"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const Doc& doc : threeDocs)
+            writeFile(destination(doc.href), "old");
+        ScriptedModalDriver driver;
+        for (const char* button : c.buttons)
+            driver.onModal(press(button), "frmOverwrite");
+        frmDownload dialog;
+        fill(dialog, threeDocs);
+        start(dialog);
+        EXPECT_EQ(statuses(dialog), c.statuses);
+        for (std::size_t i = 0; i < threeDocs.size(); ++i)
+            EXPECT_EQ(readFile(destination(threeDocs[i].href)), c.contents[i]) << i;
+        EXPECT_EQ(driver.modalForms().size(), c.buttons.size());
+        EXPECT_EQ(driver.modalForms().front().owner, &dialog);
+    }
+}
+
+TEST_F(DownloadJob, ExistingUtilFilesAreLeftWithoutAsking)
+{
+    writeFile(destination("util/dtd/ich-ectd-3-2.dtd"), "local edit");
+    writeFile(source("util/style/a.xsl"), "xsl");
+    writeFile(destination("util/style/a.xsl"), "mine");
+    ScriptedModalDriver driver;
+    frmDownload dialog;
+    fill(dialog, {threeDocs[0], {"9", "util/style/a.xsl", 3}});
+    start(dialog);
+    EXPECT_EQ(statuses(dialog), (QStringList{"Downloaded", ""}));
+    EXPECT_EQ(readFile(destination("util/dtd/ich-ectd-3-2.dtd")), "local edit");
+    EXPECT_EQ(readFile(destination("util/style/a.xsl")), "mine");
+    EXPECT_TRUE(driver.modalForms().empty());
+}
+
+TEST_F(DownloadJob, ErrorBoxAnswers)
+{
+    const std::vector<Doc> docs = {threeDocs[0], {"5", "m1/eu/missing.pdf", 10}, threeDocs[2]};
+    const struct {
+        const char* name;
+        std::vector<int> answers;
+        QStringList statuses;
+        bool indexWritten;
+        const char* statusLine;
+    } cases[] = {
+        {"ignore", {vbIgnore}, {"Downloaded", "<error>", "Downloaded"}, true, "Handled 3 of 3"},
+        {"retry then ignore",
+         {vbRetry, vbIgnore},
+         {"Downloaded", "<error>", "Downloaded"},
+         true,
+         "Handled 3 of 3"},
+        {"abort", {vbAbort}, {"Downloaded", "<error>", "In queue"}, false, "Operation was aborted"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(destination()).removeRecursively();
+        ScriptedModalDriver driver;
+        for (int answer : c.answers)
+            driver.answerMessageBox(answer);
+        frmDownload dialog;
+        fill(dialog, docs);
+        start(dialog);
+
+        QStringList got = statuses(dialog);
+        ASSERT_EQ(driver.messageBoxes().size(), c.answers.size());
+        const MessageBoxRequest& box = driver.messageBoxes().front();
+        EXPECT_EQ(box.title, "Error");
+        EXPECT_EQ(box.style, vbAbortRetryIgnore | vbCritical);
+        EXPECT_TRUE(box.text.startsWith("Error occured:\n")) << box.text.toStdString();
+        EXPECT_TRUE(box.text.endsWith("\n\nSource: " + source("m1/eu/missing.pdf") +
+                                      "\nDestination: " + destination("m1/eu/missing.pdf")))
+            << box.text.toStdString();
+        EXPECT_FALSE(got[1].isEmpty());
+        EXPECT_TRUE(box.text.contains(got[1])) << got[1].toStdString();
+        got[1] = "<error>";
+        EXPECT_EQ(got, c.statuses);
+        EXPECT_FALSE(QFileInfo::exists(destination("m1/eu/missing.pdf")));
+        EXPECT_EQ(QFileInfo::exists(destination("0003/CTOCindex.xml")), c.indexWritten);
+        EXPECT_EQ(statusLine(dialog), c.statusLine);
+        EXPECT_EQ(closeButton(dialog)->text(), "&Close");
+        // The util files are copied whatever happened.
+        EXPECT_TRUE(QFileInfo::exists(destination("util/dtd/ich-ectd-3-2.dtd")));
+    }
+}
+
+TEST_F(DownloadJob, HostileHrefsFailWithoutWritingOutsideTheFolders)
+{
+    writeFile(sandbox.filePath("secret.txt"), "secret");
+    writeFile(sandbox.filePath("victim.txt"), "keep me");
+    const QString absolute = sandbox.filePath("secret.txt");
+    const std::vector<Doc> docs = {
+        {"1", "../secret.txt", 1},  {"2", "m1/../../secret.txt", 1},
+        {"3", absolute, 1},         {"4", "", 1},
+        {"5", "..\\victim.txt", 1},
+    };
+    ScriptedModalDriver driver;
+    for (std::size_t i = 0; i < docs.size(); ++i)
+        driver.answerMessageBox(vbIgnore);
+    frmDownload dialog;
+    // The destination sits next to the files a hostile href would reach.
+    dialog.setProperty("DestinationFolder", sandbox.filePath("dest"));
+    dialog.setProperty("SourceFolder", sandbox.filePath("source/sub"));
+    dialog.setProperty("DownloadList", QVariant::fromValue(queueOf(docs)));
+    start(dialog);
+
+    ASSERT_EQ(driver.messageBoxes().size(), docs.size());
+    const QStringList got = statuses(dialog);
+    for (int i = 0; i < got.size(); ++i) {
+        EXPECT_TRUE(got[i].startsWith("Unsafe path")) << got[i].toStdString();
+        EXPECT_TRUE(driver.messageBoxes()[i].text.contains(got[i]));
+    }
+    EXPECT_TRUE(QDir(sandbox.filePath("dest"))
+                    .entryList(QDir::AllEntries | QDir::NoDotAndDotDot)
+                    .isEmpty());
+    EXPECT_EQ(readFile(sandbox.filePath("victim.txt")), "keep me");
+    EXPECT_EQ(readFile(sandbox.filePath("secret.txt")), "secret");
+    EXPECT_EQ(QDir(sandbox.path()).entryList(QDir::Files),
+              (QStringList{"secret.txt", "victim.txt"}));
+}
+
+TEST_F(DownloadJob, HostileUtilHrefAndSequenceTokenWriteNothingOutside)
+{
+    // From the source folder the util href reaches a real file; from the destination it
+    // would write beside the sandbox.
+    const QString escaped = QFileInfo(sandbox.path()).fileName() + "-escaped.dtd";
+    writeFile(sandbox.filePath("a/" + escaped), "outside");
+    model = loadModel(QStringLiteral("<mirv><revisions><node id=\"R1\" token=\"../escape\"/>"
+                                     "</revisions><util href=\"../../%1\"/></mirv>")
+                          .arg(escaped));
+    ScriptedModalDriver driver;
+    driver.answerMessageBox(vbIgnore);
+    frmDownload dialog;
+    dialog.setProperty("DestinationFolder", sandbox.filePath("dest"));
+    dialog.setProperty("SourceFolder", sandbox.filePath("a/b/c"));
+    dialog.setProperty("DOMDocument", QVariant::fromValue(model.documentElement()));
+    dialog.setProperty("DownloadList", QVariant::fromValue(queueOf({})));
+    start(dialog);
+    ASSERT_EQ(driver.messageBoxes().size(), 1u);
+    EXPECT_TRUE(driver.messageBoxes()[0].text.contains("../../" + escaped));
+    EXPECT_FALSE(QFileInfo::exists(QDir(sandbox.path()).absoluteFilePath("../" + escaped)));
+    EXPECT_FALSE(QFileInfo::exists(sandbox.filePath("escape")));
+    EXPECT_TRUE(QDir(sandbox.filePath("dest"))
+                    .entryList(QDir::AllEntries | QDir::NoDotAndDotDot)
+                    .isEmpty());
+}
+
+TEST_F(DownloadJob, CancelAnsweredYesStopsAfterTheRowInHand)
+{
+    ScriptedModalDriver driver;
+    frmDownload dialog;
+    fill(dialog, threeDocs);
+    driver.onPump([&] { closeButton(dialog)->click(); });
+    driver.answerMessageBox(vbYes);
+    start(dialog);
+    ASSERT_EQ(driver.messageBoxes().size(), 1u);
+    EXPECT_EQ(driver.messageBoxes()[0].text, "Are you sure to cancel the current operation?");
+    EXPECT_EQ(driver.messageBoxes()[0].title, "Cancel job");
+    EXPECT_EQ(driver.messageBoxes()[0].style, vbYesNo | vbQuestion);
+    EXPECT_EQ(statuses(dialog), (QStringList{"Downloaded", "In queue", "In queue"}));
+    EXPECT_EQ(statusLine(dialog), "Operation was cancelled by the user.");
+    EXPECT_FALSE(QFileInfo::exists(destination("0003/CTOCindex.xml")));
+    EXPECT_TRUE(QFileInfo::exists(destination("util/dtd/ich-ectd-3-2.dtd")));
+    EXPECT_EQ(closeButton(dialog)->text(), "&Close");
+    EXPECT_FALSE(dialog.jobRunning());
+}
+
+TEST_F(DownloadJob, CancelAnsweredNoGoesOn)
+{
+    ScriptedModalDriver driver;
+    frmDownload dialog;
+    fill(dialog, threeDocs);
+    QString captionWhileRunning;
+    driver.onPump([&] {
+        closeButton(dialog)->click();
+        captionWhileRunning = closeButton(dialog)->text();
+    });
+    driver.answerMessageBox(vbNo);
+    start(dialog);
+    EXPECT_EQ(captionWhileRunning, "&Cancel");
+    EXPECT_EQ(statuses(dialog), (QStringList{"Downloaded", "Downloaded", "Downloaded"}));
+    EXPECT_TRUE(QFileInfo::exists(destination("0003/CTOCindex.xml")));
+}
+
+TEST_F(DownloadJob, ClosingWhileRunningWaitsForTheJobLoop)
+{
+    ScriptedModalDriver driver;
+    auto* dialog = new frmDownload;
+    fill(*dialog, threeDocs);
+    bool stillOpenAfterClose = false;
+    driver.onModal([&](QDialog& form) {
+        driver.onPump([&] {
+            form.close(); // the window's close box
+            stillOpenAfterClose = form.isVisible();
+        });
+        driver.answerMessageBox(vbYes);
+        form.findChild<QPushButton*>("cmStart")->click();
+    });
+    const int result = ShowModal(*dialog, nullptr);
+    EXPECT_EQ(result, QDialog::Rejected);
+    EXPECT_TRUE(stillOpenAfterClose);
+    EXPECT_EQ(statuses(*dialog), (QStringList{"Downloaded", "In queue", "In queue"}));
+    EXPECT_FALSE(dialog->isVisible());
+    delete dialog;
+}
+
+TEST_F(DownloadJob, WebSourceFetchesEachDocumentAndTreatsErrorStatusAsAnError)
+{
+    LocalHttpServer server(source());
+    ASSERT_TRUE(server.isListening());
+    writeFile(destination("m1/eu/form.pdf"), "old");
+    ScriptedModalDriver driver;
+    driver.onModal(press("cmYes"), "frmOverwrite");
+    driver.answerMessageBox(vbIgnore);
+    frmDownload dialog;
+    std::vector<Doc> docs = threeDocs;
+    docs.push_back({"8", "m5/absent.pdf", 50});
+    QString base = server.baseUrl();
+    base.replace('/', '\\');
+    fill(dialog, docs, base);
+    start(dialog);
+
+    const QStringList got = statuses(dialog);
+    EXPECT_EQ(got.mid(0, 3), (QStringList{"Downloaded", "Downloaded", "Downloaded"}));
+    EXPECT_TRUE(got[3].contains("404")) << got[3].toStdString();
+    EXPECT_EQ(readFile(destination("m1/eu/form.pdf")), "content of m1/eu/form.pdf");
+    EXPECT_FALSE(QFileInfo::exists(destination("m5/absent.pdf")));
+    EXPECT_EQ(server.requests(),
+              (QStringList{"/m1/eu/cover.pdf", "/m1/eu/form.pdf", "/m3/quality.pdf",
+                           "/m5/absent.pdf", "/util/dtd/ich-ectd-3-2.dtd"}));
+    ASSERT_EQ(driver.messageBoxes().size(), 1u);
+    EXPECT_TRUE(
+        driver.messageBoxes()[0].text.contains("Source: " + server.baseUrl() + "m5/absent.pdf"));
+}
+
+TEST_F(DownloadJob, SelectingARowShowsItsPathsUntilAJobHasRun)
+{
+    ScriptedModalDriver driver;
+    frmDownload dialog;
+    fill(dialog, threeDocs, "http:\\\\server\\sub");
+    auto* list = dialog.findChild<QTreeWidget*>("theList");
+    auto* target = dialog.findChild<QLineEdit*>("txtTarget");
+    auto* destinationBox = dialog.findChild<QLineEdit*>("txtDestination");
+    list->setCurrentItem(list->topLevelItem(2));
+    emit list->itemClicked(list->topLevelItem(2), 0);
+    EXPECT_EQ(target->text(), "http://server/sub/m3/quality.pdf");
+    EXPECT_EQ(destinationBox->text(), destination("m3/quality.pdf"));
+
+    auto* info = dialog.findChild<QPushButton*>("cmInfo");
+    EXPECT_EQ(info->text(), ">>");
+    info->click();
+    EXPECT_EQ(info->text(), "<<");
+    info->click();
+    EXPECT_EQ(info->text(), ">>");
+}
+
+} // namespace
+} // namespace rv::test
