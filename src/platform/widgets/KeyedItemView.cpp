@@ -1,5 +1,6 @@
 #include "KeyedItemView.h"
 
+#include "DragDriver.h"
 #include "ImageList.h"
 #include "platform/AutomationError.h"
 
@@ -12,6 +13,13 @@ KeyedItemView::KeyedItemView(QWidget* parent) : QTreeWidget(parent)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformRowHeights(true);
+    viewport()->setMouseTracking(true);
+}
+
+Qt::DropAction KeyedItemView::startTextDrag(const QString& text)
+{
+    dragged_ = true;
+    return rv::startTextDrag(this, text);
 }
 
 QIcon KeyedItemView::iconForKey(const QString& key) const
@@ -98,7 +106,14 @@ void KeyedItemView::mousePressEvent(QMouseEvent* event)
 
 void KeyedItemView::mouseMoveEvent(QMouseEvent* event)
 {
+    dragged_ = false;
     emit mouseMove(event->buttons(), event->modifiers(), event->position().toPoint());
+    // After a drop the move is stale: it must not select by dragging over rows.
+    if (dragged_) {
+        dragged_ = false;
+        event->accept();
+        return;
+    }
     QTreeWidget::mouseMoveEvent(event);
 }
 

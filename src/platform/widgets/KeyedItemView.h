@@ -33,10 +33,16 @@ public:
     void setTabKeyCaptured(bool captured) { tabCaptured_ = captured; }
     bool isTabKeyCaptured() const { return tabCaptured_; }
 
+    // Drags one plain-text item from this view that the target may only copy (through the
+    // drag driver in force); returns when the drop is over. Started from a mouseMove
+    // handler, it ends that press: the move does nothing else in the view.
+    Qt::DropAction startTextDrag(const QString& text);
+
 signals:
     void keyDown(int key, Qt::KeyboardModifiers modifiers);
     void keyUp(int key, Qt::KeyboardModifiers modifiers);
     void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos);
+    // Also while no button is held (the pointer is tracked over the view).
     void mouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, QPoint pos);
     void mouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos);
     // A left click released over the view, anywhere.
@@ -69,6 +75,7 @@ private:
     const ImageList* images_ = nullptr;
     int updateDepth_ = 0;
     bool tabCaptured_ = false;
+    bool dragged_ = false;
 };
 
 } // namespace rv

@@ -3,6 +3,7 @@
 #include "platform/AutomationError.h"
 #include "platform/widgets/ImageList.h"
 #include "platform/widgets/KeyedListView.h"
+#include "support/RecordingDragDriver.h"
 
 #include <QHeaderView>
 #include <QPixmap>
@@ -210,6 +211,29 @@ TEST_F(KeyedListViewTest, SelectionHitTestAndEventsFollowTheUser)
     sendMouse(header, QEvent::MouseButtonPress, onSize, Qt::LeftButton);
     sendMouse(header, QEvent::MouseButtonRelease, onSize, Qt::LeftButton);
     EXPECT_EQ(columns, QList<int>{1});
+}
+
+TEST_F(KeyedListViewTest, ADragStartedOnMoveCarriesTheTextAndEndsThePress)
+{
+    KeyedListItem* first = add("L1", "One", 1);
+    KeyedListItem* second = add("L2", "Two", 2);
+    list.show();
+    RecordingDragDriver driver;
+    QObject::connect(&list, &KeyedItemView::mouseMove, [&](Qt::MouseButtons buttons) {
+        if (buttons & Qt::LeftButton)
+            list.startTextDrag(
+                QStringLiteral("//leaf[@id=\"%1\"]").arg(list.selectedItem()->key()));
+    });
+
+    sendMouse(list, QEvent::MouseButtonPress, list.visualItemRect(first).center(), Qt::LeftButton);
+    sendMouse(list, QEvent::MouseMove, list.visualItemRect(second).center(), Qt::LeftButton);
+
+    ASSERT_EQ(driver.drags.size(), 1);
+    EXPECT_EQ(driver.drags[0].source, &list);
+    EXPECT_EQ(driver.drags[0].text, "//leaf[@id=\"L1\"]");
+    EXPECT_EQ(driver.drags[0].allowed, Qt::DropActions(Qt::CopyAction));
+    // The move that started the drag did not drag the selection along.
+    EXPECT_EQ(list.selectedItem(), first);
 }
 
 TEST_F(KeyedListViewTest, CapturedTabIsReportedAsAKeyInsteadOfMovingTheFocus)
