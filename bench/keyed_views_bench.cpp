@@ -22,24 +22,27 @@ void fillList(rv::KeyedListView& list, int count)
     list.endUpdate();
 }
 
+// Filled while shown (and sorted, as a list is after a column click) or hidden.
 void FillList(benchmark::State& state)
 {
     const int count = int(state.range(0));
+    const bool shown = state.range(1) != 0;
     for (auto _ : state) {
         rv::KeyedListView list;
         list.addColumn(QStringLiteral("Title"));
         list.addColumn(QStringLiteral("Size"));
+        if (shown) {
+            list.sortBy(0, Qt::AscendingOrder);
+            list.show();
+        }
         fillList(list, count);
+        if (shown)
+            QApplication::processEvents();
         benchmark::DoNotOptimize(list.itemCount());
     }
     state.SetComplexityN(count);
 }
-BENCHMARK(FillList)
-    ->Arg(10000)
-    ->Arg(20000)
-    ->Arg(40000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity();
+BENCHMARK(FillList)->ArgsProduct({{10000, 20000, 40000}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 // Folders of ten documents each, as a submission's headings hold them.
 void FillTree(benchmark::State& state)
@@ -79,6 +82,25 @@ void LookUpByKey(benchmark::State& state)
     }
 }
 BENCHMARK(LookUpByKey)->Arg(20000)->Arg(40000);
+
+// Removing a folder's documents takes rows out one by one.
+void RemoveEveryOtherRow(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        rv::KeyedListView list;
+        list.addColumn(QStringLiteral("Title"));
+        fillList(list, count);
+        list.show();
+        state.ResumeTiming();
+        list.beginUpdate();
+        for (int i = 0; i < count; i += 2)
+            list.removeItem(leafKey(i));
+        list.endUpdate();
+    }
+}
+BENCHMARK(RemoveEveryOtherRow)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 // Rows added to a sorted list find their place one by one.
 void AddToSortedList(benchmark::State& state)
