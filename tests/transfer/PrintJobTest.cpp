@@ -1,0 +1,297 @@
+// The print job and the previews as the user runs them.
+#include "TransferFixture.h"
+#include "platform/Dispatch.h"
+#include "support/LocalHttpServer.h"
+#include "support/ScriptedModalDriver.h"
+#include "transfer/frmPrint.h"
+#include "transfer/frmPrintPreviewPDF.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace rv::test {
+namespace {
+
+void writePdf(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QPdfWriter writer(path);
+    QPainter painter(&writer);
+    painter.drawText(100, 100, QStringLiteral("Page one"));
+    writer.newPage();
+    painter.drawText(100, 100, QStringLiteral("Page two"));
+}
+
+class PrintJob : public ::testing::Test {
+protected:
+    QString source(const QString& relative = {}) const
+    {
+        return sandbox.filePath("source/") + relative;
+    }
+
+    void fill(frmPrint& dialog, const std::vector<Doc>& docs, const QString& from = {})
+    {
+        dialog.setShortWait(0);
+        dialog.setProperty("SourceFolder", from.isEmpty() ? sandbox.filePath("source") : from);
+        dialog.setProperty("DownloadList", QVariant::fromValue(queueOf(docs)));
+    }
+    static QStringList statuses(QDialog& dialog)
+    {
+        QStringList result;
+        auto* list = dialog.findChild<QTreeWidget*>("theList");
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            result.append(list->topLevelItem(i)->text(2));
+        return result;
+    }
+    static QStringList printed(const ScriptedModalDriver& driver)
+    {
+        QStringList files;
+        for (const ProgramStart& start : driver.programStarts()) {
+            EXPECT_EQ(start.program, "lp");
+            EXPECT_EQ(start.arguments.value(0), "--");
+            files.append(start.arguments.value(1));
+        }
+        return files;
+    }
+    static void start(QDialog& dialog) { dialog.findChild<QPushButton*>("cmStart")->click(); }
+    static void select(QDialog& dialog, int row)
+    {
+        auto* list = dialog.findChild<QTreeWidget*>("theList");
+        list->setCurrentItem(list->topLevelItem(row));
+        emit list->itemClicked(list->topLevelItem(row), 0);
+    }
+
+    QTemporaryDir sandbox;
+};
+
+TEST_F(PrintJob, SendsSupportedTypesToThePrinter)
+{
+    ScriptedModalDriver driver;
+    frmPrint dialog;
+    fill(dialog, {{"1", "m1/a.pdf", 10},
+                  {"2", "m1/b.TXT", 20},
+                  {"3", "m1/c.xls", 30},
+                  {"4", "m1/d.docx", 40},
+                  {"5", "m1/e.rtf", 50},
+                  {"6", "m1/f.doc", 60}});
+    EXPECT_EQ(dialog.windowTitle(), "Printing");
+    start(dialog);
+    const QString unsupported = "Files of this type currently are not supported";
+    EXPECT_EQ(statuses(dialog),
+              (QStringList{"Sent to printing host", "Sent to printing host", unsupported,
+                           unsupported, "Sent to printing host", "Sent to printing host"}));
+    EXPECT_EQ(printed(driver), (QStringList{source("m1/a.pdf"), source("m1/b.TXT"),
+                                            source("m1/e.rtf"), source("m1/f.doc")}));
+    EXPECT_EQ(dialog.findChild<QLabel*>("txtStatus")->text(), "Handled 6 of 6");
+    auto* progress = dialog.findChild<QProgressBar*>("Progress");
+    EXPECT_EQ(progress->maximum(), 210 + 2);
+    EXPECT_EQ(progress->value(), progress->maximum());
+    EXPECT_EQ(dialog.findChild<QPushButton*>("cmClose")->text(), "&Close");
+    EXPECT_TRUE(dialog.jobRunning());
+}
+
+TEST_F(PrintJob, EmptyQueueEndsAtOnce)
+{
+    ScriptedModalDriver driver;
+    frmPrint dialog;
+    fill(dialog, {});
+    start(dialog);
+    auto* progress = dialog.findChild<QProgressBar*>("Progress");
+    EXPECT_EQ(progress->maximum(), 2);
+    EXPECT_EQ(progress->value(), 2);
+    EXPECT_EQ(dialog.findChild<QPushButton*>("cmClose")->text(), "&Close");
+    EXPECT_TRUE(driver.programStarts().empty());
+}
+
+TEST(PrintProgressUnit, EachBoundBelongsToTheNextRange)
+{
+    const struct {
+        qint64 total;
+        qint64 unit;
+    } cases[] = {{0, 1},
+                 {1048575, 1},
+                 {1048576, 1024},
+                 {1073741823, 1024},
+                 {1073741824, 1048576},
+                 {1099511627775, 1048576},
+                 {1099511627776, 1073741824}};
+    for (const auto& c : cases)
+        EXPECT_EQ(frmPrint::progressUnitFor(Currency::fromUnits(c.total)),
+                  Currency::fromUnits(c.unit))
+            << c.total;
+}
+
+TEST_F(PrintJob, FailedPrintCommandShowsTheErrorBox)
+{
+    const struct {
+        const char* name;
+        int answer;
+        int expectedStarts;
+        const char* line;
+        bool secondStillQueued;
+    } cases[] = {
+        {"ignore", vbIgnore, 2, "Handled 2 of 2", false},
+        {"abort", vbAbort, 1, "Operation was aborted", true},
+        {"retry", vbRetry, 3, "Handled 2 of 2", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedModalDriver driver;
+        driver.programExitCode(3).answerMessageBox(c.answer);
+        frmPrint dialog;
+        fill(dialog, {{"1", "m1/a.pdf", 10}, {"2", "m1/b.pdf", 10}});
+        start(dialog);
+        ASSERT_EQ(driver.messageBoxes().size(), 1u);
+        const MessageBoxRequest& box = driver.messageBoxes()[0];
+        EXPECT_EQ(box.title, "Error");
+        EXPECT_EQ(box.style, vbAbortRetryIgnore | vbCritical);
+        EXPECT_TRUE(box.text.startsWith("Error occured:\n"));
+        EXPECT_TRUE(box.text.endsWith("\n\nSource: " + source("m1/a.pdf")))
+            << box.text.toStdString();
+        EXPECT_EQ(int(driver.programStarts().size()), c.expectedStarts);
+        const QStringList got = statuses(dialog);
+        if (c.answer == vbRetry)
+            EXPECT_EQ(got[0], "Sent to printing host");
+        else
+            EXPECT_TRUE(got[0].contains("exit code 3")) << got[0].toStdString();
+        EXPECT_EQ(got[1] == "In queue", c.secondStillQueued);
+        EXPECT_EQ(dialog.findChild<QLabel*>("txtStatus")->text(), c.line);
+        EXPECT_EQ(dialog.findChild<QPushButton*>("cmClose")->text(), "&Close");
+    }
+}
+
+TEST_F(PrintJob, WebDocumentsAreFetchedIntoAPrivateFolderFirst)
+{
+    writeFile(source("m1/a.pdf"), "remote pdf");
+    LocalHttpServer server(source());
+    ScriptedModalDriver driver;
+    driver.answerMessageBox(vbIgnore);
+    QString fetchedCopy;
+    {
+        frmPrint dialog;
+        fill(dialog, {{"1", "m1/a.pdf", 10}, {"2", "m1/gone.pdf", 10}},
+             QString(server.baseUrl()).replace('/', '\\'));
+        start(dialog);
+        const QStringList files = printed(driver);
+        ASSERT_EQ(files.size(), 1);
+        fetchedCopy = files[0];
+        EXPECT_TRUE(fetchedCopy.endsWith("/a.pdf"));
+        EXPECT_FALSE(fetchedCopy.startsWith("http"));
+        EXPECT_EQ(readFile(fetchedCopy), "remote pdf");
+        const QStringList got = statuses(dialog);
+        EXPECT_EQ(got[0], "Sent to printing host");
+        EXPECT_TRUE(got[1].contains("404")) << got[1].toStdString();
+        ASSERT_EQ(driver.messageBoxes().size(), 1u);
+        EXPECT_TRUE(
+            driver.messageBoxes()[0].text.endsWith("Source: " + server.baseUrl() + "m1/gone.pdf"));
+    }
+    EXPECT_FALSE(QFileInfo::exists(fetchedCopy));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(fetchedCopy).absolutePath()));
+}
+
+TEST_F(PrintJob, TreeQueueTakesOnlyNodesWithoutChildren)
+{
+    ScriptedModalDriver driver;
+    frmPrint dialog;
+    dialog.setShortWait(0);
+    dialog.setProperty("SourceFolder", source());
+    QueuedTreeNodes nodes;
+    nodes.append({"Fh1", "Heading", 2, std::make_shared<FakeEntry>(QString(), 0)});
+    nodes.append({"L1", "Big", 0, std::make_shared<FakeEntry>("m1/a.pdf", 1234567)});
+    nodes.append({"Fh2", "Empty heading", 0, std::make_shared<FakeEntry>(QString(), 0)});
+    callByName(&dialog, "SetPrintTreeList", {QVariant::fromValue(nodes)});
+    auto* list = dialog.findChild<QTreeWidget*>("theList");
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    EXPECT_EQ(list->topLevelItem(0)->text(0), "Big");
+    EXPECT_EQ(list->topLevelItem(0)->text(1), "1234567");
+    EXPECT_EQ(list->topLevelItem(1)->text(0), "Empty heading");
+    EXPECT_EQ(statuses(dialog), (QStringList{"In queue", "In queue"}));
+}
+
+TEST_F(PrintJob, CancelConfirmedClosesTheDialogOnceTheRowIsDone)
+{
+    ScriptedModalDriver driver;
+    frmPrint dialog;
+    fill(dialog, {{"1", "m1/a.pdf", 10}, {"2", "m1/b.pdf", 10}, {"3", "m1/c.pdf", 10}});
+    bool openRightAfterYes = false;
+    driver.onModal([&](QDialog& form) {
+        driver.onPump([&] {
+            form.findChild<QPushButton*>("cmClose")->click();
+            openRightAfterYes = form.isVisible();
+        });
+        driver.answerMessageBox(vbYes);
+        start(form);
+    });
+    ShowModal(dialog, nullptr);
+    EXPECT_TRUE(openRightAfterYes);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(statuses(dialog), (QStringList{"Sent to printing host", "In queue", "In queue"}));
+    EXPECT_EQ(dialog.findChild<QLabel*>("txtStatus")->text(),
+              "Operation was cancelled by the user.");
+    EXPECT_EQ(driver.messageBoxes().at(0).title, "Cancel job");
+}
+
+TEST_F(PrintJob, SelectedRowShowsItsPathAndTheTypesThatCanBePreviewed)
+{
+    ScriptedModalDriver driver;
+    frmPrint dialog;
+    fill(dialog, {{"1", "m1/a.pdf", 1}, {"2", "m1/b.xls", 1}, {"3", "m1/c.html", 1}},
+         "http:\\\\server\\base");
+    auto* preview = dialog.findChild<QAction*>("PreviewSelectedItem");
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->toolTip(), "Print Preview");
+    const bool enabled[] = {true, false, true};
+    for (int row = 0; row < 3; ++row) {
+        select(dialog, row);
+        EXPECT_EQ(preview->isEnabled(), enabled[row]) << row;
+    }
+    EXPECT_EQ(dialog.findChild<QLineEdit*>("txtTarget")->text(), "http://server/base/m1/c.html");
+}
+
+TEST_F(PrintJob, PdfPreviewShowsTheDocumentInItsOwnDialog)
+{
+    writePdf(source("m1/a.pdf"));
+    ScriptedModalDriver driver;
+    int pages = 0;
+    driver.onModal(
+        [&](QDialog& form) {
+            pages = static_cast<frmPrintPreviewPDF&>(form).shownPageCount();
+            form.reject();
+        },
+        "frmPrintPreviewPDF");
+    frmPrint dialog;
+    fill(dialog, {{"1", "m1/a.pdf", 1}});
+    dialog.findChild<QToolBar*>("Tool")->actions().first()->trigger(); // nothing selected
+    EXPECT_TRUE(driver.modalForms().empty());
+    select(dialog, 0);
+    dialog.findChild<QToolBar*>("Tool")->actions().first()->trigger();
+    ASSERT_EQ(driver.modalForms().size(), 1u);
+    EXPECT_EQ(driver.modalForms()[0].windowTitle, "Print Preview: Title 1");
+    EXPECT_EQ(driver.modalForms()[0].owner, &dialog);
+    EXPECT_EQ(pages, 2);
+}
+
+TEST_F(PrintJob, OtherDocumentsOpenTheBrowsersPrintPreview)
+{
+    writeFile(source("m1/form data.xml"), "<form>data</form>");
+    ScriptedModalDriver driver;
+    driver.onModal([](QDialog& form) { form.reject(); }, "PrintPreview");
+    frmPrint dialog;
+    fill(dialog, {{"1", "m1/form data.xml", 1}});
+    EXPECT_TRUE(dialog.browserReady());
+    select(dialog, 0);
+    dialog.PreviewSelectedItem();
+    ASSERT_EQ(driver.modalForms().size(), 1u);
+    EXPECT_EQ(driver.modalForms()[0].objectName, "PrintPreview");
+}
+
+} // namespace
+} // namespace rv::test
