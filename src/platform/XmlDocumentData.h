@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/XmlAttributeIndex.h"
 #include "platform/XmlDocument.h"
 
 #include <QByteArray>
@@ -35,8 +36,10 @@ public:
     void adopt(xmlNodePtr root);
     // The subtree got a parent again; it is freed with its new parent.
     void placed(xmlNodePtr root);
-    // The tree changed shape: the document order XPath caches must be rebuilt.
+    // A subtree moved: the document order XPath caches for it is dropped.
     void reordered(xmlNodePtr subtree);
+    // The attached nodes or their attributes changed.
+    void changed() { index_.invalidate(); }
 
     void addNamespace(const QByteArray& prefix, const QByteArray& uri);
     // XPath 1.0 from context; the selected nodes in document order. Raises on an invalid
@@ -51,6 +54,7 @@ private:
     xmlXPathContextPtr xpath_ = nullptr;
     XmlNamespaces namespaces_;
     std::unordered_set<xmlNodePtr> detached_;
+    XmlAttributeIndex index_;
 };
 
 // What the handles of one document share: the current tree, trees replaced by a later load

@@ -272,6 +272,7 @@ void XmlNode::setAttribute(const QString& qualifiedNameText, const QString& valu
                               QStringLiteral("Only elements have attributes."));
     XmlTree* tree = XmlTree::of(node);
     const QByteArray utf8Value = value.toUtf8();
+    tree->changed();
     if (xmlAttrPtr attr = findAttribute(node, qualifiedNameText)) {
         // Setting a value frees the attribute's text nodes; keep them for handles that hold them.
         while (xmlNodePtr child = attr->children) {
@@ -321,11 +322,13 @@ XmlNode XmlNode::removeChild(const XmlNode& child)
     if (removed->parent != node || removed->type == XML_ATTRIBUTE_NODE)
         throw AutomationError(ErrInvalidProcedureCall,
                               QStringLiteral("The node to remove is not a child of this node."));
+    XmlTree* tree = XmlTree::of(removed);
     xmlUnlinkNode(removed);
+    tree->changed();
     // Keep the declarations of the prefixes it uses, which lived on its old ancestors.
     if (removed->type == XML_ELEMENT_NODE)
         xmlReconciliateNs(removed->doc, removed);
-    XmlTree::of(removed)->adopt(removed);
+    tree->adopt(removed);
     return child;
 }
 
@@ -356,6 +359,7 @@ XmlNode XmlNode::appendChild(const XmlNode& child)
         tree->placed(moved);
     linkLast(node, moved);
     tree->reordered(moved);
+    tree->changed();
     if (moved->type == XML_ELEMENT_NODE)
         xmlReconciliateNs(moved->doc, moved);
     return child;

@@ -126,6 +126,10 @@ std::vector<xmlNodePtr> XmlTree::select(xmlNodePtr context, const QString& expre
         top = top->parent;
     const bool detached = top != reinterpret_cast<xmlNodePtr>(doc_) &&
                           top->type != XML_ATTRIBUTE_NODE && top->type != XML_DOCUMENT_NODE;
+    if (!detached && top == reinterpret_cast<xmlNodePtr>(doc_)) {
+        if (const auto query = XmlAttributeIndex::parse(expression))
+            return index_.lookup(doc_, *query);
+    }
     if (detached && !scratch_)
         scratch_ = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
 

@@ -321,6 +321,38 @@ TEST(XmlXPath, SelectsInDocumentOrderFromTheContextNode)
     EXPECT_EQ(ids(other.selectNodes("//leaf[@p:href]")), QStringList({"a"}));
 }
 
+// Lookups by one attribute are answered from a table; they must agree with a full
+// evaluation however the tree has changed.
+TEST(XmlXPath, AttributeLookupsFollowChangesToTheTree)
+{
+    XmlDocument doc = model();
+    doc.documentElement().appendChild(doc.selectSingleNode("//node[@id='m2']").cloneNode(true));
+    const auto check = [&](const char* step) {
+        SCOPED_TRACE(step);
+        for (const QString id : {"a", "b", "c", "d", "m1", "m2", "new", "none"}) {
+            for (const QString element : {"leaf", "node"}) {
+                const QString fast = QStringLiteral("//%1[@id = '%2']").arg(element, id);
+                const QString full = QStringLiteral("//%1[@id = '%2' and true()]").arg(element, id);
+                EXPECT_EQ(doc.selectNodes(fast), doc.selectNodes(full)) << fast.toStdString();
+            }
+        }
+    };
+    check("loaded");
+    const XmlNode c = doc.selectSingleNode("//leaf[@id=\"c\"]");
+    c.parentNode().removeChild(c);
+    check("removed");
+    doc.selectSingleNode("/mirv/lifecycle").appendChild(c);
+    doc.selectSingleNode("//leaf[@id='a']").setAttribute("id", "new");
+    check("moved and renamed");
+    EXPECT_EQ(doc.selectNodes("//leaf[@id='c']").size(), 2u);
+    EXPECT_TRUE(doc.selectNodes("//leaf[@id='a']").empty());
+
+    // An element in a namespace is not a "leaf" to XPath.
+    XmlDocument spaced;
+    ASSERT_TRUE(spaced.loadXML("<r xmlns='urn:d'><leaf id='a'/></r>"));
+    EXPECT_TRUE(spaced.selectNodes("//leaf[@id='a']").empty());
+}
+
 TEST(XmlXPath, InvalidExpressionsRaise)
 {
     const XmlDocument doc = model();
