@@ -1,0 +1,122 @@
+#include "shared/RegistrySettings.h"
+
+#include <gtest/gtest.h>
+
+namespace rv {
+namespace {
+
+QStringList namesOf(const KeyedCollection& collection)
+{
+    QStringList names;
+    for (const auto& entry : collection)
+        names << entry.value.toString();
+    return names;
+}
+
+TEST(RegistrySettings, ReadingAMissingValueCreatesItsKeyAndAnswersTheDefault)
+{
+    const QString validator = QStringLiteral("Validator");
+    EXPECT_FALSE(GetRegSubKeys(HKEY_CURRENT_USER, validator).has_value());
+
+    EXPECT_EQ(GetRegString(HKEY_CURRENT_USER, validator, QStringLiteral("Autoresolve"),
+                           QStringLiteral("1")),
+              QStringLiteral("1"));
+
+    // The key now exists, empty: an empty collection rather than nothing.
+    const auto subKeys = GetRegSubKeys(HKEY_CURRENT_USER, validator);
+    ASSERT_TRUE(subKeys.has_value());
+    EXPECT_EQ(subKeys->Count(), 0);
+    // Reading the existing empty key again still answers the default.
+    EXPECT_EQ(GetRegString(HKEY_CURRENT_USER, validator, QStringLiteral("Autoresolve"),
+                           QStringLiteral("0")),
+              QStringLiteral("0"));
+}
+
+TEST(RegistrySettings, WrittenValuesReadBackWhole)
+{
+    const QString key = QStringLiteral("Trials\\Trial 12");
+    const QString longValue =
+        QStringLiteral("/submissions/ß-é-") + QString(600, u'x') + QStringLiteral(" end  ");
+    struct Case {
+        QString name;
+        QString value;
+    };
+    const Case cases[] = {
+        {QStringLiteral("href"), QStringLiteral("0001/index.xml")},
+        {QStringLiteral("empty"), QString()},
+        {QStringLiteral("long"), longValue},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        EXPECT_EQ(SetRegString(HKEY_CURRENT_USER, key, c.name, c.value), ERROR_SUCCESS);
+        const QString read =
+            GetRegString(HKEY_CURRENT_USER, key, c.name, QStringLiteral("default"));
+        EXPECT_EQ(read.size(), c.value.size());
+        EXPECT_EQ(read, c.value);
+    }
+    // Writing again replaces the value.
+    SetRegString(HKEY_CURRENT_USER, key, QStringLiteral("href"), QStringLiteral("0002"));
+    EXPECT_EQ(GetRegString(HKEY_CURRENT_USER, key, QStringLiteral("href"), {}),
+              QStringLiteral("0002"));
+}
+
+TEST(RegistrySettings, SubKeysAreListedInOrderWhateverTheirNameLength)
+{
+    const QString longName = QStringLiteral("Folder ") + QString(300, u'n');
+    const QStringList names = {QStringLiteral("Zeta"), longName, QStringLiteral("alpha")};
+    for (const QString& name : names)
+        SetRegString(HKEY_CURRENT_USER, QStringLiteral("Favorites\\") + name,
+                     QStringLiteral("href"), name);
+
+    const auto subKeys = GetRegSubKeys(HKEY_CURRENT_USER, QStringLiteral("Favorites"));
+    ASSERT_TRUE(subKeys.has_value());
+    EXPECT_EQ(namesOf(*subKeys), names);
+    EXPECT_TRUE(subKeys->KeyAt(1).isEmpty());
+}
+
+TEST(RegistrySettings, DeleteRegKeyRemovesTheKey)
+{
+    const QString key = QStringLiteral("Trash\\Old");
+    SetRegString(HKEY_CURRENT_USER, key, QStringLiteral("href"), QStringLiteral("a.xml"));
+
+    EXPECT_EQ(DeleteRegKey(HKEY_CURRENT_USER, key), ERROR_SUCCESS);
+    EXPECT_FALSE(GetRegSubKeys(HKEY_CURRENT_USER, key).has_value());
+    EXPECT_NE(DeleteRegKey(HKEY_CURRENT_USER, key), ERROR_SUCCESS);
+    const auto parent = GetRegSubKeys(HKEY_CURRENT_USER, QStringLiteral("Trash"));
+    ASSERT_TRUE(parent.has_value());
+    EXPECT_EQ(parent->Count(), 0);
+}
+
+TEST(RegistrySettings, RootsAreKeptApart)
+{
+    SetRegString(HKEY_LOCAL_MACHINE, QStringLiteral("Validator"), QStringLiteral("Default folder"),
+                 QStringLiteral("/srv/submissions"));
+    EXPECT_EQ(GetRegString(HKEY_CURRENT_USER, QStringLiteral("Validator"),
+                           QStringLiteral("Default folder"), QStringLiteral("none")),
+              QStringLiteral("none"));
+    EXPECT_EQ(GetRegString(HKEY_LOCAL_MACHINE, QStringLiteral("Validator"),
+                           QStringLiteral("Default folder"), QStringLiteral("none")),
+              QStringLiteral("/srv/submissions"));
+}
+
+struct StripNullsCase {
+    const char16_t* text;
+    qsizetype length;
+    const char16_t* expected;
+};
+
+TEST(StripNulls, CutsAtTheFirstNul)
+{
+    const StripNullsCase cases[] = {
+        {u"plain", 5, u"plain"},         {u"", 0, u""},
+        {u"\0begins", 7, u""},           {u"ab\0cd\0e", 7, u"ab"},
+        {u"trailing\0", 9, u"trailing"},
+    };
+    for (const auto& c : cases) {
+        const QString text(reinterpret_cast<const QChar*>(c.text), c.length);
+        EXPECT_EQ(StripNulls(text), QString::fromUtf16(c.expected)) << text.size();
+    }
+}
+
+} // namespace
+} // namespace rv
