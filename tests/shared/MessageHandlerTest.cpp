@@ -3,6 +3,8 @@
 #include "platform/AutomationError.h"
 #include "platform/Dispatch.h"
 #include "platform/Environment.h"
+#include "platform/ModalSeam.h"
+#include "support/ScriptedModalDriver.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -224,6 +226,25 @@ TEST_F(MessageHandlerTest, ALogFileThatCannotBeOpenedRaises)
     EXPECT_THROW(logger.Log(QStringLiteral("x"), MessageHandler::SCORE_ERROR), AutomationError);
     EXPECT_THROW(logger.DisplayMessage(QStringLiteral("x"), MessageHandler::SCORE_ERROR),
                  AutomationError);
+}
+
+TEST_F(MessageHandlerTest, DisplayMessageShowsABoxOnlyAtOrAboveTheThreshold)
+{
+    ScriptedModalDriver driver;
+    driver.answerMessageBox(vbOK).answerMessageBox(vbOK);
+    logger.DisplayMessage(QStringLiteral("quiet"), MessageHandler::SCORE_INFORMATION);
+    logger.DisplayMessage(QStringLiteral("Validation complete"), MessageHandler::SCORE_WARNING);
+    logger.DisplayMessage(QStringLiteral("Validation failed"), MessageHandler::SCORE_ERROR);
+
+    ASSERT_EQ(driver.messageBoxes().size(), 2u);
+    for (const MessageBoxRequest& box : driver.messageBoxes()) {
+        EXPECT_EQ(box.title, QStringLiteral("Varnolet"));
+        EXPECT_EQ(box.style, vbOKOnly);
+    }
+    EXPECT_EQ(driver.messageBoxTexts(), (QStringList{QStringLiteral("Validation complete"),
+                                                     QStringLiteral("Validation failed")}));
+    EXPECT_EQ(written(), (QStringList{QStringLiteral("WARNING: Validation complete"),
+                                      QStringLiteral("ERROR:   Validation failed")}));
 }
 
 TEST_F(MessageHandlerTest, ScriptsReachEveryMemberByName)

@@ -99,6 +99,48 @@ TEST(RegistrySettings, RootsAreKeptApart)
               QStringLiteral("/srv/submissions"));
 }
 
+// Restores a root's writability however the test ends.
+class ReadOnlyRoot {
+public:
+    explicit ReadOnlyRoot(long root) : root_(root)
+    {
+        RegistryStore::setReadOnlyForTesting(root_, true);
+    }
+    ~ReadOnlyRoot() { RegistryStore::setReadOnlyForTesting(root_, false); }
+    ReadOnlyRoot(const ReadOnlyRoot&) = delete;
+    ReadOnlyRoot& operator=(const ReadOnlyRoot&) = delete;
+
+private:
+    long root_;
+};
+
+TEST(RegistrySettings, AReadOnlyRootStillAnswersItsValuesAndKeepsThemUnchanged)
+{
+    const QString validator = QStringLiteral("Validator");
+    const QString folder = QStringLiteral("Default folder");
+    ASSERT_EQ(SetRegString(HKEY_LOCAL_MACHINE, validator, folder, QStringLiteral("/srv/subs")),
+              ERROR_SUCCESS);
+    const ReadOnlyRoot readOnly(HKEY_LOCAL_MACHINE);
+
+    EXPECT_EQ(GetRegString(HKEY_LOCAL_MACHINE, validator, folder, QStringLiteral("default")),
+              QStringLiteral("/srv/subs"));
+    EXPECT_EQ(GetRegString(HKEY_LOCAL_MACHINE, validator, QStringLiteral("Missing"),
+                           QStringLiteral("default")),
+              QStringLiteral("default"));
+    EXPECT_NE(SetRegString(HKEY_LOCAL_MACHINE, validator, folder, QStringLiteral("/other")),
+              ERROR_SUCCESS);
+    EXPECT_EQ(GetRegString(HKEY_LOCAL_MACHINE, validator, folder, {}), QStringLiteral("/srv/subs"));
+
+    // Reading a missing key there cannot create it.
+    EXPECT_EQ(GetRegString(HKEY_LOCAL_MACHINE, QStringLiteral("Nowhere"), folder,
+                           QStringLiteral("default")),
+              QStringLiteral("default"));
+    EXPECT_FALSE(GetRegSubKeys(HKEY_LOCAL_MACHINE, QStringLiteral("Nowhere")).has_value());
+    const auto subKeys = GetRegSubKeys(HKEY_LOCAL_MACHINE, validator);
+    ASSERT_TRUE(subKeys.has_value());
+    EXPECT_EQ(subKeys->Count(), 0);
+}
+
 struct StripNullsCase {
     const char16_t* text;
     qsizetype length;
