@@ -19,7 +19,9 @@ KeyedListView::KeyedListView(QWidget* parent) : KeyedItemView(parent)
 
 KeyedListView::~KeyedListView()
 {
-    clearItems();
+    // The rows go with the widget; nothing is announced to listeners that may be half gone.
+    blockSignals(true);
+    detachItems();
 }
 
 int KeyedListView::addColumn(const QString& text, int width, Qt::Alignment alignment)
@@ -96,11 +98,16 @@ void KeyedListView::removeItem(const QString& key)
 
 void KeyedListView::clearItems()
 {
-    // Dropping the whole index at once spares a hash removal per row.
-    for (KeyedListItem* item : std::as_const(byKey_))
-        item->owner_ = nullptr;
-    byKey_.clear();
+    detachItems();
     clear();
+}
+
+void KeyedListView::detachItems()
+{
+    // Dropping the whole index at once spares a hash removal per row.
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        static_cast<KeyedListItem*>(topLevelItem(i))->owner_ = nullptr;
+    byKey_.clear();
 }
 
 KeyedListItem* KeyedListView::selectedItem() const

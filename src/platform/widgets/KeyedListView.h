@@ -70,6 +70,7 @@ private:
     bool lessThan(const KeyedListItem& a, const KeyedListItem& b) const;
     int sortedPosition(const KeyedListItem& item) const;
     void forget(const KeyedListItem& item);
+    void detachItems();
 
     QHash<QString, KeyedListItem*> byKey_;
     bool sorted_ = false;

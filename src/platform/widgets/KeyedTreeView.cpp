@@ -22,7 +22,9 @@ KeyedTreeView::KeyedTreeView(QWidget* parent) : KeyedItemView(parent)
 
 KeyedTreeView::~KeyedTreeView()
 {
-    clearNodes();
+    // The nodes go with the widget; nothing is announced to listeners that may be half gone.
+    blockSignals(true);
+    detachNodes();
 }
 
 KeyedTreeNode* KeyedTreeView::createNode(const QString& key, const QString& text,
@@ -80,12 +82,17 @@ void KeyedTreeView::removeNode(const QString& key)
 
 void KeyedTreeView::clearNodes()
 {
+    detachNodes();
+    clear();
+}
+
+void KeyedTreeView::detachNodes()
+{
     // Dropping the whole index at once spares a hash removal per node.
     for (KeyedTreeNode* node : allNodes())
         node->owner_ = nullptr;
     byKey_.clear();
     nodeCount_ = 0;
-    clear();
 }
 
 KeyedTreeNode* KeyedTreeView::selectedNode() const

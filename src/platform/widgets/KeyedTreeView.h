@@ -60,6 +60,7 @@ private:
     friend class KeyedTreeNode;
     KeyedTreeNode* createNode(const QString& key, const QString& text, const QString& imageKey);
     void forget(const KeyedTreeNode& node);
+    void detachNodes();
 
     QHash<QString, KeyedTreeNode*> byKey_;
     QString toolTipText_;

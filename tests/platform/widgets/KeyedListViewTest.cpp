@@ -257,3 +257,24 @@ TEST_F(KeyedListViewTest, CapturedTabIsReportedAsAKeyInsteadOfMovingTheFocus)
 
 } // namespace
 } // namespace rv
+
+namespace rv {
+namespace {
+
+TEST(KeyedListViewLifetime, GoesQuietlyWithRowsWithAndWithoutKeys)
+{
+    int announced = 0;
+    {
+        KeyedListView list;
+        list.addColumn("Title");
+        list.addItem({}, "without a key");
+        list.setSelectedItem(list.addItem("L1", "One"));
+        QObject::connect(&list, &QTreeWidget::itemSelectionChanged, [&] { ++announced; });
+        QObject::connect(&list, &QTreeWidget::currentItemChanged, [&] { ++announced; });
+        EXPECT_EQ(list.itemCount(), 2);
+    }
+    EXPECT_EQ(announced, 0);
+}
+
+} // namespace
+} // namespace rv

@@ -224,3 +224,24 @@ TEST_F(KeyedTreeViewTest, OneTooltipTextIsShownWhereverThePointerRests)
 
 } // namespace
 } // namespace rv
+
+namespace rv {
+namespace {
+
+TEST(KeyedTreeViewLifetime, GoesQuietlyWithItsNodes)
+{
+    int announced = 0;
+    {
+        KeyedTreeView tree;
+        tree.addRoot({}, "without a key");
+        tree.addRoot("FA", "A");
+        tree.setSelectedNode(tree.addChild("FA", "L1", "One"));
+        QObject::connect(&tree, &QTreeWidget::itemSelectionChanged, [&] { ++announced; });
+        QObject::connect(&tree, &QTreeWidget::currentItemChanged, [&] { ++announced; });
+        EXPECT_EQ(tree.nodeCount(), 3);
+    }
+    EXPECT_EQ(announced, 0);
+}
+
+} // namespace
+} // namespace rv
