@@ -1,0 +1,22 @@
+#pragma once
+
+#include "doclist/DownloadItem.h"
+#include "platform/XmlDocument.h"
+
+#include <QString>
+#include <memory>
+
+namespace rv {
+
+// The parent key of a folder that is a root of its tree: one character of code 0.
+inline QString noParentMarker()
+{
+    return QString(QChar(0));
+}
+
+// Builds the record of a model element: a folder for "node", a document for anything else.
+// A folder element missing an attribute raises (91); a document keeps what it could read.
+// The revisions flag keeps top headings as parents (only the Revisions band shows them).
+std::shared_ptr<DownloadItem> CreateDownloadItem(const XmlNode& element, bool revisions);
+
+} // namespace rv
