@@ -1,0 +1,36 @@
+#include "doclist/FullPathForm.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace rv {
+
+frmFullPath::frmFullPath(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmFullPath"));
+    setWindowTitle(QStringLiteral("Information"));
+    txtInfo_ = new QPlainTextEdit(this);
+    txtInfo_->setObjectName(QStringLiteral("txtInfo"));
+    txtInfo_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    txtInfo_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtInfo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    cmClose_ = new QPushButton(QStringLiteral("&Close"), this);
+    cmClose_->setObjectName(QStringLiteral("cmClose"));
+    connect(cmClose_, &QPushButton::clicked, this, &QDialog::accept);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(txtInfo_);
+    layout->addWidget(cmClose_, 0, Qt::AlignRight);
+}
+
+void frmFullPath::FormCaption(const QString& value)
+{
+    setWindowTitle(QStringLiteral("Info: ") + value);
+}
+
+void frmFullPath::Info(const QString& value)
+{
+    txtInfo_->setPlainText(QString(value).replace(u'\\', QLatin1String("\r\n")));
+}
+
+} // namespace rv

@@ -1,0 +1,305 @@
+#include "doclist/MIRVVList.h"
+
+#include "doclist/ListImages.h"
+#include "platform/AutomationError.h"
+#include "platform/Dispatch.h"
+#include "platform/widgets/ImageList.h"
+#include "platform/widgets/KeyedListView.h"
+#include "platform/widgets/KeyedTreeView.h"
+#include "platform/widgets/PopupMenu.h"
+#include "platform/widgets/StatusLine.h"
+#include "platform/widgets/ToolBar.h"
+
+#include <QFont>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QTimer>
+
+namespace rv {
+
+namespace {
+
+constexpr int kSelectionPollMs = 20;
+constexpr int kDragHoldMs = 200;
+// The gap the Title column leaves beside the Size column (300 twips).
+constexpr int kTitleColumnGap = 20;
+
+} // namespace
+
+MIRVVList::MIRVVList(QWidget* parent) : QWidget(parent)
+{
+    imageList3_ = new ImageList(this);
+    fillImageList3(*imageList3_);
+    imageList1_ = new ImageList(this);
+    fillImageList1(*imageList1_);
+
+    tool_ = new ToolBar(this);
+    tool_->setImageList(imageList3_);
+    tool_->addButton(QStringLiteral("SwitchToListView"), QStringLiteral("Switch to list view"),
+                     QStringLiteral("list"));
+    tool_->addButton(QStringLiteral("SwitchToTreeView"), QStringLiteral("Switch to tree view"),
+                     QStringLiteral("tree"));
+    tool_->addSeparator(QStringLiteral("Separator01"));
+    tool_->addButton(QStringLiteral("RemoveSelectedItem"), QStringLiteral("Remove item"),
+                     QStringLiteral("di"));
+    tool_->addButton(QStringLiteral("RemoveAllItems"), QStringLiteral("Remove all items"),
+                     QStringLiteral("da"));
+    tool_->addSeparator(QStringLiteral("Separator02"));
+    tool_->addButton(QStringLiteral("DownloadItems"), QStringLiteral("Download item(s)"),
+                     QStringLiteral("save"));
+    tool_->addButton(QStringLiteral("PrintItems"), QStringLiteral("Print item(s)"),
+                     QStringLiteral("print"));
+    tool_->addButton(QStringLiteral("OpenDocument"), QStringLiteral("Open document"),
+                     QStringLiteral("view"));
+    tool_->addButton(QStringLiteral("SubmitToAgency"), QStringLiteral("Submit to Agency"),
+                     QStringLiteral("rv"));
+    // The list is the shown view at first, so only the way to the tree is offered.
+    tool_->setButtonVisible(QStringLiteral("SwitchToListView"), false);
+    connect(tool_, &ToolBar::buttonClick, this, &MIRVVList::Tool_ButtonClick);
+
+    theList_ = new KeyedListView(this);
+    theList_->setImageList(imageList3_);
+    theList_->addColumn(QStringLiteral("Title"), 200);
+    theList_->addColumn(QStringLiteral("Size"), 90, Qt::AlignRight);
+    theList_->setTabKeyCaptured(true);
+
+    theTree_ = new KeyedTreeView(this);
+    theTree_->setImageList(imageList3_);
+    theTree_->setFont(QFont(QStringLiteral("Arial")));
+    theTree_->hide();
+
+    status_ = new StatusLine(this);
+
+    mnuTree_ = new PopupMenu(QStringLiteral("&Tree"), this);
+    connect(mnuTree_->addItem(QStringLiteral("mnuTreeExpandAll"), QStringLiteral("&Expand All")),
+            &QAction::triggered, this, &MIRVVList::mnuTreeExpandAll_Click);
+    connect(
+        mnuTree_->addItem(QStringLiteral("mnuTreeCollapseAll"), QStringLiteral("&Collapse All")),
+        &QAction::triggered, this, &MIRVVList::mnuTreeCollapseAll_Click);
+    mnuTree_->addSeparatorItem(QStringLiteral("mnuNull0"));
+    connect(mnuTree_->addItem(QStringLiteral("mnuTreeDisplayFullPath"),
+                              QStringLiteral("&Display full path ...")),
+            &QAction::triggered, this, &MIRVVList::mnuTreeDisplayFullPath_Click);
+
+    timerSelection_ = new QTimer(this);
+    timerSelection_->setInterval(kSelectionPollMs);
+    connect(timerSelection_, &QTimer::timeout, this, &MIRVVList::TimerSelection_Timer);
+    timerSelection_->start();
+    timerDragDrop_ = new QTimer(this);
+    timerDragDrop_->setInterval(kDragHoldMs);
+    connect(timerDragDrop_, &QTimer::timeout, this, &MIRVVList::TimerDragDrop_Timer);
+
+    connectViews();
+    listView_ = true;
+}
+
+MIRVVList::~MIRVVList()
+{
+    resumeNext([&] { timerSelection_->stop(); });
+    resumeNext([&] { timerDragDrop_->stop(); });
+    hoveredNode_ = nullptr;
+    lastListItem_ = nullptr;
+    lastTreeNode_ = nullptr;
+    sourceObj_ = nullptr;
+    previousItem_ = nullptr;
+    nextItem_ = nullptr;
+    documentFrame_ = nullptr;
+    resumeNext([&] { theTree_->clearNodes(); });
+    resumeNext([&] { theList_->clearItems(); });
+    domNode_ = XmlNode();
+}
+
+QObject* MIRVVList::Word()
+{
+    // "ActiveX component can't create object": there is no word processor to automate.
+    raiseError(429);
+}
+
+void MIRVVList::DocumentFrame(QObject* frame)
+{
+    documentFrame_ = frame;
+    tool_->setButtonVisible(QStringLiteral("OpenDocument"), true);
+}
+
+void MIRVVList::SourceObj(QObject* host)
+{
+    sourceObj_ = host;
+}
+
+bool MIRVVList::EnsureFocused()
+{
+    return !resumeNext([&] {
+        if (listView_) {
+            theList_->setFocus();
+            if (KeyedListItem* item = theList_->selectedItem())
+                theList_->ensureVisible(item);
+        } else {
+            theTree_->setFocus();
+            if (KeyedTreeNode* node = theTree_->selectedNode())
+                theTree_->ensureVisible(node);
+        }
+    });
+}
+
+void MIRVVList::InitState(const QVariant& Mirv, const QString& bone, const QString& who,
+                          QObject* previousItem, QObject* nextItem)
+{
+    resumeNext([&] {
+        if (Mirv.metaType() == QMetaType::fromType<XmlNode>())
+            domNode_ = Mirv.value<XmlNode>();
+    });
+    bonePath_ = bone;
+    user_ = who;
+    previousItem_ = previousItem;
+    nextItem_ = nextItem;
+}
+
+void MIRVVList::Mirv(const QVariant& node)
+{
+    std::optional<XmlDocument> document;
+    if (node.metaType() == QMetaType::fromType<XmlNode>() && !node.value<XmlNode>().isNull())
+        document = node.value<XmlNode>().ownerDocument();
+    else if (node.metaType() == QMetaType::fromType<XmlDocument>())
+        document = node.value<XmlDocument>();
+    if (!document) {
+        domNode_ = XmlNode();
+        return;
+    }
+    resumeNext([&] { domNode_ = document->documentElement(); });
+    resumeNext([&] {
+        QObject* owner = objectFromVariant(getByName(container(), QStringLiteral("owner")));
+        QObject* snapShot = objectFromVariant(getByName(owner, QStringLiteral("SnapShot")));
+        if (objectFromVariant(getByName(snapShot, QStringLiteral("Ctoc"))) != this)
+            return;
+        QObject* selector =
+            objectFromVariant(getByName(container(), QStringLiteral("SelectorControl")));
+        callByName(selector, QStringLiteral("InitCombos"), {QVariant::fromValue(domNode_)});
+    });
+}
+
+void MIRVVList::setButtonsVisible(std::initializer_list<const char*> keys, int value)
+{
+    for (const char* key : keys)
+        resumeNext([&] { tool_->setButtonVisible(QString::fromLatin1(key), value != 0); });
+}
+
+void MIRVVList::DownloadButton(int value)
+{
+    setButtonsVisible({"DownloadItems"}, value);
+}
+
+void MIRVVList::RemoveButtons(int value)
+{
+    setButtonsVisible({"RemoveSelectedItem", "RemoveAllItems", "Separator01"}, value);
+}
+
+void MIRVVList::PrintButton(int value)
+{
+    setButtonsVisible({"PrintItems"}, value);
+}
+
+void MIRVVList::SubmitButton(int value)
+{
+    setButtonsVisible({"SubmitToAgency"}, value);
+}
+
+void MIRVVList::OpenButton(int value)
+{
+    setButtonsVisible({"OpenDocument"}, value);
+}
+
+void MIRVVList::BeginTrans()
+{
+    resumeNext([&] { theList_->hide(); });
+    resumeNext([&] { theTree_->hide(); });
+}
+
+void MIRVVList::EndTrans()
+{
+    resumeNext([&] { ToolbarHandler().CalculateStatusString(); });
+    if (listView_) {
+        resumeNext([&] { theList_->show(); });
+        resumeNext([&] { theList_->viewport()->update(); });
+        resumeNext([&] { ToolbarHandler().SetRemoveSelectedItemStatus(theList_->selectedItem()); });
+        resumeNext([&] {
+            if (KeyedListItem* item = theList_->selectedItem()) {
+                theList_->ensureVisible(item);
+                theList_->setSelectedItem(item);
+            }
+        });
+    } else {
+        resumeNext([&] { theTree_->show(); });
+        resumeNext([&] { theTree_->viewport()->update(); });
+        resumeNext([&] { ToolbarHandler().SetRemoveSelectedItemStatus(theTree_->selectedNode()); });
+        resumeNext([&] {
+            if (KeyedTreeNode* node = theTree_->selectedNode()) {
+                theTree_->ensureVisible(node);
+                theTree_->setSelectedNode(node);
+            }
+        });
+    }
+}
+
+void MIRVVList::Reset()
+{
+    resumeNext([&] { theList_->clearItems(); });
+    resumeNext([&] { theTree_->clearNodes(); });
+    resumeNext([&] { ToolbarHandler().CalculateStatusString(); });
+}
+
+void MIRVVList::HideViews(bool hide)
+{
+    if (hide) {
+        theList_->hide();
+        theTree_->hide();
+    } else if (listView_) {
+        theList_->show();
+    } else {
+        theTree_->show();
+    }
+}
+
+QStringList MIRVVList::ListKeys() const
+{
+    QStringList keys;
+    keys.reserve(theList_->itemCount());
+    for (int i = 0; i < theList_->itemCount(); ++i)
+        keys.append(theList_->itemByIndex(i)->key());
+    return keys;
+}
+
+QTreeWidgetItem* MIRVVList::shownSelection() const
+{
+    if (listView_)
+        return theList_->selectedItem();
+    return theTree_->selectedNode();
+}
+
+void MIRVVList::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const int width = this->width();
+    const int height = this->height();
+    resumeNext([&] { tool_->setGeometry(0, 0, width, tool_->sizeHint().height()); });
+    resumeNext([&] {
+        const int statusHeight = status_->sizeHint().height();
+        status_->setGeometry(0, height - statusHeight, width, statusHeight);
+    });
+    resumeNext([&] {
+        const int top = tool_->height();
+        theList_->setGeometry(0, top, width, qMax(0, height - top - status_->height()));
+    });
+    resumeNext([&] { theTree_->setGeometry(theList_->geometry()); });
+    resumeNext([&] {
+        theList_->setColumnWidth(0, theList_->width() - theList_->columnWidth(1) - kTitleColumnGap);
+    });
+}
+
+void MIRVVList::mousePressEvent(QMouseEvent* event)
+{
+    modifier_ = (event->modifiers() &
+                 (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) != Qt::NoModifier;
+    QWidget::mousePressEvent(event);
+}
+
+} // namespace rv

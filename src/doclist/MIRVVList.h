@@ -1,0 +1,215 @@
+#pragma once
+
+#include "doclist/DownloadItem.h"
+#include "doclist/ToolbarClicksHandler.h"
+#include "platform/ObjectSafety.h"
+#include "platform/XmlDocument.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+class QTimer;
+
+namespace rv {
+
+// The folder a download goes into below the chosen one: the base's last segment and "/".
+QString downloadFolderSegment(const QString& base);
+
+class ImageList;
+class KeyedListItem;
+class KeyedListView;
+class KeyedTreeNode;
+class KeyedTreeView;
+class PopupMenu;
+class StatusLine;
+class ToolBar;
+
+// The document list control: entries of the submission model as a flat list of documents
+// and as a folder tree, with a toolbar of commands and a status line. It learns which band
+// it sits in only by asking its container (parent) for owner and the owner's band members
+// by name, and reaches the page's host object only by member name.
+class MIRVVList : public QWidget, public IToolbarClicksHandler, public ObjectSafety {
+    Q_OBJECT
+    Q_PROPERTY(bool firstNodeFlag READ firstNodeFlag WRITE setFirstNodeFlag)
+    Q_PROPERTY(QString XPathOfSelectedItem READ XPathOfSelectedItem)
+public:
+    explicit MIRVVList(QWidget* parent = nullptr);
+    ~MIRVVList() override;
+
+    // --- the public surface, in slot order ---
+    bool firstNodeFlag() const { return firstNodeFlag_; }
+    void setFirstNodeFlag(bool value) { firstNodeFlag_ = value; }
+    Q_INVOKABLE void FakeOn() {}
+    // No word processor can be driven here: asking for one raises 429.
+    Q_INVOKABLE QObject* Word();
+    Q_INVOKABLE void DocumentFrame(QObject* frame);
+    Q_INVOKABLE void SourceObj(QObject* host);
+    Q_INVOKABLE bool EnsureFocused();
+    Q_INVOKABLE void BonePath(const QString& path) { bonePath_ = path; }
+    // A text (an XPath, or "*" for every document), an XML node, or a node list.
+    Q_INVOKABLE void Append(const QVariant& Item);
+    Q_INVOKABLE void InitState(const QVariant& Mirv, const QString& bone, const QString& who,
+                               QObject* previousItem, QObject* nextItem);
+    Q_INVOKABLE void Mirv(const QVariant& node);
+    Q_INVOKABLE void DownloadButton(int value);
+    Q_INVOKABLE void RemoveButtons(int value);
+    Q_INVOKABLE void PrintButton(int value);
+    Q_INVOKABLE void SubmitButton(int value);
+    Q_INVOKABLE void OpenButton(int value);
+    Q_INVOKABLE void BeginTrans();
+    Q_INVOKABLE void EndTrans();
+    Q_INVOKABLE void Reset();
+    QString XPathOfSelectedItem() const;
+    Q_INVOKABLE bool IsThereSuchLeaf(const QString& ID) const;
+    Q_INVOKABLE void EnsureVisibleLeaf(const QString& ID);
+    Q_INVOKABLE void SelectModule(const QString& ID);
+    Q_INVOKABLE void SelectDocument(const QString& ID);
+
+    // --- the commands ---
+    Q_INVOKABLE void SwitchToListView() override;
+    Q_INVOKABLE void SwitchToTreeView() override;
+    Q_INVOKABLE void RemoveSelectedItem() override;
+    Q_INVOKABLE void RemoveAllItems() override;
+    Q_INVOKABLE void DownloadItems() override;
+    Q_INVOKABLE void PrintItems() override;
+    Q_INVOKABLE void CalculateStatusString() override;
+    void SetRemoveSelectedItemStatus(QTreeWidgetItem* SelectedItem) override;
+    Q_INVOKABLE void OpenDocument() override;
+    Q_INVOKABLE void SubmitToAgency() override {}
+    // As a string receiver: takes nothing from the picker and accepts.
+    Q_INVOKABLE bool ReceiveString(const QString& Value);
+
+    // --- members for the library's own objects ---
+    Q_INVOKABLE bool IsRevisionsBand();
+    Q_INVOKABLE bool IsLifeCycleBand();
+    Q_INVOKABLE bool IsSnapShotBand();
+    Q_INVOKABLE rv::XmlNode DomNode() const { return domNode_; }
+    Q_INVOKABLE QStringList ListKeys() const;
+    XmlNode SelectedLeafXmlNode() const;
+    bool NodeExists(const QString& key) const;
+    void ClearAll();
+    void RemoveEmptyFolders();
+    void HideViews(bool hide);
+    // The searches mark their hits ("c: ", "m: ") and remember the phrase of the last one.
+    void setEntryTextPrefix(const QString& prefix) { entryTextPrefix_ = prefix; }
+    void setLastSearchPhrase(const QString& phrase) { lastSearchPhrase_ = phrase; }
+    const QString& lastSearchPhrase() const { return lastSearchPhrase_; }
+
+    // --- the child controls and timers, for the bands and for tests ---
+    KeyedListView* theList() const { return theList_; }
+    KeyedTreeView* theTree() const { return theTree_; }
+    ToolBar* Tool() const { return tool_; }
+    StatusLine* Status() const { return status_; }
+    ImageList* ImageList3() const { return imageList3_; }
+    ImageList* ImageList1() const { return imageList1_; }
+    PopupMenu* mnuTree() const { return mnuTree_; }
+    QTimer* TimerSelection() const { return timerSelection_; }
+    QTimer* TimerDragDrop() const { return timerDragDrop_; }
+    bool isListView() const { return listView_; }
+    bool modifierFlag() const { return modifier_; }
+
+    // Timer handlers: the selection poll and the end of the tree's drag hold.
+    void TimerSelection_Timer();
+    void TimerDragDrop_Timer();
+
+signals:
+    void OnModuleSelected(const QString& ID);
+    void OnDocumentSelected(const QString& ID);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    IToolbarClicksHandler& ToolbarHandler() { return *this; }
+    QObject* container() const { return parent(); }
+    bool isBand(const char* member);
+    bool isSearchResultsBand();
+
+    // Filling.
+    void appendNode(const XmlNode& node);
+    void appendList(const XmlNodeList& nodes);
+    void appendVariant(const QVariant& item);
+    void AppendAncestors(const XmlNode& node);
+    void AddListElement(const std::shared_ptr<DownloadItem>& le);
+    void AddTreeElement(const std::shared_ptr<DownloadItem>& te, bool keep);
+    void afterAppend();
+
+    // Handlers of the views.
+    void connectViews();
+    void theList_GotFocus();
+    void theList_LostFocus();
+    void theTree_GotFocus();
+    void theTree_LostFocus();
+    void theList_KeyDown(int key, Qt::KeyboardModifiers shift);
+    void theTree_KeyDown(int key, Qt::KeyboardModifiers shift);
+    void theList_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift);
+    void theList_MouseMove();
+    void theTree_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pos);
+    void theTree_MouseMove(QPoint pos);
+    void theTree_MouseUp();
+    void theTree_NodeClick(KeyedTreeNode* node);
+    void theList_DblClick();
+    void theTree_DblClick();
+    void theList_ColumnClick(int column);
+    void MoveFocus(bool backward);
+    void startDrag();
+    QString dragText();
+    void updateTreeTooltip(QPoint pos);
+    void showTreeMenu(QPoint pos);
+    void mnuTreeExpandAll_Click();
+    void mnuTreeCollapseAll_Click();
+    void mnuTreeDisplayFullPath_Click();
+    void Tool_ButtonClick(const QString& key);
+    void setButtonsVisible(std::initializer_list<const char*> keys, int value);
+    QTreeWidgetItem* shownSelection() const;
+
+    // Commands' helpers.
+    void openDownloadDialog(const QString& destination, const QString& source);
+    void openPrintDialog(const QString& source);
+    void removeListItemsWithoutTreeNode(const QSet<QString>& removedKeys);
+
+    // Stored document element and page objects.
+    XmlNode domNode_;
+    QString bonePath_;
+    QString user_;
+    QPointer<QObject> documentFrame_;
+    QPointer<QObject> sourceObj_;
+    QPointer<QObject> previousItem_;
+    QPointer<QObject> nextItem_;
+    bool listView_ = true;
+    QString entryTextPrefix_;
+    QString lastSearchPhrase_;
+    bool firstNodeFlag_ = false;
+
+    // User interaction state. The item pointers are compared, never followed.
+    bool modifier_ = false;
+    bool dragArmed_ = false;
+    const void* dragNode_ = nullptr;
+    const void* lastListItem_ = nullptr;
+    const void* lastTreeNode_ = nullptr;
+    const void* hoveredNode_ = nullptr;
+
+    // Band answers, kept while one outer Append runs (the band does not change meanwhile).
+    int appendDepth_ = 0;
+    std::optional<bool> revisionsBand_;
+    std::optional<bool> lifeCycleBand_;
+    std::optional<bool> snapShotBand_;
+
+    KeyedListView* theList_ = nullptr;
+    KeyedTreeView* theTree_ = nullptr;
+    ToolBar* tool_ = nullptr;
+    StatusLine* status_ = nullptr;
+    ImageList* imageList3_ = nullptr;
+    ImageList* imageList1_ = nullptr;
+    PopupMenu* mnuTree_ = nullptr;
+    QTimer* timerSelection_ = nullptr;
+    QTimer* timerDragDrop_ = nullptr;
+};
+
+} // namespace rv

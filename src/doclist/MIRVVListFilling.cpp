@@ -1,0 +1,253 @@
+// Filling the views from the submission model.
+#include "doclist/CreateDownloadItem.h"
+#include "doclist/MIRVVList.h"
+#include "platform/AutomationError.h"
+#include "platform/Dispatch.h"
+#include "platform/Environment.h"
+#include "platform/widgets/KeyedListView.h"
+#include "platform/widgets/KeyedTreeView.h"
+
+namespace rv {
+
+namespace {
+
+const QColor kReplacedColour(0, 0, 255);
+const QColor kDeletedColour(255, 0, 0);
+
+// The first character of a node's id, upper-cased: "R" marks a top heading. A node
+// without an id raises, as reading the missing attribute does.
+bool isTopHeading(const XmlNode& node)
+{
+    const std::optional<QString> id = node.attribute(QStringLiteral("id"));
+    if (!id)
+        raiseError(ErrObjectNotSet);
+    return id->left(1).toUpper() == QLatin1String("R");
+}
+
+// Runs one step of a routine whose handler ends it on any error; tells whether it ran.
+template <class Step> bool untilError(Step&& step)
+{
+    return !resumeNext(std::forward<Step>(step));
+}
+
+// Keeps the band answers for one outer Append and forgets them when it returns.
+class AppendScope {
+public:
+    AppendScope(int& depth, std::optional<bool>& a, std::optional<bool>& b, std::optional<bool>& c)
+        : depth_(depth), a_(a), b_(b), c_(c)
+    {
+        ++depth_;
+    }
+    ~AppendScope()
+    {
+        if (--depth_ == 0) {
+            a_.reset();
+            b_.reset();
+            c_.reset();
+        }
+    }
+
+private:
+    int& depth_;
+    std::optional<bool>& a_;
+    std::optional<bool>& b_;
+    std::optional<bool>& c_;
+};
+
+} // namespace
+
+bool MIRVVList::isBand(const char* member)
+{
+    QObject* band = container();
+    QObject* owner = objectFromVariant(getByName(band, QStringLiteral("owner")));
+    return objectFromVariant(getByName(owner, QString::fromLatin1(member))) == band;
+}
+
+bool MIRVVList::IsRevisionsBand()
+{
+    if (revisionsBand_)
+        return *revisionsBand_;
+    const bool answer = isBand("revisions");
+    if (appendDepth_ > 0)
+        revisionsBand_ = answer;
+    return answer;
+}
+
+bool MIRVVList::IsLifeCycleBand()
+{
+    if (lifeCycleBand_)
+        return *lifeCycleBand_;
+    const bool answer = isBand("LifeCycle");
+    if (appendDepth_ > 0)
+        lifeCycleBand_ = answer;
+    return answer;
+}
+
+bool MIRVVList::IsSnapShotBand()
+{
+    if (snapShotBand_)
+        return *snapShotBand_;
+    const bool answer = isBand("SnapShot");
+    if (appendDepth_ > 0)
+        snapShotBand_ = answer;
+    return answer;
+}
+
+void MIRVVList::Append(const QVariant& Item)
+{
+    AppendScope scope(appendDepth_, revisionsBand_, lifeCycleBand_, snapShotBand_);
+    appendVariant(Item);
+}
+
+void MIRVVList::appendVariant(const QVariant& item)
+{
+    const QMetaType type = item.metaType();
+    if (type == QMetaType::fromType<XmlNode>()) {
+        const XmlNode node = item.value<XmlNode>();
+        if (!node.isNull())
+            appendNode(node);
+        return;
+    }
+    if (type == QMetaType::fromType<XmlNodeList>()) {
+        appendList(item.value<XmlNodeList>());
+        return;
+    }
+    if (type == QMetaType::fromType<XmlDocument>()) {
+        appendNode(item.value<XmlDocument>().asNode());
+        return;
+    }
+    if (type == QMetaType::fromType<QVariantList>()) {
+        for (const QVariant& each : item.toList())
+            Append(each);
+        afterAppend();
+        return;
+    }
+    if (objectFromVariant(item) || !item.canConvert<QString>())
+        return;
+    // A text: an XPath into the stored model, or "*" for every document.
+    const QString text = item.toString();
+    if (text == QLatin1String("*")) {
+        XmlNodeList all;
+        if (!resumeNext([&] { all = domNode_.selectNodes(QStringLiteral("//leaf")); }))
+            appendList(all);
+        return;
+    }
+    XmlNode found;
+    resumeNext([&] { found = domNode_.selectSingleNode(text); });
+    if (!found.isNull())
+        appendNode(found);
+}
+
+void MIRVVList::appendNode(const XmlNode& node)
+{
+    bool endedEarly = false;
+    const bool finished = untilError([&] {
+        AppendAncestors(node.parentNode());
+        const QString name = node.nodeName();
+        if (name == QLatin1String("leaf")) {
+            AddListElement(CreateDownloadItem(node, false));
+        } else if (name == QLatin1String("node")) {
+            if (IsRevisionsBand()) {
+                AddTreeElement(CreateDownloadItem(node, true), false);
+            } else {
+                // Outside the first admitted folder the Life Cycle band skips the subtree.
+                if (IsLifeCycleBand() && !firstNodeFlag_) {
+                    endedEarly = true;
+                    return;
+                }
+                if (!isTopHeading(node))
+                    AddTreeElement(CreateDownloadItem(node, false), false);
+            }
+            appendList(node.childNodes());
+        } else if (name == QLatin1String("snapshot") || name == QLatin1String("revisions")) {
+            appendList(node.childNodes());
+        }
+    });
+    if (finished && !endedEarly)
+        afterAppend();
+}
+
+void MIRVVList::appendList(const XmlNodeList& nodes)
+{
+    for (const XmlNode& node : nodes)
+        appendNode(node);
+    afterAppend();
+}
+
+void MIRVVList::afterAppend()
+{
+    resumeNext([&] { ToolbarHandler().SetRemoveSelectedItemStatus(shownSelection()); });
+}
+
+void MIRVVList::AppendAncestors(const XmlNode& node)
+{
+    if (node.isNull() || node.nodeName() != QLatin1String("node"))
+        return;
+    if (!IsRevisionsBand() && isTopHeading(node))
+        return;
+    const std::optional<QString> id = node.attribute(QStringLiteral("id"));
+    if (!id)
+        raiseError(ErrObjectNotSet);
+    if (NodeExists(QStringLiteral("F") + *id))
+        return;
+    AppendAncestors(node.parentNode());
+    AddTreeElement(CreateDownloadItem(node, false), true);
+}
+
+void MIRVVList::AddListElement(const std::shared_ptr<DownloadItem>& le)
+{
+    const QString suffix = IsRevisionsBand() ? QStringLiteral("-") + le->GetTopId() : QString();
+    if (le->GetHref().size() < 3)
+        return;
+    // Any failure, a duplicate key included, ends the routine: a document already shown is
+    // skipped, and one whose folder is missing keeps its list item without a tree node.
+    resumeNext([&] {
+        const QString text = entryTextPrefix_ + le->GetTitle();
+        const QString imageKey = le->GetImageIndex(IsSnapShotBand());
+        KeyedListItem* item = theList_->addItem(le->GetKey(), text, imageKey, le,
+                                                {groupedNumberText(le->GetSize().toUnits())});
+        item->setToolTip(le->GetToolTip().replace(u'|', QLatin1String(", ")));
+
+        KeyedTreeNode* node =
+            theTree_->addChild(le->GetParentId() + suffix, le->GetKey(), text, imageKey);
+        node->setTag(le);
+        if (IsLifeCycleBand()) {
+            const QString variation = le->GetVariation();
+            if (variation == QLatin1String("replaced"))
+                node->setForeColor(kReplacedColour);
+            else if (variation == QLatin1String("deleted") ||
+                     variation == QLatin1String("no longer relevant to the review"))
+                node->setForeColor(kDeletedColour);
+            node->setText(node->text() + QStringLiteral(" (") + variation + u')');
+        }
+    });
+}
+
+void MIRVVList::AddTreeElement(const std::shared_ptr<DownloadItem>& te, bool keep)
+{
+    resumeNext([&] {
+        const QString suffix = IsRevisionsBand() ? QStringLiteral("-") + te->GetTopId() : QString();
+        const QString parentKey = te->GetParentKey();
+        const QString title = te->GetTitle();
+        KeyedTreeNode* node = nullptr;
+        if (parentKey == noParentMarker() && title.size() > 2)
+            node = theTree_->addRoot(te->GetKey() + suffix, title);
+        else
+            node = theTree_->addChild(parentKey + suffix, te->GetKey() + suffix, title);
+        node->setImageKey(QStringLiteral("fc"));
+        node->setExpandedImageKey(QStringLiteral("fe"));
+        if (IsLifeCycleBand()) {
+            node->setExpanded(true);
+            if (!keep)
+                firstNodeFlag_ = false;
+        }
+        node->setTag(te);
+    });
+}
+
+bool MIRVVList::NodeExists(const QString& key) const
+{
+    return theTree_->contains(key);
+}
+
+} // namespace rv

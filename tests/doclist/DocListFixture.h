@@ -1,0 +1,235 @@
+#pragma once
+
+// A stand-in bar, band and host page for driving a document list the way they do.
+#include "DocListModel.h"
+#include "doclist/MIRVVList.h"
+#include "platform/Dispatch.h"
+#include "platform/Environment.h"
+#include "platform/XmlDocument.h"
+#include "platform/widgets/KeyedListView.h"
+#include "platform/widgets/KeyedTreeView.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+#include <QVariantList>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace rv::testing {
+
+// The bar: answers the band members a list asks for by name.
+class FakeBar : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QObject* SnapShot MEMBER snapShot)
+    Q_PROPERTY(QObject* LifeCycle MEMBER lifeCycle)
+    Q_PROPERTY(QObject* revisions MEMBER revisions)
+    Q_PROPERTY(QObject* SearchList MEMBER searchList)
+public:
+    QObject* snapShot = nullptr;
+    QObject* lifeCycle = nullptr;
+    QObject* revisions = nullptr;
+    QObject* searchList = nullptr;
+};
+
+// The selector of the Snap Shot band: records what the list hands it.
+class FakeSelector : public QObject {
+    Q_OBJECT
+public:
+    Q_INVOKABLE void InitCombos(const QVariant& root) { roots.append(root); }
+    QVariantList roots;
+};
+
+// A band: the list's container, with its owner and its list as Ctoc.
+class FakeBand : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QObject* owner READ owner)
+    Q_PROPERTY(QObject* Ctoc READ ctoc)
+    Q_PROPERTY(QObject* SelectorControl READ selectorControl)
+public:
+    explicit FakeBand(FakeBar* bar) : bar_(bar) { list = new MIRVVList(this); }
+    QObject* owner() const { return bar_; }
+    QObject* ctoc() const { return list; }
+    QObject* selectorControl() { return &selector; }
+
+    MIRVVList* list = nullptr;
+    FakeSelector selector;
+
+private:
+    FakeBar* bar_;
+};
+
+// The page's host object: answers prePath and records the documents it is asked to show.
+class RecordingHost : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString host MEMBER hostText)
+public:
+    Q_INVOKABLE QString prePath(int which)
+    {
+        prePathArgs.append(which);
+        return base;
+    }
+    Q_INVOKABLE void showDoc(const QString& path, const QString& title, const QString& id)
+    {
+        shown.append(QStringList{path, title, id});
+    }
+    Q_INVOKABLE void showNewWindow(const QString& path) { newWindows.append(path); }
+
+    QString base = QStringLiteral("/subs/0003");
+    QString hostText;
+    QList<int> prePathArgs;
+    QList<QStringList> shown;
+    QStringList newWindows;
+};
+
+// A page element of the focus chain.
+class FocusTarget : public QObject {
+    Q_OBJECT
+public:
+    Q_INVOKABLE void focus() { ++calls; }
+    int calls = 0;
+};
+
+// Which band a list under test sits in.
+enum class Band { SnapShot, LifeCycle, Revisions, SearchResults, Download };
+
+// One bar with one band of the chosen kind, holding one list.
+struct BandedList {
+    explicit BandedList(Band kind)
+    {
+        band = std::make_unique<FakeBand>(&bar);
+        QObject* b = band.get();
+        switch (kind) {
+        case Band::SnapShot:
+            bar.snapShot = b;
+            break;
+        case Band::LifeCycle:
+            bar.lifeCycle = b;
+            break;
+        case Band::Revisions:
+            bar.revisions = b;
+            break;
+        case Band::SearchResults:
+            bar.searchList = b;
+            break;
+        case Band::Download:
+            break;
+        }
+        band->resize(400, 300);
+        band->list->setGeometry(0, 0, 400, 300);
+        // Tests tick the poll themselves.
+        band->list->TimerSelection()->stop();
+    }
+    MIRVVList& list() const { return *band->list; }
+
+    FakeBar bar;
+    std::unique_ptr<FakeBand> band;
+};
+
+// Sends a key press (and, unless held, its release) to a view.
+inline void pressKey(QWidget* view, int key, Qt::KeyboardModifiers modifiers = {},
+                     bool release = true)
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(view, &press);
+    if (release) {
+        QKeyEvent up(QEvent::KeyRelease, key, modifiers);
+        QApplication::sendEvent(view, &up);
+    }
+}
+
+// Sends a mouse event to a view's viewport at a viewport position.
+inline void sendMouse(QAbstractItemView* view, QEvent::Type type, QPoint pos,
+                      Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers modifiers = {})
+{
+    const Qt::MouseButtons held =
+        type == QEvent::MouseButtonRelease ? Qt::MouseButtons() : Qt::MouseButtons(button);
+    QMouseEvent event(type, QPointF(pos), view->viewport()->mapToGlobal(QPointF(pos)),
+                      type == QEvent::MouseMove ? Qt::NoButton : button, held, modifiers);
+    QApplication::sendEvent(view->viewport(), &event);
+}
+
+inline QPoint centreOf(QAbstractItemView* view, QTreeWidgetItem* item)
+{
+    auto* tree = static_cast<QTreeWidget*>(view);
+    return tree->visualItemRect(item).center();
+}
+
+inline void sendFocus(QWidget* view, QEvent::Type type)
+{
+    QFocusEvent event(type, Qt::OtherFocusReason);
+    QApplication::sendEvent(view, &event);
+}
+
+// Records the selection events of a list, in order, as "module:ID" and "document:ID".
+struct EventRecorder {
+    explicit EventRecorder(MIRVVList& list)
+    {
+        QObject::connect(&list, &MIRVVList::OnModuleSelected,
+                         [this](const QString& id) { events << "module:" + id; });
+        QObject::connect(&list, &MIRVVList::OnDocumentSelected,
+                         [this](const QString& id) { events << "document:" + id; });
+    }
+    QStringList take() { return std::exchange(events, {}); }
+    QStringList events;
+};
+
+// A list placed in a band, given the model the way the bar gives it.
+class DocListTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(doc.loadXML(QString::fromUtf8(kDocListModel))); }
+
+    MIRVVList& place(Band kind)
+    {
+        banded = std::make_unique<BandedList>(kind);
+        list().Mirv(QVariant::fromValue(doc.documentElement()));
+        list().SourceObj(&host);
+        return list();
+    }
+    MIRVVList& list() const { return banded->list(); }
+
+    // A batch that appends what an XPath selects, as the bar fills its bands.
+    MIRVVList& fill(Band kind, const QString& xpath)
+    {
+        place(kind);
+        list().BeginTrans();
+        list().Append(QVariant::fromValue(doc.selectSingleNode(xpath)));
+        list().EndTrans();
+        return list();
+    }
+
+    // Shows the band so that item positions are laid out.
+    void showBand()
+    {
+        banded->band->show();
+        QApplication::processEvents();
+    }
+
+    QStringList listKeys() const { return list().ListKeys(); }
+
+    // Every tree node as its key, indented by two blanks per level.
+    QStringList treeShape() const
+    {
+        QStringList lines;
+        for (const KeyedTreeNode* node : list().theTree()->allNodes()) {
+            int depth = 0;
+            for (const KeyedTreeNode* p = node->parentNode(); p; p = p->parentNode())
+                ++depth;
+            lines << QString(depth * 2, u' ') + node->key();
+        }
+        return lines;
+    }
+
+    KeyedListItem* listItem(const QString& key) const { return list().theList()->item(key); }
+    KeyedTreeNode* treeNode(const QString& key) const { return list().theTree()->node(key); }
+
+    XmlDocument doc;
+    RecordingHost host;
+    std::unique_ptr<BandedList> banded;
+};
+
+} // namespace rv::testing
