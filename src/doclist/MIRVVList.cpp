@@ -66,6 +66,9 @@ MIRVVList::MIRVVList(QWidget* parent) : QWidget(parent)
     theTree_ = new KeyedTreeView(this);
     theTree_->setImageList(imageList3_);
     theTree_->setFont(QFont(QStringLiteral("Arial")));
+    // The tooltip follows the pointer also while no button is held.
+    theTree_->setMouseTracking(true);
+    theTree_->viewport()->setMouseTracking(true);
     theTree_->hide();
 
     status_ = new StatusLine(this);
@@ -169,7 +172,7 @@ void MIRVVList::Mirv(const QVariant& node)
     resumeNext([&] {
         QObject* owner = objectFromVariant(getByName(container(), QStringLiteral("owner")));
         QObject* snapShot = objectFromVariant(getByName(owner, QStringLiteral("SnapShot")));
-        if (objectFromVariant(getByName(snapShot, QStringLiteral("Ctoc"))) != this)
+        if (!snapShot || objectFromVariant(getByName(snapShot, QStringLiteral("Ctoc"))) != this)
             return;
         QObject* selector =
             objectFromVariant(getByName(container(), QStringLiteral("SelectorControl")));

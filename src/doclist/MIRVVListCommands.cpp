@@ -226,7 +226,8 @@ bool MIRVVList::isSearchResultsBand()
 {
     QObject* owner = objectFromVariant(getByName(container(), QStringLiteral("owner")));
     QObject* band = objectFromVariant(getByName(owner, QStringLiteral("SearchList")));
-    return objectFromVariant(getByName(band, QStringLiteral("Ctoc"))) == this;
+    // A bar without a Search Results band has no search list.
+    return band && objectFromVariant(getByName(band, QStringLiteral("Ctoc"))) == this;
 }
 
 void MIRVVList::OpenDocument()
