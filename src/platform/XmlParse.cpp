@@ -87,7 +87,13 @@ xmlParserInputPtr loadExternal(const char* url, const char* id, xmlParserCtxtPtr
         return previousLoader ? previousLoader(url, id, ctxt) : nullptr;
     const QString name = url ? QString::fromUtf8(url) : QString();
     QString refusal;
-    const QString path = name.isEmpty() ? QString() : localFileFor(name, *session, &refusal);
+    QString path;
+    // Validating a document with only an internal subset may still ask for an external
+    // parameter entity; without resolving externals nothing outside the document is read.
+    if (!session->options->resolveExternals)
+        refusal = QStringLiteral("external resources are not resolved");
+    else if (!name.isEmpty())
+        path = localFileFor(name, *session, &refusal);
     if (path.isEmpty()) {
         if (refusal.isEmpty())
             refusal = QStringLiteral("it has no system identifier");

@@ -152,6 +152,27 @@ TEST_F(XmlLoadTest, NeverReadsExternalsFromTheNetwork)
     EXPECT_TRUE(remote.parseError().reason.contains("refused"));
 }
 
+TEST_F(XmlLoadTest, LocalExternalsAreReadOnlyWhenResolvingExternals)
+{
+    writeFile(path("decl.ent"), "<!ELEMENT r (#PCDATA)>");
+    writeFile(path("text.ent"), "from a file");
+    writeFile(path("pe.xml"), "<!DOCTYPE r [<!ENTITY % decl SYSTEM \"decl.ent\"> %decl;]><r>x</r>");
+    writeFile(path("ge.xml"), "<!DOCTYPE r [<!ELEMENT r (#PCDATA)>"
+                              "<!ENTITY t SYSTEM \"text.ent\">]><r>&t;</r>");
+
+    XmlDocument resolving = validatingDocument();
+    EXPECT_TRUE(resolving.load(path("pe.xml"))) << resolving.parseError().reason.toStdString();
+    ASSERT_TRUE(resolving.load(path("ge.xml"))) << resolving.parseError().reason.toStdString();
+    EXPECT_EQ(resolving.documentElement().text(), QStringLiteral("from a file"));
+
+    XmlDocument plain;
+    plain.validateOnParse = true;
+    EXPECT_FALSE(plain.load(path("pe.xml")));
+    EXPECT_TRUE(plain.parseError().reason.contains("refused"));
+    ASSERT_TRUE(plain.load(path("ge.xml"))) << plain.parseError().reason.toStdString();
+    EXPECT_FALSE(plain.xml().contains("from a file"));
+}
+
 TEST_F(XmlLoadTest, InternalEntitiesAreNotExpandedWithoutResolvingExternals)
 {
     const QString text =
@@ -240,8 +261,10 @@ TEST_F(XmlLoadTest, ValidatesAnEctdBackbone)
 {
     const QString sequence = path("submission 1/0000");
     ASSERT_TRUE(QDir().mkpath(sequence + "/util/dtd"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(RV_ECTD_DIR "/ich-ectd-3-2.dtd"),
-                            sequence + "/util/dtd/ich-ectd-3-2.dtd"));
+    for (const char* name :
+         {"ich-ectd-3-2.dtd", "eu-regional.dtd", "eu-envelope.mod", "eu-leaf.mod"})
+        ASSERT_TRUE(
+            QFile::copy(QStringLiteral(RV_ECTD_DIR "/") + name, sequence + "/util/dtd/" + name));
     const QByteArray leaf = "<leaf ID=\"%1\" operation=\"new\" checksum=\"0\" "
                             "checksum-type=\"md5\" xlink:href=\"%2\"><title>T</title></leaf>";
     QByteArray text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -266,6 +289,22 @@ TEST_F(XmlLoadTest, ValidatesAnEctdBackbone)
     ASSERT_EQ(leaves.size(), 2u);
     EXPECT_EQ(leaves[1].attribute("xlink:href"), QStringLiteral("m1/eu/eu-regional.xml"));
     EXPECT_EQ(leaves[0].attribute("xlink:type"), QStringLiteral("simple")); // DTD default
+
+    // The regional DTD pulls in its modules from beside it, all within the sequence folder.
+    writeFile(sequence + "/m1/eu/eu-regional.xml",
+              "<!DOCTYPE eu:eu-backbone SYSTEM \"../../util/dtd/eu-regional.dtd\">"
+              "<eu:eu-backbone xmlns:eu=\"http://europa.eu.int\"/>");
+    XmlDocument regional;
+    regional.resolveExternals = true;
+    regional.validateOnParse = false;
+    regional.externalsRoot = sequence;
+    EXPECT_TRUE(regional.load(sequence + "/m1/eu/eu-regional.xml"))
+        << regional.parseError().reason.toStdString();
+    EXPECT_EQ(regional.documentElement().attribute("dtd-version"), QStringLiteral("3.1"));
+    regional.validateOnParse = true;
+    EXPECT_FALSE(regional.load(sequence + "/m1/eu/eu-regional.xml")); // misses its content
+    EXPECT_TRUE(regional.parseError().reason.contains("eu-envelope"))
+        << regional.parseError().reason.toStdString();
 
     // A leaf without its required checksum is reported with its line.
     text.replace("checksum=\"0\" ", "");
