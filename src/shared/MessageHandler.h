@@ -21,7 +21,8 @@ public:
     };
     Q_ENUM(LOG_LEVEL)
 
-    explicit MessageHandler(QObject* parent = nullptr);
+    // Invokable, so a host can create one by class name, as scripts do.
+    Q_INVOKABLE explicit MessageHandler(QObject* parent = nullptr);
 
     Q_INVOKABLE short GetLogLevel();
     Q_INVOKABLE void SetLogLevel(short iSeverity);

@@ -13,6 +13,7 @@
 #include <QMetaEnum>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace rv {
 namespace {
@@ -263,6 +264,9 @@ TEST_F(MessageHandlerTest, ScriptsReachEveryMemberByName)
     EXPECT_EQ(reader.bodies(dir.filePath(QStringLiteral("script.log"))),
               (QStringList{QStringLiteral("TRACE:   ENTRY: Script"),
                            QStringLiteral("INFO:    \tinside")}));
+
+    const std::unique_ptr<QObject> created(MessageHandler::staticMetaObject.newInstance());
+    EXPECT_NE(qobject_cast<MessageHandler*>(created.get()), nullptr);
 
     long supported = 0;
     long enabled = 0;
