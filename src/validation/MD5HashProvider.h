@@ -1,0 +1,38 @@
+#pragma once
+
+#include "ISponsorObject.h"
+
+#include <QByteArrayView>
+#include <QString>
+
+namespace rv {
+
+// The MD5 of a file as 32 lower-case hexadecimal digits. Files are read in pieces, so any
+// size hashes with flat memory. The platform's MD5 is used when it is available, else the
+// built-in one; both pump pending messages while they work, and a sponsor can cancel.
+class MD5HashProvider : public ISponsorObject {
+public:
+    enum class Engine { Platform, BuiltIn };
+
+    // Engine::BuiltIn skips the platform's MD5 (what happens when it is not available).
+    explicit MD5HashProvider(Engine preferred = Engine::Platform);
+
+    // The file's digest, or "" when cancelled. Raises AutomationError when the file cannot
+    // be opened or read, or the platform's MD5 fails; no partial digest is ever returned.
+    QString calcFileMD5(const QString& path);
+
+    // The built-in digest of the bytes, or "" when cancelled.
+    QString CalcMD5(QByteArrayView bytes);
+
+    // The provider's own cancel question: the sponsor's answer, or False without one.
+    bool IsCanceled() override;
+
+    // Not owned; must outlive the provider's computations.
+    void setSponsor(ISponsorObject* sponsor) { sponsor_ = sponsor; }
+
+private:
+    ISponsorObject* sponsor_ = nullptr;
+    Engine preferred_;
+};
+
+} // namespace rv
