@@ -1,15 +1,11 @@
 #include "platform/XmlAttributeIndex.h"
+#include "platform/XmlText.h"
 
 #include <QRegularExpression>
-#include <memory>
 
 namespace rv::detail {
 
 namespace {
-
-struct XmlFreeDeleter {
-    void operator()(xmlChar* text) const { xmlFree(text); }
-};
 
 bool isNamed(const xmlChar* name, const QByteArray& wanted)
 {
@@ -17,13 +13,11 @@ bool isNamed(const xmlChar* name, const QByteArray& wanted)
 }
 
 // The attribute's string value as XPath compares it; null when the element lacks it.
-std::unique_ptr<xmlChar, XmlFreeDeleter> attributeValue(xmlNodePtr element,
-                                                        const QByteArray& attribute)
+XmlOwnedText attributeValue(xmlNodePtr element, const QByteArray& attribute)
 {
     for (xmlAttrPtr attr = element->properties; attr; attr = attr->next) {
         if (!attr->ns && isNamed(attr->name, attribute))
-            return std::unique_ptr<xmlChar, XmlFreeDeleter>(
-                xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(attr)));
+            return XmlOwnedText(xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(attr)));
     }
     return nullptr;
 }

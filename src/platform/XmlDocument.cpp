@@ -24,25 +24,6 @@ xmlDocPtr newEmptyDocument()
     return xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
 }
 
-struct XmlFreeDeleter {
-    void operator()(xmlChar* text) const { xmlFree(text); }
-};
-
-// The local file a load names: a path as it is, or a file: URL; empty for anything else.
-QString localPathOf(const QString& location)
-{
-    static const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]+):"));
-    const QRegularExpressionMatch match = scheme.match(location);
-    if (!match.hasMatch())
-        return location;
-    if (match.captured(1).compare(u"file", Qt::CaseInsensitive) != 0)
-        return {};
-    const QUrl url(location);
-    if (!url.host().isEmpty() && url.host() != u"localhost")
-        return {};
-    return url.toLocalFile();
-}
-
 } // namespace
 
 namespace detail {
@@ -98,7 +79,7 @@ bool XmlDocument::load(const QString& path)
     const bool inUse = data_.use_count() > 1;
     detail::XmlLoadOptions options{validateOnParse, resolveExternals, prohibitDTD, externalsRoot};
     detail::XmlParseResult result;
-    const QString localPath = localPathOf(path);
+    const QString localPath = detail::localPathOf(path);
     QFile file(localPath);
     if (localPath.isEmpty()) {
         result = detail::failedLoad(
@@ -165,7 +146,7 @@ QString XmlDocument::xml() const
     xmlChar* text = nullptr;
     int size = 0;
     xmlDocDumpMemoryEnc(doc, &text, &size, "UTF-8");
-    const std::unique_ptr<xmlChar, XmlFreeDeleter> owned(text);
+    const detail::XmlOwnedText owned(text);
     return text ? QString::fromUtf8(reinterpret_cast<const char*>(text), size) : QString();
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/XmlAttributeIndex.h"
 #include "platform/XmlDocument.h"
+#include "platform/XmlText.h"
 
 #include <QByteArray>
 #include <QString>
@@ -74,15 +75,5 @@ struct XmlDocumentData {
     XmlParseError parseError;
     QString url;
 };
-
-inline QString fromXmlChars(const xmlChar* text)
-{
-    return text ? QString::fromUtf8(reinterpret_cast<const char*>(text)) : QString();
-}
-
-inline const xmlChar* xmlChars(const QByteArray& utf8)
-{
-    return reinterpret_cast<const xmlChar*>(utf8.constData());
-}
 
 } // namespace rv::detail

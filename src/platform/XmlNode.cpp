@@ -10,6 +10,7 @@ namespace rv {
 namespace {
 
 using detail::fromXmlChars;
+using detail::takeXmlText;
 using detail::xmlChars;
 using detail::XmlTree;
 
@@ -18,16 +19,6 @@ xmlNodePtr asXml(void* node)
     if (!node)
         raiseError(ErrObjectNotSet);
     return static_cast<xmlNodePtr>(node);
-}
-
-struct XmlFreeDeleter {
-    void operator()(xmlChar* text) const { xmlFree(text); }
-};
-
-QString takeText(xmlChar* text)
-{
-    const std::unique_ptr<xmlChar, XmlFreeDeleter> owned(text);
-    return fromXmlChars(text);
 }
 
 QString qualifiedName(const xmlChar* name, const xmlNs* ns)
@@ -180,7 +171,7 @@ QString XmlNode::namespaceURI() const
 
 QString XmlNode::text() const
 {
-    return takeText(xmlNodeGetContent(asXml(node_)));
+    return takeXmlText(xmlNodeGetContent(asXml(node_)));
 }
 
 QString XmlNode::nodeValue() const
@@ -192,7 +183,7 @@ QString XmlNode::nodeValue() const
     case XML_CDATA_SECTION_NODE:
     case XML_COMMENT_NODE:
     case XML_PI_NODE:
-        return takeText(xmlNodeGetContent(node));
+        return takeXmlText(xmlNodeGetContent(node));
     default:
         return {};
     }
@@ -255,7 +246,7 @@ std::optional<QString> XmlNode::attribute(const QString& qualifiedNameText) cons
 {
     const xmlNodePtr node = asXml(node_);
     if (xmlAttrPtr attr = findAttribute(node, qualifiedNameText))
-        return takeText(xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(attr)));
+        return takeXmlText(xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(attr)));
     return namespaceDeclaration(node, qualifiedNameText);
 }
 
@@ -274,14 +265,15 @@ void XmlNode::setAttribute(const QString& qualifiedNameText, const QString& valu
     const QByteArray utf8Value = value.toUtf8();
     tree->changed();
     if (xmlAttrPtr attr = findAttribute(node, qualifiedNameText)) {
+        // The ID table finds the entry by the old value, so drop it before the value goes.
+        const bool isId = attr->atype == XML_ATTRIBUTE_ID;
+        if (isId)
+            xmlRemoveID(node->doc, attr);
         // Setting a value frees the attribute's text nodes; keep them for handles that hold them.
         while (xmlNodePtr child = attr->children) {
             xmlUnlinkNode(child);
             tree->adopt(child);
         }
-        const bool isId = attr->atype == XML_ATTRIBUTE_ID;
-        if (isId)
-            xmlRemoveID(node->doc, attr);
         linkLast(reinterpret_cast<xmlNodePtr>(attr), xmlNewDocText(node->doc, xmlChars(utf8Value)));
         if (isId)
             xmlAddID(nullptr, node->doc, xmlChars(utf8Value), attr);

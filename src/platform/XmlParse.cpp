@@ -43,36 +43,20 @@ long inputColumn(xmlParserCtxtPtr ctxt)
     return (ctxt && ctxt->input) ? ctxt->input->col : 0;
 }
 
-bool hasNonFileScheme(const QString& url, bool* isFileUrl)
-{
-    static const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]+):"));
-    const QRegularExpressionMatch match = scheme.match(url);
-    *isFileUrl = match.hasMatch() && match.captured(1).compare(u"file", Qt::CaseInsensitive) == 0;
-    return match.hasMatch() && !*isFileUrl;
-}
-
 // The local file an external identifier names, or an empty text with the reason it is refused.
 QString localFileFor(const QString& url, const LoadSession& session, QString* refusal)
 {
-    bool isFileUrl = false;
-    if (hasNonFileScheme(url, &isFileUrl)) {
+    QString path = localPathOf(url);
+    if (path.isEmpty()) {
         *refusal = QStringLiteral("only local files are read");
         return {};
-    }
-    QString path = url;
-    if (isFileUrl) {
-        const QUrl parsed(url);
-        if (!parsed.host().isEmpty() && parsed.host() != u"localhost") {
-            *refusal = QStringLiteral("only local files are read");
-            return {};
-        }
-        path = parsed.toLocalFile();
     }
     path = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     if (session.rootSet) {
         const QString canonical = QFileInfo(path).canonicalFilePath();
-        if (session.canonicalRoot.isEmpty() || canonical.isEmpty() ||
-            !canonical.startsWith(session.canonicalRoot + u'/')) {
+        const QString& root = session.canonicalRoot;
+        const QString inside = root.endsWith(u'/') ? root : root + u'/';
+        if (root.isEmpty() || canonical.isEmpty() || !canonical.startsWith(inside)) {
             *refusal = QStringLiteral("it is outside \"%1\"").arg(session.options->externalsRoot);
             return {};
         }
@@ -174,6 +158,20 @@ private:
 };
 
 } // namespace
+
+QString localPathOf(const QString& location)
+{
+    static const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]+):"));
+    const QRegularExpressionMatch match = scheme.match(location);
+    if (!match.hasMatch())
+        return location;
+    if (match.captured(1).compare(u"file", Qt::CaseInsensitive) != 0)
+        return {};
+    const QUrl url(location);
+    if (!url.host().isEmpty() && url.host() != u"localhost")
+        return {};
+    return url.toLocalFile();
+}
 
 XmlErrorCapture::XmlErrorCapture()
     : previousStructured_(xmlStructuredError),

@@ -33,6 +33,10 @@ struct XmlParseResult {
 XmlParseResult parseXml(const QByteArray& bytes, const QByteArray& baseUrl, bool utf8Text,
                         const XmlLoadOptions& options);
 
+// The local path a location names: a path as it is, a file: URL decoded; empty for anything
+// else (a URL with another scheme or a remote host).
+QString localPathOf(const QString& location);
+
 // A load that failed before parsing (the file could not be read, a non-local URL).
 XmlParseResult failedLoad(int code, const QString& reason);
 

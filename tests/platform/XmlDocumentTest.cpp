@@ -289,6 +289,11 @@ TEST_F(XmlLoadTest, ValidatesAnEctdBackbone)
     ASSERT_EQ(leaves.size(), 2u);
     EXPECT_EQ(leaves[1].attribute("xlink:href"), QStringLiteral("m1/eu/eu-regional.xml"));
     EXPECT_EQ(leaves[0].attribute("xlink:type"), QStringLiteral("simple")); // DTD default
+    // IDs declared by the DTD follow a changed value.
+    EXPECT_EQ(doc.selectSingleNode("id('L2')"), leaves[1]);
+    XmlNode(leaves[1]).setAttribute("ID", "L9");
+    EXPECT_TRUE(doc.selectSingleNode("id('L2')").isNull());
+    EXPECT_EQ(doc.selectSingleNode("id('L9')"), leaves[1]);
 
     // The regional DTD pulls in its modules from beside it, all within the sequence folder.
     writeFile(sequence + "/m1/eu/eu-regional.xml",
