@@ -63,23 +63,36 @@ void fillFolder(DownloadItem& item, const XmlNode& element, bool revisions)
 
 void fillDocument(DownloadItem& item, const XmlNode& element)
 {
-    auto read = [&](const char* name) { return requiredAttribute(element, QLatin1String(name)); };
+    // A missing or unreadable attribute leaves its field as it was.
+    auto read = [&](const char* name, QString& field) {
+        resumeNext([&] {
+            if (std::optional<QString> value = element.attribute(QLatin1String(name)))
+                field = *value;
+        });
+    };
     resumeNext([&] { item.XmlNode = element; });
-    resumeNext([&] { item.CTDID = read("ID"); });
-    resumeNext([&] { item.Title = read("title"); });
-    resumeNext([&] { item.TopId = read("top"); });
-    resumeNext([&] { item.Key = QStringLiteral("L") + read("id"); });
+    read("ID", item.CTDID);
+    read("title", item.Title);
+    read("top", item.TopId);
     resumeNext([&] {
-        item.ParentId = QStringLiteral("F") + requiredAttribute(element.parentNode(), "id");
+        if (std::optional<QString> id = element.attribute(QStringLiteral("id")))
+            item.Key = QStringLiteral("L") + *id;
     });
-    resumeNext([&] { item.Href = read("href"); });
-    resumeNext([&] { item.Variation = read("variation"); });
-    resumeNext([&] { item.SerialNumber = read("serial-number"); });
-    resumeNext([&] { item.SubmissionDate = read("submission-date"); });
-    resumeNext([&] { item.ApplicationVersion = read("application-version"); });
-    resumeNext([&] { item.Size = currencyFromText(read("filesize")); });
+    resumeNext([&] {
+        if (std::optional<QString> id = element.parentNode().attribute(QStringLiteral("id")))
+            item.ParentId = QStringLiteral("F") + *id;
+    });
+    read("href", item.Href);
+    read("variation", item.Variation);
+    read("serial-number", item.SerialNumber);
+    read("submission-date", item.SubmissionDate);
+    read("application-version", item.ApplicationVersion);
+    resumeNext([&] {
+        if (std::optional<QString> size = element.attribute(QStringLiteral("filesize")))
+            item.Size = currencyFromText(*size);
+    });
     resumeNext([&] { item.StringSize = zeroPaddedSize(item.Size); });
-    resumeNext([&] { item.Operation = read("operation"); });
+    read("operation", item.Operation);
 }
 
 } // namespace

@@ -201,6 +201,10 @@ void MIRVVList::AddListElement(const std::shared_ptr<DownloadItem>& le)
         return;
     // Any failure, a duplicate key included, ends the routine: a document already shown is
     // skipped, and one whose folder is missing keeps its list item without a tree node.
+    // A document already listed is skipped whole, as the list's duplicate key error
+    // would have it (checked first: the error is the common case of a refill).
+    if (theList_->contains(le->GetKey()))
+        return;
     resumeNext([&] {
         const QString text = entryTextPrefix_ + le->GetTitle();
         const QString imageKey = le->GetImageIndex(IsSnapShotBand());
@@ -229,6 +233,8 @@ void MIRVVList::AddTreeElement(const std::shared_ptr<DownloadItem>& te, bool kee
         const QString suffix = IsRevisionsBand() ? QStringLiteral("-") + te->GetTopId() : QString();
         const QString parentKey = te->GetParentKey();
         const QString title = te->GetTitle();
+        if (theTree_->contains(te->GetKey() + suffix))
+            return; // the folder is shown already
         KeyedTreeNode* node = nullptr;
         if (parentKey == noParentMarker() && title.size() > 2)
             node = theTree_->addRoot(te->GetKey() + suffix, title);
