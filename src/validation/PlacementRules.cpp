@@ -1,0 +1,260 @@
+#include "PlacementRules.h"
+
+#include "SequenceLocation.h"
+#include "ValidationLog.h"
+#include "platform/AutomationError.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace rv {
+
+namespace {
+
+const QLatin1String kPlaceholderAttributes[] = {
+    QLatin1String("substance"),  QLatin1String("manufacturer"), QLatin1String("product-name"),
+    QLatin1String("dosageform"), QLatin1String("indication"),   QLatin1String("excipient"),
+    QLatin1String("country")};
+
+constexpr qsizetype kMaxNameLength = 64;
+constexpr qsizetype kMaxSubmissionPathLength = 230;
+
+// Every match of the pattern in the text, case ignored, as the scripting runtime's global
+// Execute gives them.
+QStringList executeAll(const QRegularExpression& pattern, const QString& text)
+{
+    QStringList values;
+    for (auto it = pattern.globalMatch(text); it.hasNext();)
+        values << it.next().captured(0);
+    return values;
+}
+
+const QRegularExpression& fileNamePattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("([a-z]|[0-9]|-)+\\.([a-z]|[0-9]|-)+"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return pattern;
+}
+
+const QRegularExpression& folderNamePattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("([a-z]|[0-9]|-)+"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return pattern;
+}
+
+bool isGroupingLevel(const QString& name)
+{
+    return name == QLatin1String("specific") || name == QLatin1String("node-extension");
+}
+
+// The grandparent's name under a grouping level, else the parent's.
+QString describedElementName(const XmlNode& leaf)
+{
+    const XmlNode parent = leaf.parentNode();
+    return isGroupingLevel(parent.nodeName()) ? parent.parentNode().nodeName() : parent.nodeName();
+}
+
+} // namespace
+
+PlacementRules::PlacementRules(ValidationLog& log, const QString& organizationFile)
+    : log_(log), organizationFile_(organizationFile)
+{
+    if (!organization_.load(organizationFile_)) {
+        const XmlParseError& e = organization_.parseError();
+        log_.error(QStringLiteral("    XML parsing stopped at ") + organizationFile_ + u':' +
+                   QString::number(e.line) + u':' + QString::number(e.linepos) +
+                   QStringLiteral(". ") + e.reason);
+        log_.error(QStringLiteral("        ") + QString::number(e.errorCode));
+    }
+}
+
+bool PlacementRules::fileExists(const QString& path)
+{
+    return QFileInfo(normalizePath(path)).isFile();
+}
+
+QString PlacementRules::substituteAttribute(const XmlNode& element, const QString& pattern,
+                                            const QString& attribute)
+{
+    const QString token = u'?' + attribute;
+    if (element.isNull() || !pattern.contains(token))
+        return pattern;
+    for (XmlNode node = element; !node.isNull() && node.nodeType() == NODE_ELEMENT;
+         node = node.parentNode()) {
+        if (const auto value = node.attribute(attribute)) {
+            QString result = pattern;
+            return result.replace(token, value->toLower());
+        }
+    }
+    return pattern;
+}
+
+QString PlacementRules::substituteAll(const XmlNode& element, QString pattern) const
+{
+    for (const QLatin1String& attribute : kPlaceholderAttributes)
+        pattern = substituteAttribute(element, pattern, attribute);
+    return pattern;
+}
+
+QString PlacementRules::getFolderFor(const XmlNode& leaf)
+{
+    QString parentName;
+    QString result;
+    const ErrorInfo failed = resumeNext([&] {
+        parentName = leaf.parentNode().nodeName();
+        log_.trace(QStringLiteral("ENTRY: Validator.getFolderFor(%1)")
+                       .arg(ValidationLog::quoted(parentName)));
+        const XmlNode entry =
+            organization_.selectSingleNode(QStringLiteral("//") + describedElementName(leaf));
+        QString folder;
+        if (entry.isNull()) {
+            log_.warning(
+                QStringLiteral("    %1 does not exist in %2.").arg(parentName, organizationFile_));
+        } else {
+            folder = entry.attributeText(QStringLiteral("directory"));
+            const auto file = entry.attribute(QStringLiteral("file"));
+            if (folder.isEmpty() && file) {
+                const qsizetype slash = file->lastIndexOf(u'/');
+                if (slash < 0)
+                    raiseError(ErrInvalidProcedureCall);
+                folder = file->left(slash);
+            }
+        }
+        if (folder.isEmpty()) {
+            log_.warning(QStringLiteral("    %1 does not have a folder associated with it in %2.")
+                             .arg(parentName, organizationFile_));
+            return;
+        }
+        if (parentName == QLatin1String("specific"))
+            folder += QStringLiteral("/?country");
+        result = normalizePath(folder) + u'/';
+    });
+    if (failed)
+        result.clear();
+    log_.trace(QStringLiteral("EXIT: Validator.getFolderFor = ") + result);
+    return result;
+}
+
+bool PlacementRules::checkFile(const QString& filePath, const XmlNode& leaf,
+                               const SequenceLocation& where)
+{
+    log_.trace(QStringLiteral("ENTRY: Validator.checkFile(%1, %2)")
+                   .arg(ValidationLog::quoted(filePath),
+                        ValidationLog::quoted(leaf.parentNode().nodeName())));
+    bool ok = true;
+    const QString normalised = normalizePath(filePath);
+    const QString relativePath = where.relative(normalised);
+
+    if (!fileExists(filePath)) {
+        log_.error(QStringLiteral("    %1 does not exist.")
+                       .arg(ValidationLog::quoted(where.relative(filePath))));
+        ok = false;
+    }
+
+    QString expected = getFolderFor(leaf);
+    if (expected.isEmpty()) {
+        log_.warning(QStringLiteral("    Could not determine the proper directory for %1.")
+                         .arg(ValidationLog::quoted(describedElementName(leaf))));
+        ok = false;
+    } else {
+        expected = substituteAll(leaf, expected);
+        if (normalised.contains(expected)) {
+            log_.info(QStringLiteral("    Directory is correct."));
+        } else {
+            const qsizetype first = relativePath.indexOf(u'/');
+            const qsizetype second = first < 0 ? -1 : relativePath.indexOf(u'/', first + 1);
+            const QString prefix = second < 0 ? relativePath : relativePath.left(second + 1);
+            log_.warning(QStringLiteral("    File %1 should be located in folder %2.")
+                             .arg(ValidationLog::quoted(relativePath),
+                                  ValidationLog::quoted(prefix + expected)));
+            ok = false;
+        }
+    }
+
+    const QString name = normalised.mid(normalised.lastIndexOf(u'/') + 1);
+    bool legalName = false;
+    for (const QString& match : executeAll(fileNamePattern(), name)) {
+        if (match == name) {
+            legalName = true;
+            log_.info(QStringLiteral("    The filename does not contain illegal characters."));
+        }
+        log_.trace(QStringLiteral("    Validator.checkFile myMatch.value = ") + match);
+    }
+    if (!legalName) {
+        log_.error(QStringLiteral("    The filename %1 contains illegal characters.")
+                       .arg(ValidationLog::quoted(name)));
+        ok = false;
+    }
+    if (name.size() > kMaxNameLength) {
+        log_.error(QStringLiteral("    The filename %1 is more than 64 characters.")
+                       .arg(ValidationLog::quoted(name)));
+        ok = false;
+    } else {
+        log_.info(QStringLiteral("    The filename is less than or equal to than 64 characters."));
+    }
+
+    // From the sequence number on when the expected folder was found, else the file's
+    // own folder and its name.
+    const qsizetype found = expected.isEmpty() ? -1 : normalised.lastIndexOf(expected);
+    const qsizetype p2 = found < 0    ? normalised.lastIndexOf(u'/')
+                         : found == 0 ? -1
+                                      : normalised.lastIndexOf(u'/', found - 1);
+    const qsizetype p3 = p2 <= 0 ? -1 : normalised.lastIndexOf(u'/', p2 - 1);
+    const QString measured = normalised.mid(p3 + 1);
+    if (measured.size() > kMaxSubmissionPathLength) {
+        log_.error(QStringLiteral("    The full submission path %1 is more than 230 characters.")
+                       .arg(ValidationLog::quoted(measured)));
+        ok = false;
+    } else {
+        log_.info(QStringLiteral(
+            "    The full submission path is less than or equal to 230 characters."));
+    }
+
+    if (!checkFolderNames(measured))
+        ok = false;
+
+    log_.trace(QStringLiteral("EXIT: Validator.checkFile = ") + ValidationLog::boolText(ok));
+    return ok;
+}
+
+bool PlacementRules::checkFolderNames(const QString& measuredPart)
+{
+    QStringList components = measuredPart.split(u'/');
+    components.removeLast();
+    bool allLegal = true;
+    for (const QString& component : components) {
+        if (!executeAll(folderNamePattern(), component).contains(component)) {
+            log_.error(QStringLiteral("    The directory %1 contains illegal characters.")
+                           .arg(ValidationLog::quoted(component)));
+            allLegal = false;
+        }
+        if (component.size() > kMaxNameLength) {
+            log_.error(QStringLiteral("    The directory %1 is more than 64 characters.")
+                           .arg(ValidationLog::quoted(component)));
+            allLegal = false;
+        }
+    }
+    if (allLegal)
+        log_.info(QStringLiteral("    The directories for this file do not contain illegal "
+                                 "characters and are less than or equal to 64 characters."));
+    return allLegal;
+}
+
+QString PlacementRules::getElementTitle(const XmlNode& node)
+{
+    const QString name = node.nodeName();
+    log_.trace(
+        QStringLiteral("ENTRY: Validator.getElementTitle(%1)").arg(ValidationLog::quoted(name)));
+    QString title = name;
+    const XmlNode entry = organization_.selectSingleNode(QStringLiteral("//") + name);
+    if (entry.isNull()) {
+        log_.warning(QStringLiteral("    %1 does not have a title associated with it.").arg(name));
+    } else if (const auto text = entry.attribute(QStringLiteral("title"))) {
+        title = substituteAll(node, *text);
+    }
+    log_.trace(QStringLiteral("EXIT: Validator.getElementTitle = ") + title);
+    return title;
+}
+
+} // namespace rv

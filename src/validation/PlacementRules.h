@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/XmlDocument.h"
+
+#include <QString>
+
+namespace rv {
+
+class ValidationLog;
+struct SequenceLocation;
+
+// Where each backbone element's documents belong ("file_organization.xml") and the naming
+// rules for files and folders. Every finding is one line in the log.
+class PlacementRules {
+public:
+    // Loads the organization file; a file that does not parse is logged and leaves the
+    // rules without entries.
+    PlacementRules(ValidationLog& log, const QString& organizationFile);
+
+    // The file exists, lies in its element's folder, and its name, folders and path length
+    // follow the rules.
+    bool checkFile(const QString& filePath, const XmlNode& leaf, const SequenceLocation& where);
+
+    // The expected folder of a leaf, "/"-separated and ending with "/", placeholders not yet
+    // replaced; empty when none is known.
+    QString getFolderFor(const XmlNode& leaf);
+
+    // The pattern with every "?" + attribute replaced by the attribute's value, in lower
+    // case, from the element or its nearest ancestor that has it.
+    static QString substituteAttribute(const XmlNode& element, const QString& pattern,
+                                       const QString& attribute);
+
+    static bool fileExists(const QString& path);
+
+    // The display title of a backbone element. Raises when the element is null.
+    QString getElementTitle(const XmlNode& node);
+
+private:
+    QString substituteAll(const XmlNode& element, QString pattern) const;
+    bool checkFolderNames(const QString& measuredPart);
+
+    ValidationLog& log_;
+    QString organizationFile_;
+    XmlDocument organization_;
+};
+
+} // namespace rv

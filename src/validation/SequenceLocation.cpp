@@ -1,0 +1,78 @@
+#include "SequenceLocation.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace rv {
+
+namespace {
+
+QString parentOf(const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    return slash < 0 ? QString() : path.left(slash);
+}
+
+QString lastComponent(const QString& path)
+{
+    return path.mid(path.lastIndexOf(u'/') + 1);
+}
+
+bool isWithin(const QString& path, const QString& folder)
+{
+    return !folder.isEmpty() && (path == folder || path.startsWith(folder + u'/'));
+}
+
+} // namespace
+
+QString normalizePath(const QString& path)
+{
+    QString result = path;
+    return result.replace(u'\\', u'/');
+}
+
+bool isSequenceNumber(const QString& name)
+{
+    if (name.size() != 4)
+        return false;
+    for (QChar c : name)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+SequenceLocation SequenceLocation::fromBackbone(const QString& path)
+{
+    SequenceLocation location;
+    const QString given = normalizePath(path);
+    location.backbonePath =
+        given.isEmpty() ? given : QDir::cleanPath(QFileInfo(given).absoluteFilePath());
+    location.sequenceFolder = parentOf(location.backbonePath);
+    location.sequenceNumber = lastComponent(location.sequenceFolder);
+    location.applicationFolder = parentOf(location.sequenceFolder);
+    location.applicationName = lastComponent(location.applicationFolder);
+    return location;
+}
+
+QString SequenceLocation::relative(const QString& path) const
+{
+    const QString base = parentOf(applicationFolder) + u'/';
+    if (!applicationName.isEmpty() && path.startsWith(base + applicationName))
+        return path.mid(base.size());
+    const qsizetype at = applicationName.isEmpty() ? -1 : path.indexOf(applicationName);
+    return at < 0 ? path : path.mid(at);
+}
+
+bool SequenceLocation::containsPath(const QString& path) const
+{
+    const QString cleaned = QDir::cleanPath(normalizePath(path));
+    if (!isWithin(cleaned, applicationFolder))
+        return false;
+    const QFileInfo info(cleaned);
+    if (!info.exists())
+        return true;
+    const QString canonicalFolder = QFileInfo(applicationFolder).canonicalFilePath();
+    return isWithin(info.canonicalFilePath(), canonicalFolder);
+}
+
+} // namespace rv

@@ -1,0 +1,38 @@
+#include "ValidationLog.h"
+
+#include "platform/AutomationError.h"
+#include "shared/MessageHandler.h"
+
+namespace rv {
+
+ValidationLog::ValidationLog(std::function<MessageHandler*()> logger) : logger_(std::move(logger))
+{
+}
+
+void ValidationLog::write(const QString& message, short level)
+{
+    if (resumeNext([&] { logger_()->Log(message, level); }))
+        failed_ = true;
+}
+
+bool ValidationLog::startRun()
+{
+    failed_ = false;
+    MessageHandler* logger = logger_();
+    const QString file = logger->GetLogFile();
+    if (!logger->CheckPath(file.left(file.lastIndexOf(u'/') + 1)))
+        failed_ = true;
+    return !failed_;
+}
+
+QString ValidationLog::quoted(const QString& text)
+{
+    return u'"' + text + u'"';
+}
+
+QString ValidationLog::boolText(bool value)
+{
+    return value ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+} // namespace rv

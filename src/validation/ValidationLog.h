@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace rv {
+
+class MessageHandler;
+
+// Writes the validator's findings through its logger and remembers whether any line
+// could not be written, so the result box can say so.
+class ValidationLog {
+public:
+    explicit ValidationLog(std::function<MessageHandler*()> logger);
+
+    void trace(const QString& message) { write(message, 1); }
+    void info(const QString& message) { write(message, 3); }
+    void warning(const QString& message) { write(message, 5); }
+    void error(const QString& message) { write(message, 10); }
+    void write(const QString& message, short level);
+
+    // Clears the failure mark and tells whether the log's folder can be made; false when
+    // it cannot (the logger then writes nothing without saying so).
+    bool startRun();
+    bool failed() const noexcept { return failed_; }
+
+    static QString quoted(const QString& text);
+    static QString boolText(bool value);
+
+private:
+    std::function<MessageHandler*()> logger_;
+    bool failed_ = false;
+};
+
+} // namespace rv

@@ -1,0 +1,264 @@
+// Placement and naming rules of one document against the shipped organization file.
+#include "RulesHarness.h"
+#include "SubmissionFixture.h"
+#include "validation/SequenceLocation.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace rv {
+namespace {
+
+struct RulesCase {
+    const char* name;
+    QString ancestors; // opening tags around the leaf, outermost first
+    QString relative;  // the document's path below the sequence folder
+    QStringList expected;
+    bool result;
+};
+
+QString closingTags(const QString& openingTags)
+{
+    QStringList names;
+    for (const QString& part : openingTags.split(u'<', Qt::SkipEmptyParts))
+        names.prepend(part.section(u' ', 0, 0).remove(u'>'));
+    QString closing;
+    for (const QString& name : names)
+        closing += QStringLiteral("</") + name + u'>';
+    return closing;
+}
+
+const QString kLong64 = QString(60, u'a') + QStringLiteral(".pdf");
+
+const RulesCase kCases[] = {
+    {"legal name in its folder",
+     "<m2-common-technical-document-summaries><m2-2-introduction>",
+     "m2/22-intro/intro-1.pdf",
+     {},
+     true},
+    {"upper-case letters are legal",
+     "<m2-common-technical-document-summaries><m2-2-introduction>",
+     "m2/22-intro/Intro-1.PDF",
+     {},
+     true},
+    {"underscore in the name",
+     "<m2-common-technical-document-summaries><m2-2-introduction>",
+     "m2/22-intro/intro_1.pdf",
+     {"ERROR:       The filename \"intro_1.pdf\" contains illegal characters."},
+     false},
+    {"second dot in the name",
+     "<m2-common-technical-document-summaries><m2-2-introduction>",
+     "m2/22-intro/intro.v1.pdf",
+     {"ERROR:       The filename \"intro.v1.pdf\" contains illegal characters."},
+     false},
+    {"no dot in the name",
+     "<m2-common-technical-document-summaries><m2-2-introduction>",
+     "m2/22-intro/intro",
+     {"ERROR:       The filename \"intro\" contains illegal characters."},
+     false},
+    {"name of 64 characters",
+     "<m2-common-technical-document-summaries><m2-2-introduction>",
+     "m2/22-intro/" + kLong64,
+     {},
+     true},
+    {"name of 65 characters",
+     "<m2-common-technical-document-summaries><m2-2-introduction>",
+     "m2/22-intro/b" + kLong64,
+     {"ERROR:       The filename \"b" + kLong64 + "\" is more than 64 characters."},
+     false},
+    {"wrong folder",
+     "<m2-common-technical-document-summaries><m2-2-introduction>",
+     "m2/23-qos/intro.pdf",
+     {"WARNING:     File \"app/0000/m2/23-qos/intro.pdf\" should be located in folder "
+      "\"app/0000/m2/22-intro/\"."},
+     false},
+    {"deeper below the expected folder passes",
+     "<m2-common-technical-document-summaries><m2-2-introduction>",
+     "m2/22-intro/part/intro.pdf",
+     {},
+     true},
+    {"underscore in a folder",
+     "<m2-common-technical-document-summaries><m2-2-introduction>",
+     "m2/22-intro/my_part/intro.pdf",
+     {"ERROR:       The directory \"my_part\" contains illegal characters."},
+     false},
+    {"folder of 65 characters",
+     "<m2-common-technical-document-summaries><m2-2-introduction>",
+     "m2/22-intro/" + QString(65, u'f') + "/intro.pdf",
+     {"ERROR:       The directory \"" + QString(65, u'f') + "\" is more than 64 characters."},
+     false},
+    {"placeholders from the ancestors, in lower case",
+     "<m3-quality><m3-2-body-of-data><m3-2-s-drug-substance substance=\"Aspirin\" "
+     "manufacturer=\"ACME\"><m3-2-s-1-general-information>",
+     "m3/32-body-data/32s-drug-sub/aspirin-acme/32s1-gen-info/nomenclature.pdf",
+     {},
+     true},
+    {"placeholders resolved to another folder",
+     "<m3-quality><m3-2-body-of-data><m3-2-s-drug-substance substance=\"Aspirin\" "
+     "manufacturer=\"ACME\"><m3-2-s-1-general-information>",
+     "m3/32-body-data/32s-drug-sub/other-acme/32s1-gen-info/nomenclature.pdf",
+     {"WARNING:     File \"app/0000/m3/32-body-data/32s-drug-sub/other-acme/32s1-gen-info/"
+      "nomenclature.pdf\" should be located in folder \"app/0000/m3/32-body-data/32s-drug-sub/"
+      "aspirin-acme/32s1-gen-info/\"."},
+     false},
+    {"specific adds the country folder",
+     "<m1-eu><m1-2-form><specific country=\"FR\">",
+     "m1/eu/12-form/fr/form.pdf",
+     {},
+     true},
+    {"element the organization file does not know",
+     "<m9-unknown>",
+     "m9/doc.pdf",
+     {"WARNING:     m9-unknown does not exist in " + shippedOrganizationFile() + ".",
+      "WARNING:     m9-unknown does not have a folder associated with it in " +
+          shippedOrganizationFile() + ".",
+      "WARNING:     Could not determine the proper directory for \"m9-unknown\"."},
+     false},
+};
+
+void PrintTo(const RulesCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class RulesCases : public ::testing::TestWithParam<RulesCase> {};
+
+TEST_P(RulesCases, FindingsAndResult)
+{
+    const RulesCase& c = GetParam();
+    SubmissionFixture fixture;
+    const QString path = fixture.write(QStringLiteral("0000"), c.relative, "x");
+    XmlDocument backbone;
+    ASSERT_TRUE(
+        backbone.loadXML(c.ancestors + QStringLiteral("<leaf/>") + closingTags(c.ancestors)));
+    const XmlNode leaf = backbone.selectSingleNode(QStringLiteral("//leaf"));
+    RulesHarness harness(MessageHandler::SCORE_INFORMATION);
+    const bool result =
+        harness.rules.checkFile(path, leaf, SequenceLocation::fromBackbone(fixture.backbone()));
+    EXPECT_EQ(findings(logLines(harness.logFile())), c.expected);
+    EXPECT_EQ(result, c.result);
+}
+
+INSTANTIATE_TEST_SUITE_P(Placement, RulesCases, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return caseName(info.param.name); });
+
+// The measured part runs from the sequence number: 230 characters pass, 231 do not.
+TEST(PlacementRules, SubmissionPathLengthLimit)
+{
+    for (int length : {230, 231}) {
+        SubmissionFixture fixture;
+        // "0000/m2/22-intro/" is 17 characters; folders of 60 fill up the rest.
+        QString relative = QStringLiteral("m2/22-intro/");
+        int remaining = length - 17 - 4; // and "x.pdf" minus the x
+        while (remaining > 61) {
+            relative += QString(60, u'd') + u'/';
+            remaining -= 61;
+        }
+        relative += QString(remaining, u'x') + QStringLiteral(".pdf");
+        const QString path = fixture.write(QStringLiteral("0000"), relative, "x");
+        XmlDocument backbone;
+        ASSERT_TRUE(backbone.loadXML(
+            QStringLiteral("<m2-common-technical-document-summaries><m2-2-introduction><leaf/>"
+                           "</m2-2-introduction></m2-common-technical-document-summaries>")));
+        RulesHarness harness(MessageHandler::SCORE_INFORMATION);
+        const bool result =
+            harness.rules.checkFile(path, backbone.selectSingleNode(QStringLiteral("//leaf")),
+                                    SequenceLocation::fromBackbone(fixture.backbone()));
+        const QString measured = QStringLiteral("0000/") + relative;
+        ASSERT_EQ(measured.size(), length);
+        const QStringList found = findings(logLines(harness.logFile()));
+        if (length == 230) {
+            EXPECT_TRUE(result);
+            EXPECT_TRUE(found.isEmpty()) << found.join(u'\n').toStdString();
+        } else {
+            EXPECT_FALSE(result);
+            EXPECT_EQ(found, QStringList({"ERROR:       The full submission path \"" + measured +
+                                          "\" is more than 230 characters."}));
+        }
+    }
+}
+
+TEST(PlacementRules, OrganizationFileThatDoesNotParseIsLoggedOnce)
+{
+    QTemporaryDir dir;
+    const QString broken = dir.filePath(QStringLiteral("file_organization.xml"));
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<file-organization><m2-2-introduction directory=\"m2\"></file-organization>");
+    file.close();
+    SubmissionFixture fixture;
+    const QString path = fixture.write(QStringLiteral("0000"), "m2/22-intro/a.pdf", "x");
+    XmlDocument backbone;
+    ASSERT_TRUE(backbone.loadXML(QStringLiteral("<m2-2-introduction><leaf/></m2-2-introduction>")));
+
+    RulesHarness harness(MessageHandler::SCORE_WARNING, broken);
+    EXPECT_FALSE(harness.rules.checkFile(path, backbone.selectSingleNode(QStringLiteral("//leaf")),
+                                         SequenceLocation::fromBackbone(fixture.backbone())));
+    const QStringList lines = logLines(harness.logFile());
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_TRUE(lines[0].startsWith("ERROR:       XML parsing stopped at " + broken + ":"));
+    EXPECT_TRUE(lines[1].startsWith("ERROR:           "));
+    EXPECT_EQ(lines.last(),
+              "WARNING:     Could not determine the proper directory for \"m2-2-introduction\".");
+}
+
+TEST(PlacementRules, ElementTitlesWithTheirAttributes)
+{
+    XmlDocument backbone;
+    ASSERT_TRUE(backbone.loadXML(QStringLiteral(
+        "<m3-quality><m3-2-body-of-data><m3-2-s-drug-substance substance=\"Aspirin\" "
+        "manufacturer=\"ACME\"/><m9-unknown/></m3-2-body-of-data></m3-quality>")));
+    RulesHarness harness(MessageHandler::SCORE_WARNING);
+    EXPECT_EQ(harness.rules.getElementTitle(
+                  backbone.selectSingleNode(QStringLiteral("//m3-2-s-drug-substance"))),
+              QStringLiteral("Drug Substance (aspirin, acme)"));
+    EXPECT_EQ(
+        harness.rules.getElementTitle(backbone.selectSingleNode(QStringLiteral("//m3-quality"))),
+        QStringLiteral("Quality"));
+    EXPECT_EQ(
+        harness.rules.getElementTitle(backbone.selectSingleNode(QStringLiteral("//m9-unknown"))),
+        QStringLiteral("m9-unknown"));
+    EXPECT_EQ(logLines(harness.logFile()),
+              QStringList({"WARNING:     m9-unknown does not have a title associated with it."}));
+}
+
+// Every element of the ICH and EU DTDs that holds documents has an entry with a folder and
+// a title; entries of elements holding "specific" stop above the country folder.
+TEST(PlacementRules, OrganizationFileCoversTheBackboneElements)
+{
+    XmlDocument organization;
+    ASSERT_TRUE(organization.load(shippedOrganizationFile()));
+    static const QRegularExpression declaration(QStringLiteral("<!ELEMENT\\s+(\\S+)\\s+([^>]*)>"));
+    int checked = 0;
+    for (const char* dtd : {"ich-ectd-3-2.dtd", "eu-regional.dtd"}) {
+        QFile file(QStringLiteral(RV_ECTD_DIR "/") + QLatin1String(dtd));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        for (auto it = declaration.globalMatch(text); it.hasNext();) {
+            const auto match = it.next();
+            const QString name = match.captured(1);
+            const QString content = match.captured(2);
+            if (name == QLatin1String("specific") || name == QLatin1String("node-extension") ||
+                !(content.contains(QLatin1String("leaf")) ||
+                  content.contains(QLatin1String("specific"))))
+                continue;
+            const XmlNode entry = organization.selectSingleNode(QStringLiteral("//") + name);
+            ASSERT_FALSE(entry.isNull()) << name.toStdString();
+            const QString directory = entry.attributeText(QStringLiteral("directory"));
+            EXPECT_FALSE(directory.isEmpty()) << name.toStdString();
+            EXPECT_FALSE(entry.attributeText(QStringLiteral("title")).isEmpty())
+                << name.toStdString();
+            if (content.contains(QLatin1String("specific"))) {
+                EXPECT_FALSE(directory.contains(QLatin1String("?country"))) << name.toStdString();
+            }
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 150);
+}
+
+} // namespace
+} // namespace rv
