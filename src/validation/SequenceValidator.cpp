@@ -1,0 +1,407 @@
+#include "SequenceValidator.h"
+
+#include "BackboneList.h"
+#include "MD5HashProvider.h"
+#include "PlacementRules.h"
+#include "SequenceLocation.h"
+#include "ValidationLog.h"
+#include "platform/AutomationError.h"
+#include "platform/FileSystemObject.h"
+#include "platform/ModalSeam.h"
+#include "platform/XmlDocument.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <optional>
+
+namespace rv {
+
+namespace {
+
+const QString kModule1 =
+    QStringLiteral("m1-administrative-information-and-prescribing-information");
+
+QString q(const QString& text)
+{
+    return ValidationLog::quoted(text);
+}
+
+bool isBlank(QChar c)
+{
+    return c == u'\t' || c == u' ' || c == u'\n' || c == u'\r';
+}
+
+// "md5" in any case before the checksum: the checksum starts at the eighth character.
+QString checksumFromFileText(const QString& text)
+{
+    return text.left(3).toUpper() == QLatin1String("MD5") ? text.mid(7) : text;
+}
+
+bool isSkippedFile(const QString& path, const SequenceLocation& where)
+{
+    const QString below = path.mid(where.sequenceFolder.size());
+    return below.contains(QLatin1String("/util/")) || path.endsWith(QLatin1String(".xsl")) ||
+           path.endsWith(QLatin1String(".css")) || path.endsWith(QLatin1String(".dtd"));
+}
+
+} // namespace
+
+SequenceValidator::SequenceValidator(ValidationLog& log, PlacementRules& rules)
+    : log_(log), rules_(rules)
+{
+}
+
+QString SequenceValidator::trimWhitespace(QString& text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && isBlank(text.at(end - 1)))
+        --end;
+    qsizetype start = 0;
+    while (start < end && isBlank(text.at(start)))
+        ++start;
+    text = text.mid(start, end - start);
+    return text;
+}
+
+QString SequenceValidator::GetFileContent(const QString& FileName)
+{
+    QFile file(normalizePath(FileName));
+    // Only regular files: a pipe or a device could block or never end.
+    if (!QFileInfo(file.fileName()).isFile() || !file.open(QIODevice::ReadOnly)) {
+        log_.error(QStringLiteral("    Unable to open ") + FileName + u'.');
+        return {};
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        log_.error(QStringLiteral("    Unable to open ") + FileName + u'.');
+        return {};
+    }
+    if (bytes.isEmpty())
+        log_.warning(QStringLiteral("    File [") + FileName + QStringLiteral("] is empty."));
+    return QString::fromLocal8Bit(bytes);
+}
+
+bool SequenceValidator::hasContent(const QString& FileName)
+{
+    QFile file(normalizePath(FileName));
+    if (!QFileInfo(file.fileName()).isFile() || !file.open(QIODevice::ReadOnly)) {
+        log_.error(QStringLiteral("    Unable to open ") + FileName + u'.');
+        return false;
+    }
+    char first = 0;
+    const qint64 got = file.read(&first, 1);
+    if (got < 0) {
+        log_.error(QStringLiteral("    Unable to open ") + FileName + u'.');
+        return false;
+    }
+    if (got == 0) {
+        log_.warning(QStringLiteral("    File [") + FileName + QStringLiteral("] is empty."));
+        return false;
+    }
+    return true;
+}
+
+bool SequenceValidator::checkHash(const QString& fileIn, const QString& expectedIn,
+                                  const SequenceLocation& where)
+{
+    log_.trace(QStringLiteral("ENTRY: Validator.checkHash(") + q(fileIn) + QStringLiteral(", ") +
+               q(expectedIn) + u')');
+    bool result = false;
+    const QString file = normalizePath(fileIn);
+    // A missing file is reported by the placement check.
+    if (!expectedIn.isEmpty() && PlacementRules::fileExists(file) && hasContent(file)) {
+        QString calculated;
+        const ErrorInfo failed =
+            resumeNext([&] { calculated = MD5HashProvider().calcFileMD5(file); });
+        if (failed) {
+            log_.error(QStringLiteral("    Unable to calculate the MD5 Hash of the file ") +
+                       q(where.relative(file)) + QStringLiteral(": ") + failed.description);
+        } else {
+            QString expected = expectedIn;
+            trimWhitespace(expected);
+            trimWhitespace(calculated);
+            if (!calculated.isEmpty()) {
+                if (expected.toLower() != calculated.toLower())
+                    log_.error(QStringLiteral("    MD5 Hash ") + q(expected.toLower()) +
+                               QStringLiteral(" of the file ") + q(where.relative(file)) +
+                               QStringLiteral(" is invalid.  The calculated MD5 Hash is ") +
+                               q(calculated.toLower()) + u'.');
+                else
+                    result = true;
+            }
+        }
+    }
+    log_.trace(QStringLiteral("EXIT: Validator.checkHash = ") + ValidationLog::boolText(result));
+    return result;
+}
+
+bool SequenceValidator::checkLeafChecksum(const XmlNode& leaf, const QString& path,
+                                          const QString& missingLine, const SequenceLocation& where)
+{
+    const auto expected = leaf.attribute(QStringLiteral("checksum"));
+    if (!expected) {
+        log_.error(missingLine);
+        return false;
+    }
+    if (!checkHash(path, *expected, where))
+        return false;
+    log_.info(QStringLiteral("    MD5 checksum is correct."));
+    return true;
+}
+
+bool SequenceValidator::isSafeDocument(const QString& path, const QString& href,
+                                       const SequenceLocation& where)
+{
+    // A rooted path, a drive or a URL scheme.
+    static const QRegularExpression rooted(QStringLiteral("^([/\\\\]|[A-Za-z][A-Za-z0-9+.-]*:)"));
+    const bool absolute = rooted.match(href).hasMatch();
+    if (absolute || !where.containsPath(path)) {
+        log_.error(QStringLiteral("    The path ") + q(href) +
+                   QStringLiteral(" leads outside the application folder."));
+        return false;
+    }
+    const QFileInfo info(normalizePath(path));
+    if (info.exists() && !info.isFile()) {
+        log_.error(QStringLiteral("    ") + q(where.relative(normalizePath(path))) +
+                   QStringLiteral(" is not a regular file."));
+        return false;
+    }
+    return true;
+}
+
+bool SequenceValidator::loadBackbone(XmlDocument& document, const QString& path,
+                                     const SequenceLocation& where)
+{
+    document.async = false;
+    document.setProperty(QStringLiteral("ProhibitDTD"), false);
+    document.resolveExternals = true;
+    document.validateOnParse = true;
+    // DTDs and entities come only from the submission itself, never from elsewhere.
+    document.externalsRoot = where.applicationFolder;
+    if (document.load(path))
+        return true;
+    const XmlParseError& e = document.parseError();
+    log_.error(QStringLiteral("    XML parsing stopped at ") + where.relative(path) + u':' +
+               QString::number(e.line) + u':' + QString::number(e.linepos) + QStringLiteral(". ") +
+               e.reason);
+    return false;
+}
+
+bool SequenceValidator::ValidateSubmission(const QString& backbonePathIn)
+{
+    log_.trace(QStringLiteral("ENTRY: Validator.ValidateSubmission(") + q(backbonePathIn) + u')');
+    bool ok = true;
+    const auto exitWith = [&](bool result) {
+        log_.trace(QStringLiteral("EXIT: Validator.ValidateSubmission = ") +
+                   ValidationLog::boolText(result));
+        return result;
+    };
+    const SequenceLocation where = SequenceLocation::fromBackbone(backbonePathIn);
+    const QString& backbone = where.backbonePath;
+    const QString& sequenceFolder = where.sequenceFolder;
+    log_.info(QStringLiteral("Verifying ") + q(where.relative(backbone)) + u'.');
+
+    if (!PlacementRules::fileExists(backbone)) {
+        log_.error(QStringLiteral("    ") + q(where.relative(backbone)) +
+                   QStringLiteral(" does not exist."));
+        return exitWith(false);
+    }
+    BackboneList backbones;
+    backbones.add(backbone);
+
+    if (!isSequenceNumber(where.sequenceNumber)) {
+        log_.error(QStringLiteral("    Serial number is invalid: ") + q(where.sequenceNumber));
+        ok = false;
+    }
+
+    const QString checksumFile = sequenceFolder + QStringLiteral("/index-md5.txt");
+    if (!PlacementRules::fileExists(checksumFile))
+        log_.error(QStringLiteral("    File ") +
+                   q(where.relative(sequenceFolder) + QStringLiteral("/index-md5.txt")) +
+                   QStringLiteral(" does not exist."));
+    else
+        backbones.add(checksumFile);
+    const QString checksum = checksumFromFileText(GetFileContent(checksumFile));
+    if (checkHash(backbone, checksum, where))
+        log_.info(QStringLiteral("    MD5 checksum is correct."));
+    else
+        ok = false;
+
+    XmlDocument document;
+    if (!loadBackbone(document, backbone, where)) {
+        log_.error(QStringLiteral("        ") + QString::number(document.parseError().errorCode));
+        return exitWith(false);
+    }
+    log_.info(QStringLiteral("    Backbone is well-formed."));
+    DoEvents();
+
+    const XmlNode root = document.documentElement();
+    if (root.nodeName() != QLatin1String("ectd:ectd")) {
+        log_.error(QStringLiteral("    This file is not an eCTD backbone."));
+        return exitWith(false);
+    }
+
+    // Module 1 and its regional backbone.
+    const XmlNode module1 = document.selectSingleNode(QStringLiteral("//") + kModule1);
+    if (!module1.isNull()) {
+        log_.trace(module1.xml());
+    } else {
+        log_.error(QStringLiteral("Cannot locate Module 1 node."));
+        ok = false;
+    }
+    DoEvents();
+    QString regionalHref;
+    bool regionalFound = false;
+    if (!module1.isNull()) {
+        for (const XmlNode& child : module1.childNodes()) {
+            if (child.nodeType() != NODE_ELEMENT || child.nodeName() != QLatin1String("leaf"))
+                continue;
+            regionalHref = child.attributeText(QStringLiteral("xlink:href"));
+            DoEvents();
+            if (regionalHref.endsWith(QLatin1String(".xml"))) {
+                regionalFound = true;
+                break;
+            }
+        }
+    }
+    if (regionalFound) {
+        const QString regionalPath = sequenceFolder + u'/' + regionalHref;
+        const bool checked = isSafeDocument(regionalPath, regionalHref, where) &&
+                             CheckModule1(regionalPath, sequenceFolder + u'/', backbones, where);
+        if (!checked)
+            ok = false;
+    } else {
+        log_.error(QStringLiteral("Cannot locate Module 1 backbone."));
+        ok = false;
+    }
+    DoEvents();
+
+    // Every document of the backbone.
+    for (const XmlNode& leaf : document.selectNodes(QStringLiteral("//leaf"))) {
+        if (leaf.attributeText(QStringLiteral("operation")) == QLatin1String("delete")) {
+            DoEvents();
+            continue;
+        }
+        const QString href = leaf.attributeText(QStringLiteral("xlink:href"));
+        log_.info(QStringLiteral("Verifying ") +
+                  q(where.applicationName + u'/' + where.sequenceNumber + u'/' + href) +
+                  QStringLiteral(" (Leaf ID = ") + q(leaf.attributeText(QStringLiteral("ID"))) +
+                  QStringLiteral(")."));
+        const QString path = sequenceFolder + u'/' + href;
+        if (!isSafeDocument(path, href, where)) {
+            ok = false;
+            DoEvents();
+            continue;
+        }
+        if (!checkLeafChecksum(leaf, path,
+                               QStringLiteral("    MD5 checksum attribute does not exist."), where))
+            ok = false;
+        if (!rules_.checkFile(path, leaf, where))
+            ok = false;
+        backbones.add(normalizePath(path));
+        DoEvents();
+    }
+
+    log_.trace(QStringLiteral("Files in submission:"));
+    for (const QString& entry : backbones.entries())
+        log_.trace(QStringLiteral("    ") + entry);
+
+    FileSystemObject fso;
+    std::optional<FolderEntry> folder;
+    const ErrorInfo unreadable = resumeNext([&] { folder = fso.GetFolder(sequenceFolder); });
+    if (unreadable) {
+        log_.error(QStringLiteral("Unable to read folder ") + q(where.relative(sequenceFolder)) +
+                   QStringLiteral(": ") + unreadable.description);
+        ok = false;
+    } else if (!FilesInSubmission(backbones, *folder, where)) {
+        ok = false;
+    }
+    return exitWith(ok);
+}
+
+bool SequenceValidator::CheckModule1(const QString& regionalPathIn, const QString& folderPrefix,
+                                     BackboneList& backbones, const SequenceLocation& where)
+{
+    log_.trace(QStringLiteral("ENTRY: Validator.CheckModule1(") + q(regionalPathIn) +
+               QStringLiteral(", ") + q(folderPrefix) + u')');
+    bool ok = true;
+    const QString regionalPath = normalizePath(regionalPathIn);
+    XmlDocument document;
+    if (!loadBackbone(document, regionalPath, where)) {
+        ok = false;
+    } else {
+        const QString regionalFolder = regionalPath.left(regionalPath.lastIndexOf(u'/'));
+        if (document.documentElement().nodeName() == QLatin1String("eu:eu-backbone"))
+            for (const XmlNode& leaf : document.selectNodes(QStringLiteral("//pi-leaf")))
+                if (!verifyRegionalDocument(leaf, regionalFolder, backbones, where))
+                    ok = false;
+        for (const XmlNode& leaf : document.selectNodes(QStringLiteral("//leaf")))
+            if (!verifyRegionalDocument(leaf, regionalFolder, backbones, where))
+                ok = false;
+    }
+    log_.trace(QStringLiteral("EXIT: Validator.CheckModule1 = ") + ValidationLog::boolText(ok));
+    return ok;
+}
+
+bool SequenceValidator::verifyRegionalDocument(const XmlNode& leaf, const QString& regionalFolder,
+                                               BackboneList& backbones,
+                                               const SequenceLocation& where)
+{
+    bool ok = true;
+    const QString href = leaf.attributeText(QStringLiteral("xlink:href"));
+    log_.info(QStringLiteral("Verifying ") + q(where.relative(regionalFolder) + u'/' + href) +
+              QStringLiteral(" (Leaf ID = ") + q(leaf.attributeText(QStringLiteral("ID"))) +
+              QStringLiteral(")."));
+    const QString path = regionalFolder + u'/' + href;
+    if (!isSafeDocument(path, href, where))
+        return false;
+    if (!checkLeafChecksum(leaf, path, QStringLiteral("    Checksum attribute does not exist."),
+                           where))
+        ok = false;
+    if (rules_.checkFile(path, leaf, where))
+        log_.info(QStringLiteral("    Directory is correct."));
+    else
+        ok = false;
+    backbones.add(normalizePath(path));
+    return ok;
+}
+
+bool SequenceValidator::FilesInSubmission(const BackboneList& backbones, const FolderEntry& folder,
+                                          const SequenceLocation& where)
+{
+    log_.trace(QStringLiteral("ENTRY: Validator.FilesInSubmission(...)"));
+    bool ok = true;
+    std::vector<FileEntry> files;
+    std::vector<FolderEntry> subFolders;
+    // An unreadable folder is a finding of its own; the other folders are still scanned.
+    ErrorInfo unreadable = resumeNext([&] { files = folder.Files(); });
+    if (!unreadable)
+        unreadable = resumeNext([&] { subFolders = folder.SubFolders(); });
+    if (unreadable) {
+        log_.error(QStringLiteral("Unable to read folder ") + q(where.relative(folder.Path())) +
+                   QStringLiteral(": ") + unreadable.description);
+        ok = false;
+    }
+    for (const FileEntry& file : files) {
+        log_.trace(file.Name);
+        if (isSkippedFile(file.Path, where)) {
+            log_.info(QStringLiteral("File skipped: ") + where.relative(file.Path));
+        } else if (backbones.contains(file.Path)) {
+            log_.trace(QStringLiteral("    File found in backbone"));
+        } else {
+            log_.error(QStringLiteral("File in submission folder is not in backbone: ") +
+                       q(where.relative(file.Path)));
+            ok = false;
+        }
+    }
+    for (const FolderEntry& subFolder : subFolders) {
+        const bool listed = FilesInSubmission(backbones, subFolder, where);
+        ok = ok && listed;
+    }
+    log_.trace(QStringLiteral("EXIT: Validator.FilesInSubmission = ") +
+               ValidationLog::boolText(ok));
+    return ok;
+}
+
+} // namespace rv

@@ -1,0 +1,351 @@
+// One sequence validated end to end over small submissions built in temporary folders;
+// each case checks the findings (ERROR and WARNING lines after the timestamp) and the result.
+#include "validation/SequenceValidator.h"
+#include "RulesHarness.h"
+#include "SubmissionFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace rv {
+namespace {
+
+const QString kSeq = QStringLiteral("0000");
+
+// The engine with the shipped rules, logging through a private logger.
+struct EngineHarness : RulesHarness {
+    explicit EngineHarness(short level) : RulesHarness(level), engine(log, rules) {}
+    SequenceValidator engine;
+};
+
+// A backbone without a document type declaration: loaded without DTD validation, so
+// documents the DTD would reject reach the engine's own checks.
+void writeUndeclaredBackbone(SubmissionFixture& f, const QString& root, const QString& modules)
+{
+    const QString path = f.write(kSeq, QStringLiteral("index.xml"),
+                                 QStringLiteral("<%1 xmlns:ectd=\"http://www.ich.org/ectd\" "
+                                                "xmlns:xlink=\"http://www.w3c.org/1999/xlink\">"
+                                                "%2</%1>")
+                                     .arg(root, modules)
+                                     .toUtf8());
+    f.write(kSeq, QStringLiteral("index-md5.txt"), f.md5(path).toLatin1());
+}
+
+// A backbone whose Module 2 introduction holds the leaves given, beside Module 1.
+void writeWithIntroductionLeaves(SubmissionFixture& f, const QString& leaves)
+{
+    f.writeBackbone(kSeq, f.module1Xml(kSeq) +
+                              QStringLiteral("<m2-common-technical-document-summaries>"
+                                             "<m2-2-introduction>") +
+                              leaves +
+                              QStringLiteral("</m2-2-introduction>"
+                                             "</m2-common-technical-document-summaries>"));
+}
+
+struct EngineCase {
+    const char* name;
+    std::function<void(SubmissionFixture&)> arrange;
+    // {app} stands for the application folder's full path, {md5} for index.xml's MD5; a
+    // line ending in "*" only has to start with what comes before it.
+    QStringList expected;
+    bool result;
+    QString sequence = kSeq;
+    QString applicationPath = QStringLiteral("repo/app");
+};
+
+void expectFindings(const QStringList& actual, const QStringList& expected, SubmissionFixture& f,
+                    const QString& sequence)
+{
+    ASSERT_EQ(actual.size(), expected.size()) << actual.join(u'\n').toStdString();
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        QString want = expected[i];
+        want.replace(QStringLiteral("{app}"), f.application());
+        want.replace(QStringLiteral("{md5}"), f.md5(f.backbone(sequence)));
+        if (want.endsWith(u'*'))
+            EXPECT_TRUE(actual[i].startsWith(want.chopped(1))) << actual[i].toStdString();
+        else
+            EXPECT_EQ(actual[i], want);
+    }
+}
+
+const EngineCase kCases[] = {
+    {"valid sequence", [](SubmissionFixture& f) { f.writeValidSequence(); }, {}, true},
+    {"missing backbone",
+     [](SubmissionFixture& f) { QDir().mkpath(f.sequenceFolder(kSeq)); },
+     {"ERROR:       \"app/0000/index.xml\" does not exist."},
+     false},
+    {"letter in the serial number",
+     [](SubmissionFixture& f) { f.writeValidSequence(QStringLiteral("00a1")); },
+     {"ERROR:       Serial number is invalid: \"00a1\""},
+     false,
+     QStringLiteral("00a1")},
+    {"two-character serial number",
+     [](SubmissionFixture& f) { f.writeValidSequence(QStringLiteral("01")); },
+     {"ERROR:       Serial number is invalid: \"01\""},
+     false,
+     QStringLiteral("01")},
+    {"missing checksum file",
+     [](SubmissionFixture& f) {
+         f.writeValidSequence();
+         QFile::remove(f.sequenceFolder(kSeq) + QStringLiteral("/index-md5.txt"));
+     },
+     {"ERROR:       File \"app/0000/index-md5.txt\" does not exist.",
+      "ERROR:       Unable to open {app}/0000/index-md5.txt."},
+     false},
+    {"wrong checksum",
+     [](SubmissionFixture& f) {
+         f.writeValidSequence();
+         f.write(kSeq, QStringLiteral("index-md5.txt"), "0123456789ABCDEF0123456789abcdef");
+     },
+     {"ERROR:       MD5 Hash \"0123456789abcdef0123456789abcdef\" of the file "
+      "\"app/0000/index.xml\" is invalid.  The calculated MD5 Hash is \"{md5}\"."},
+     false},
+    {"checksum in upper case after a label, with a line break",
+     [](SubmissionFixture& f) {
+         f.writeValidSequence();
+         f.write(kSeq, QStringLiteral("index-md5.txt"),
+                 "md5 is " + f.md5(f.backbone()).toUpper().toLatin1() + " \r\n");
+     },
+     {},
+     true},
+    {"empty checksum file",
+     [](SubmissionFixture& f) {
+         f.writeValidSequence();
+         f.write(kSeq, QStringLiteral("index-md5.txt"), "");
+     },
+     {"WARNING:     File [{app}/0000/index-md5.txt] is empty."},
+     false},
+    {"backbone the DTD rejects",
+     [](SubmissionFixture& f) { f.writeBackbone(kSeq, QStringLiteral("<m9-unknown/>")); },
+     {"ERROR:       XML parsing stopped at app/0000/index.xml:*", "ERROR:           *"},
+     false},
+    {"not an eCTD backbone",
+     [](SubmissionFixture& f) { writeUndeclaredBackbone(f, QStringLiteral("ectd"), {}); },
+     {"ERROR:       This file is not an eCTD backbone."},
+     false},
+    {"no Module 1",
+     [](SubmissionFixture& f) { f.writeBackbone(kSeq, f.module2Xml(kSeq)); },
+     {"ERROR:   Cannot locate Module 1 node.", "ERROR:   Cannot locate Module 1 backbone."},
+     false},
+    {"Module 1 naming only a PDF",
+     [](SubmissionFixture& f) {
+         f.write(kSeq, QStringLiteral("m1/cover.pdf"), "%PDF");
+         f.writeBackbone(
+             kSeq,
+             QStringLiteral("<m1-administrative-information-and-prescribing-information>") +
+                 f.leaf(kSeq, {}, QStringLiteral("m1/cover.pdf"), QStringLiteral("p")) +
+                 QStringLiteral("</m1-administrative-information-and-prescribing-information>") +
+                 f.module2Xml(kSeq));
+     },
+     {"ERROR:   Cannot locate Module 1 backbone."},
+     false},
+    {"stray files, skipped style sheets and util files",
+     [](SubmissionFixture& f) {
+         f.writeValidSequence();
+         f.write(kSeq, QStringLiteral("m2/22-intro/stray.pdf"), "x");
+         f.write(kSeq, QStringLiteral("util/style/ectd.xsl"), "x");
+         f.write(kSeq, QStringLiteral("util/readme.pdf"), "x");
+         f.write(kSeq, QStringLiteral("m2/a.css"), "x");
+         f.write(kSeq, QStringLiteral("m2/b.XSL"), "x");
+         f.write(kSeq, QStringLiteral("m2/Util/x.pdf"), "x");
+     },
+     {"ERROR:   File in submission folder is not in backbone: \"app/0000/m2/b.XSL\"",
+      "ERROR:   File in submission folder is not in backbone: \"app/0000/m2/22-intro/stray.pdf\"",
+      "ERROR:   File in submission folder is not in backbone: \"app/0000/m2/Util/x.pdf\""},
+     false},
+    {"a util folder above the sequence skips nothing",
+     [](SubmissionFixture& f) {
+         f.writeValidSequence();
+         f.write(kSeq, QStringLiteral("m2/22-intro/stray.pdf"), "x");
+     },
+     {"ERROR:   File in submission folder is not in backbone: \"app/0000/m2/22-intro/stray.pdf\""},
+     false,
+     kSeq,
+     QStringLiteral("util/app")},
+    {"empty document",
+     [](SubmissionFixture& f) {
+         f.writeValidSequence();
+         f.write(kSeq, QStringLiteral("m2/22-intro/introduction.pdf"), "");
+         writeWithIntroductionLeaves(
+             f,
+             f.leaf(kSeq, {}, QStringLiteral("m2/22-intro/introduction.pdf"), QStringLiteral("e")));
+     },
+     {"WARNING:     File [{app}/0000/m2/22-intro/introduction.pdf] is empty."},
+     false},
+    {"document without a checksum attribute",
+     [](SubmissionFixture& f) {
+         f.write(kSeq, QStringLiteral("m2/22-intro/intro.pdf"), "x");
+         writeUndeclaredBackbone(
+             f, QStringLiteral("ectd:ectd"),
+             QStringLiteral("<m2-common-technical-document-summaries><m2-2-introduction>"
+                            "<leaf ID=\"a\" xlink:href=\"m2/22-intro/intro.pdf\"/>"
+                            "</m2-2-introduction></m2-common-technical-document-summaries>"));
+     },
+     {"ERROR:   Cannot locate Module 1 node.", "ERROR:   Cannot locate Module 1 backbone.",
+      "ERROR:       MD5 checksum attribute does not exist."},
+     false},
+    {"document in a deleted leaf is not in the backbone",
+     [](SubmissionFixture& f) {
+         f.writeValidSequence();
+         f.write(kSeq, QStringLiteral("m2/22-intro/old.pdf"), "x");
+         writeWithIntroductionLeaves(f, f.leaf(kSeq, {}, QStringLiteral("m2/22-intro/old.pdf"),
+                                               QStringLiteral("d"),
+                                               QStringLiteral(" operation=\"delete\"")));
+         QFile::remove(f.sequenceFolder(kSeq) + QStringLiteral("/m2/22-intro/introduction.pdf"));
+     },
+     {"ERROR:   File in submission folder is not in backbone: \"app/0000/m2/22-intro/old.pdf\""},
+     false},
+    {"missing document",
+     [](SubmissionFixture& f) {
+         f.writeValidSequence();
+         writeWithIntroductionLeaves(f, f.leaf(kSeq, {}, QStringLiteral("m2/22-intro/gone.pdf"),
+                                               QStringLiteral("g"),
+                                               QStringLiteral(" checksum=\"0\"")));
+         QFile::remove(f.sequenceFolder(kSeq) + QStringLiteral("/m2/22-intro/introduction.pdf"));
+     },
+     {"ERROR:       \"app/0000/m2/22-intro/gone.pdf\" does not exist."},
+     false},
+    {"documents outside the application folder or not regular files",
+     [](SubmissionFixture& f) {
+         f.writeValidSequence();
+         f.write(kSeq, QStringLiteral("../../outside.pdf"), "secret");
+         const QString leaves =
+             f.leaf(kSeq, {}, QStringLiteral("../../outside.pdf"), QStringLiteral("o")) +
+             f.leaf(kSeq, {}, QStringLiteral("/etc/hostname"), QStringLiteral("h"),
+                    QStringLiteral(" checksum=\"0\"")) +
+             f.leaf(kSeq, {}, QStringLiteral("m2/22-intro"), QStringLiteral("f"),
+                    QStringLiteral(" checksum=\"0\""));
+         writeWithIntroductionLeaves(f, leaves);
+     },
+     {"ERROR:       The path \"../../outside.pdf\" leads outside the application folder.",
+      "ERROR:       The path \"/etc/hostname\" leads outside the application folder.",
+      "ERROR:       \"app/0000/m2/22-intro\" is not a regular file.",
+      "ERROR:   File in submission folder is not in backbone: "
+      "\"app/0000/m2/22-intro/introduction.pdf\""},
+     false},
+    {"symbolic link to a folder is not followed",
+     [](SubmissionFixture& f) {
+         f.writeValidSequence();
+         f.write(kSeq, QStringLiteral("../../elsewhere/stray.pdf"), "x");
+         QFile::link(f.root() + QStringLiteral("/repo/elsewhere"),
+                     f.sequenceFolder(kSeq) + QStringLiteral("/m2/elsewhere"));
+     },
+     {},
+     true},
+    {"document in another country's folder",
+     [](SubmissionFixture& f) {
+         f.writeValidSequence();
+         f.write(kSeq, QStringLiteral("m1/eu/10-cover/de/cover.pdf"), "%PDF cover");
+         f.writeRegional(kSeq,
+                         QStringLiteral("<m1-0-cover><specific country=\"fr\">") +
+                             f.leaf(kSeq, QStringLiteral("m1/eu/"),
+                                    QStringLiteral("10-cover/de/cover.pdf"), QStringLiteral("c")) +
+                             QStringLiteral("</specific></m1-0-cover>"));
+         QFile::remove(f.sequenceFolder(kSeq) + QStringLiteral("/m1/eu/10-cover/fr/cover.pdf"));
+         f.writeBackbone(kSeq, f.module1Xml(kSeq) + f.module2Xml(kSeq));
+     },
+     {"WARNING:     File \"app/0000/m1/eu/10-cover/de/cover.pdf\" should be located in folder "
+      "\"app/0000/m1/eu/10-cover/fr/\"."},
+     false},
+};
+
+void PrintTo(const EngineCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class EngineCases : public ::testing::TestWithParam<EngineCase> {};
+
+TEST_P(EngineCases, FindingsAndResult)
+{
+    const EngineCase& c = GetParam();
+    SubmissionFixture fixture(c.applicationPath);
+    c.arrange(fixture);
+    EngineHarness harness(MessageHandler::SCORE_INFORMATION);
+    const bool result = harness.engine.ValidateSubmission(fixture.backbone(c.sequence));
+    expectFindings(findings(logLines(harness.logFile())), c.expected, fixture, c.sequence);
+    EXPECT_EQ(result, c.result);
+}
+
+INSTANTIATE_TEST_SUITE_P(Validation, EngineCases, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return caseName(info.param.name); });
+
+TEST(SequenceValidator, MissingBackboneGivesExactlyFourLines)
+{
+    SubmissionFixture fixture;
+    EngineHarness harness(MessageHandler::SCORE_TRACE);
+    EXPECT_FALSE(harness.engine.ValidateSubmission(fixture.backbone()));
+    const QString path = fixture.backbone();
+    EXPECT_EQ(logLines(harness.logFile()),
+              QStringList({"TRACE:   ENTRY: Validator.ValidateSubmission(\"" + path + "\")",
+                           "INFO:    \tVerifying \"app/0000/index.xml\".",
+                           "ERROR:   \t    \"app/0000/index.xml\" does not exist.",
+                           "TRACE:   EXIT: Validator.ValidateSubmission = False"}));
+}
+
+TEST(SequenceValidator, ValidSequenceLogsEachStepAndListsItsFiles)
+{
+    SubmissionFixture fixture;
+    fixture.writeValidSequence();
+    EngineHarness harness(MessageHandler::SCORE_INFORMATION);
+    EXPECT_TRUE(harness.engine.ValidateSubmission(fixture.backbone()));
+    const QStringList expected = {
+        "INFO:    Verifying \"app/0000/index.xml\".",
+        "INFO:        MD5 checksum is correct.",
+        "INFO:        Backbone is well-formed.",
+        "INFO:    Verifying \"app/0000/m1/eu/10-cover/fr/cover.pdf\" (Leaf ID = \"c0000\").",
+        "INFO:        MD5 checksum is correct.",
+        "INFO:        Directory is correct.",
+        "INFO:        The filename does not contain illegal characters.",
+        "INFO:        The filename is less than or equal to than 64 characters.",
+        "INFO:        The full submission path is less than or equal to 230 characters.",
+        "INFO:        The directories for this file do not contain illegal characters and are "
+        "less than or equal to 64 characters.",
+        "INFO:        Directory is correct.",
+        "INFO:    Verifying \"app/0000/m1/eu/eu-regional.xml\" (Leaf ID = \"m1\").",
+    };
+    const QStringList lines = logLines(harness.logFile());
+    ASSERT_GE(lines.size(), expected.size());
+    EXPECT_EQ(lines.mid(0, expected.size()), expected);
+    // The util folder's DTDs are skipped, everything else is found in the backbone.
+    EXPECT_TRUE(lines.contains("INFO:    File skipped: app/0000/util/dtd/ich-ectd-3-2.dtd"));
+    EXPECT_TRUE(findings(lines).isEmpty()) << findings(lines).join(u'\n').toStdString();
+}
+
+TEST(SequenceValidator, UnreadableFolderIsAFindingAndTheScanGoesOn)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "folder permissions do not bind the superuser";
+    SubmissionFixture fixture;
+    fixture.writeValidSequence();
+    fixture.write(kSeq, QStringLiteral("m3/locked/a.pdf"), "x");
+    fixture.write(kSeq, QStringLiteral("m4/stray.pdf"), "x");
+    const QString locked = fixture.sequenceFolder(kSeq) + QStringLiteral("/m3/locked");
+    ::chmod(QFile::encodeName(locked).constData(), 0);
+    EngineHarness harness(MessageHandler::SCORE_TRACE);
+    EXPECT_FALSE(harness.engine.ValidateSubmission(fixture.backbone()));
+    ::chmod(QFile::encodeName(locked).constData(), 0755);
+    const QStringList found = findings(logLines(harness.logFile()));
+    ASSERT_EQ(found.size(), 2) << found.join(u'\n').toStdString();
+    EXPECT_TRUE(found[0].contains("Unable to read folder \"app/0000/m3/locked\""));
+    EXPECT_TRUE(found[1].contains("not in backbone: \"app/0000/m4/stray.pdf\""));
+    EXPECT_TRUE(logLines(harness.logFile()).last().endsWith("ValidateSubmission = False"));
+}
+
+TEST(SequenceValidator, TrimWhitespaceDropsBlanksTabsAndLineBreaksAtBothEnds)
+{
+    const std::pair<QString, QString> cases[] = {
+        {" \t\r\nabc d\n\r\t ", "abc d"}, {"\r\n\t ", ""}, {"", ""}, {"x", "x"}};
+    for (const auto& [in, out] : cases) {
+        QString text = in;
+        EXPECT_EQ(SequenceValidator::trimWhitespace(text), out);
+        EXPECT_EQ(text, out);
+    }
+}
+
+} // namespace
+} // namespace rv
