@@ -6,12 +6,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QLockFile>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSaveFile>
 #include <QStandardPaths>
 
 #include <functional>
+#include <map>
+#include <memory>
 
 namespace rv {
 
@@ -54,22 +57,11 @@ struct LoadedRoot {
     FileState state = FileState::Missing;
 };
 
-// A damaged or unreadable file reads as an empty store; what it holds stays on disk.
-LoadedRoot loadRoot(const QString& file)
+using SharedRoot = std::shared_ptr<const LoadedRoot>;
+
+LoadedRoot parseRoot(const QByteArray& data)
 {
     LoadedRoot loaded;
-    if (!QFileInfo::exists(file))
-        return loaded;
-    QFile input(file);
-    if (!input.open(QIODevice::ReadOnly)) {
-        loaded.state = FileState::Unreadable;
-        return loaded;
-    }
-    const QByteArray data = input.readAll();
-    if (input.error() != QFileDevice::NoError) {
-        loaded.state = FileState::Unreadable;
-        return loaded;
-    }
     loaded.state = FileState::Good;
     if (data.trimmed().isEmpty())
         return loaded;
@@ -83,6 +75,45 @@ LoadedRoot loadRoot(const QString& file)
     else
         loaded.state = FileState::Corrupt;
     return loaded;
+}
+
+// The last parse of each file, used again while the file holds the same bytes: reading a
+// large store is cheap, parsing it for every value read is not.
+struct ParsedFile {
+    QByteArray data;
+    SharedRoot root;
+};
+
+std::map<QString, ParsedFile>& parsedFiles()
+{
+    static std::map<QString, ParsedFile> files;
+    return files;
+}
+
+void rememberParse(const QString& file, const QByteArray& data, LoadedRoot loaded)
+{
+    parsedFiles()[file] = ParsedFile{data, std::make_shared<const LoadedRoot>(std::move(loaded))};
+}
+
+// A damaged or unreadable file reads as an empty store; what it holds stays on disk.
+SharedRoot loadRoot(const QString& file)
+{
+    LoadedRoot loaded;
+    if (!QFileInfo::exists(file))
+        return std::make_shared<const LoadedRoot>(std::move(loaded));
+    QFile input(file);
+    QByteArray data;
+    if (input.open(QIODevice::ReadOnly))
+        data = input.readAll();
+    if (!input.isOpen() || input.error() != QFileDevice::NoError) {
+        loaded.state = FileState::Unreadable;
+        return std::make_shared<const LoadedRoot>(std::move(loaded));
+    }
+    const auto cached = parsedFiles().find(file);
+    if (cached != parsedFiles().end() && cached->second.data == data)
+        return cached->second.root;
+    rememberParse(file, data, parseRoot(data));
+    return parsedFiles()[file].root;
 }
 
 // Opens the replacement of the file; false when the root cannot be written.
@@ -112,7 +143,7 @@ bool backUpCorrupt(const QString& file)
     return QFile::copy(file, backup);
 }
 
-long writeRoot(const QString& file, const LoadedRoot& loaded)
+long writeRoot(const QString& file, LoadedRoot loaded)
 {
     QSaveFile output(file);
     if (!openReplacement(output))
@@ -131,7 +162,11 @@ long writeRoot(const QString& file, const LoadedRoot& loaded)
         return ERROR_WRITE_FAULT;
     }
     // The new file replaces the old one by a rename only once all of it is on disk.
-    return output.commit() ? ERROR_SUCCESS : ERROR_WRITE_FAULT;
+    if (!output.commit())
+        return ERROR_WRITE_FAULT;
+    loaded.state = FileState::Good;
+    rememberParse(file, data, std::move(loaded));
+    return ERROR_SUCCESS;
 }
 
 // What a change did to the tree: a result code, and whether there is anything to write.
@@ -145,7 +180,7 @@ long readRoot(long root, const std::function<long(const RegistryKey&)>& read)
     if (!isKnownRoot(root))
         return ERROR_INVALID_HANDLE;
     QMutexLocker locker(&storeLock());
-    return read(loadRoot(RegistryStore::storeFile(root)).tree);
+    return read(loadRoot(RegistryStore::storeFile(root))->tree);
 }
 
 long changeRoot(long root, const std::function<Change(RegistryKey&)>& change)
@@ -154,7 +189,13 @@ long changeRoot(long root, const std::function<Change(RegistryKey&)>& change)
         return ERROR_INVALID_HANDLE;
     QMutexLocker locker(&storeLock());
     const QString file = RegistryStore::storeFile(root);
-    LoadedRoot loaded = loadRoot(file);
+    // A second viewer may change the same file at the same time; neither change may undo
+    // the other. A lock that cannot even be made leaves the write to fail on its own.
+    QLockFile fileLock(file + QStringLiteral(".lock"));
+    if (!readOnlyForTesting(root) && QDir().mkpath(QFileInfo(file).absolutePath()) &&
+        !fileLock.tryLock(10000) && fileLock.error() == QLockFile::LockFailedError)
+        return ERROR_WRITE_FAULT;
+    LoadedRoot loaded = *loadRoot(file);
     const Change outcome = change(loaded.tree);
     if (outcome.result != ERROR_SUCCESS)
         return outcome.result;
@@ -163,7 +204,7 @@ long changeRoot(long root, const std::function<Change(RegistryKey&)>& change)
         return ERROR_ACCESS_DENIED;
     if (!outcome.changed)
         return canReplace(file) ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
-    return writeRoot(file, loaded);
+    return writeRoot(file, std::move(loaded));
 }
 
 } // namespace
@@ -250,7 +291,7 @@ bool RegistryStore::isWritable(long root)
     if (readOnlyForTesting(root))
         return false;
     const QString file = storeFile(root);
-    return loadRoot(file).state != FileState::Unreadable && canReplace(file);
+    return loadRoot(file)->state != FileState::Unreadable && canReplace(file);
 }
 
 QString RegistryStore::storeFile(long root)

@@ -105,6 +105,24 @@ TEST_F(RegistryStoreTest, KeysAndValuesRoundTripThroughTheFile)
     EXPECT_EQ(query(HKEY_CURRENT_USER, favorites + "\\alpha", "Title"), "<error 2>");
 }
 
+TEST_F(RegistryStoreTest, ChangesMadeByAnotherProcessAreSeenAtOnce)
+{
+    ASSERT_EQ(RegistryStore::createKey(HKEY_CURRENT_USER, favorites), ERROR_SUCCESS);
+    ASSERT_EQ(RegistryStore::setValue(HKEY_CURRENT_USER, favorites, "Title", "first"),
+              ERROR_SUCCESS);
+    EXPECT_EQ(query(HKEY_CURRENT_USER, favorites, "Title"), "first");
+
+    // Another viewer rewrites the file: same size, same moment, other text.
+    const QString file = RegistryStore::storeFile(HKEY_CURRENT_USER);
+    QByteArray data = contents(file);
+    data.replace("\"first\"", "\"other\"");
+    writeFile(file, data);
+    EXPECT_EQ(query(HKEY_CURRENT_USER, favorites, "Title"), "other");
+    ASSERT_EQ(RegistryStore::setValue(HKEY_CURRENT_USER, favorites, "Href", "a.pdf"),
+              ERROR_SUCCESS);
+    EXPECT_EQ(query(HKEY_CURRENT_USER, favorites, "Title"), "other");
+}
+
 TEST_F(RegistryStoreTest, MissingKeysAndValuesDifferFromEmptyOnes)
 {
     QStringList names{"stale"};

@@ -90,13 +90,19 @@ TEST(ScriptedModalDriver, UnexpectedWaitsFailAndGetTheSafeAnswer)
     EXPECT_EQ(script.messageBoxes().size(), std::size(boxes));
 }
 
-TEST(ScriptedModalDriver, AnswerThatIsNoButtonOfTheBoxFails)
+TEST(ScriptedModalDriver, AnswerForAnotherBoxFailsAndGetsTheSafeAnswer)
 {
     ScriptedModalDriver script;
-    script.answerMessageBox(vbYes);
+    script.answerMessageBox(vbYes).answerMessageBox(vbYes, "Please confirm.");
+    script.answerMessageBox(vbRetry, "Error occured:");
     int result = 0;
     EXPECT_NONFATAL_FAILURE(result = MsgBox("Done.", vbOKCancel), "not a button");
     EXPECT_EQ(result, vbCancel);
+    EXPECT_NONFATAL_FAILURE(result = MsgBox("Validate all?", vbYesNo),
+                            "Expected a message box with \"Please confirm.\"");
+    EXPECT_EQ(result, vbNo);
+    EXPECT_EQ(MsgBox("Error occured:\r\nlocked", vbAbortRetryIgnore | vbCritical, "Error"),
+              vbRetry);
 }
 
 TEST(ScriptedModalDriver, ModalActionRunsInsideTheShownForm)

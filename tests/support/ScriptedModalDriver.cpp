@@ -55,9 +55,9 @@ ScriptedModalDriver::~ScriptedModalDriver()
                       << " exit code";
 }
 
-ScriptedModalDriver& ScriptedModalDriver::answerMessageBox(int result)
+ScriptedModalDriver& ScriptedModalDriver::answerMessageBox(int result, const QString& expectedText)
 {
-    messageBoxAnswers_.push_back(result);
+    messageBoxAnswers_.push_back(BoxAnswer{result, expectedText});
     return *this;
 }
 
@@ -118,14 +118,19 @@ int ScriptedModalDriver::messageBox(const MessageBoxRequest& request)
         ADD_FAILURE() << "Unexpected " << describe(request);
         return messageBoxEscapeResult(request.style);
     }
-    const int answer = messageBoxAnswers_.front();
+    const BoxAnswer answer = messageBoxAnswers_.front();
     messageBoxAnswers_.pop_front();
-    if (!messageBoxHasResult(request.style, answer)) {
-        ADD_FAILURE() << "Scripted answer " << answer << " is not a button of the "
+    if (!answer.expectedText.isEmpty() && !request.text.contains(answer.expectedText)) {
+        ADD_FAILURE() << "Expected a message box with \"" << answer.expectedText.toStdString()
+                      << "\", got " << describe(request);
+        return messageBoxEscapeResult(request.style);
+    }
+    if (!messageBoxHasResult(request.style, answer.result)) {
+        ADD_FAILURE() << "Scripted answer " << answer.result << " is not a button of the "
                       << describe(request);
         return messageBoxEscapeResult(request.style);
     }
-    return answer;
+    return answer.result;
 }
 
 int ScriptedModalDriver::showModal(QDialog& form, QWidget* owner)

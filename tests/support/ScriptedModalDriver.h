@@ -37,8 +37,10 @@ public:
     ScriptedModalDriver(const ScriptedModalDriver&) = delete;
     ScriptedModalDriver& operator=(const ScriptedModalDriver&) = delete;
 
-    // The next message box gets this result; it must be one of the box's buttons.
-    ScriptedModalDriver& answerMessageBox(int result);
+    // The next message box gets this result; it must be one of the box's buttons. With
+    // expectedText, a box whose text does not contain it fails the test and gets the safe
+    // answer.
+    ScriptedModalDriver& answerMessageBox(int result, const QString& expectedText = {});
     ScriptedModalDriver& answerFolder(const QString& folder);
     ScriptedModalDriver& answerOpenFile(const QString& path);
     // The next form shown modally really is shown; the action runs once inside its modal
@@ -80,7 +82,12 @@ private:
     bool allowUnused_ = false;
     std::chrono::milliseconds watchdog_{20000};
 
-    std::deque<int> messageBoxAnswers_;
+    struct BoxAnswer {
+        int result;
+        QString expectedText;
+    };
+
+    std::deque<BoxAnswer> messageBoxAnswers_;
     std::deque<QString> folderAnswers_;
     std::deque<QString> openFileAnswers_;
     std::deque<ModalStep> modalSteps_;
