@@ -3,6 +3,8 @@
 // key lookups (duplicates, existing folders) are hash lookups.
 #include "doclist/MIRVVList.h"
 #include "platform/XmlDocument.h"
+#include "platform/widgets/KeyedTreeView.h"
+#include "support/DocListHarness.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -15,91 +17,74 @@ constexpr int kLeavesPerFolder = 10;
 constexpr int kModules = 5;
 constexpr int kSequences = 20;
 
-// A model with the given number of leaves, ten per folder, in both the snapshot (folders
-// under five modules) and the revisions (folders under twenty sequences).
+struct Grouping {
+    const char* subtree;
+    int groups;
+    const char* group; // the group node: id, top and title from its number
+    const char* leaf;  // the leaf: id, group's top, folder number, size
+    int sizeBase;
+    int sizeSpread;
+    bool headingIdsPerGroup; // heading ids count within each group, so they repeat
+};
+
+// Leaves in folders of ten, the folders spread over the groups (modules or sequences).
+void appendSubtree(QString& xml, const Grouping& g, int folders)
+{
+    xml += QStringLiteral("<%1>").arg(QLatin1String(g.subtree));
+    for (int group = 0; group < g.groups; ++group) {
+        xml += QString::fromLatin1(g.group).arg(group);
+        const QString top = QString::fromLatin1(g.group).section(u'"', 3, 3).arg(group);
+        for (int f = group; f < folders; f += g.groups) {
+            xml += QStringLiteral("<node id=\"h%1\" top=\"%2\" title=\"Heading %1\" token=\"\">")
+                       .arg(g.headingIdsPerGroup ? f / g.groups : f)
+                       .arg(top);
+            for (int l = 0; l < kLeavesPerFolder; ++l) {
+                const int id = f * kLeavesPerFolder + l;
+                xml += QString::fromLatin1(g.leaf).arg(id).arg(top).arg(f).arg(g.sizeBase +
+                                                                               id % g.sizeSpread);
+            }
+            xml += QStringLiteral("</node>");
+        }
+        xml += QStringLiteral("</node>");
+    }
+    xml += QStringLiteral("</%1>").arg(QLatin1String(g.subtree));
+}
+
+// A model with the given number of leaves in both the snapshot (folders under five
+// modules) and the revisions (folders under twenty sequences, heading ids repeating).
 QString generatedModel(int leaves)
 {
+    static const Grouping snapshot{
+        "snapshot",
+        kModules,
+        "<node id=\"m%1\" top=\"m%1\" title=\"Module %1\" token=\"\">",
+        "<leaf id=\"d%1\" top=\"%2\" title=\"Document %1\" href=\"%2/h%3/d%1.pdf\" "
+        "variation=\"current\" operation=\"new\" filesize=\"%4\"/>",
+        1000,
+        977,
+        false};
+    static const Grouping revisions{
+        "revisions",
+        kSequences,
+        "<node id=\"R%1\" top=\"%1\" title=\"Sequence %1\" token=\"%1\">",
+        "<leaf id=\"r%1\" top=\"%2\" title=\"Version %1\" href=\"%2/h%3/r%1.pdf\" "
+        "variation=\"replaced\" operation=\"replace\" filesize=\"%4\"/>",
+        500,
+        613,
+        true};
     const int folders = leaves / kLeavesPerFolder;
     QString xml;
     xml.reserve(leaves * 400);
-    xml += QStringLiteral("<mirv><lifecycle/><snapshot>");
-    for (int m = 0; m < kModules; ++m) {
-        xml +=
-            QStringLiteral("<node id=\"m%1\" top=\"m%1\" title=\"Module %1\" token=\"\">").arg(m);
-        for (int f = m; f < folders; f += kModules) {
-            xml += QStringLiteral("<node id=\"h%1\" top=\"m%2\" title=\"Heading %1\" token=\"\">")
-                       .arg(f)
-                       .arg(m);
-            for (int l = 0; l < kLeavesPerFolder; ++l) {
-                const int id = f * kLeavesPerFolder + l;
-                xml += QStringLiteral("<leaf id=\"d%1\" top=\"m%2\" title=\"Document %1\" "
-                                      "href=\"m%2/h%3/d%1.pdf\" variation=\"current\" "
-                                      "operation=\"new\" filesize=\"%4\"/>")
-                           .arg(id)
-                           .arg(m)
-                           .arg(f)
-                           .arg(1000 + id % 977);
-            }
-            xml += QStringLiteral("</node>");
-        }
-        xml += QStringLiteral("</node>");
-    }
-    xml += QStringLiteral("</snapshot><revisions>");
-    for (int s = 0; s < kSequences; ++s) {
-        xml += QStringLiteral("<node id=\"R%1\" top=\"%1\" title=\"Sequence %1\" token=\"%1\">")
-                   .arg(s);
-        for (int f = s; f < folders; f += kSequences) {
-            xml += QStringLiteral("<node id=\"h%1\" top=\"%2\" title=\"Heading %1\" token=\"\">")
-                       .arg(f % 100)
-                       .arg(s);
-            for (int l = 0; l < kLeavesPerFolder; ++l) {
-                const int id = f * kLeavesPerFolder + l;
-                xml += QStringLiteral("<leaf id=\"r%1\" top=\"%2\" title=\"Version %1\" "
-                                      "href=\"%2/h%3/r%1.pdf\" variation=\"replaced\" "
-                                      "operation=\"replace\" filesize=\"%4\"/>")
-                           .arg(id)
-                           .arg(s)
-                           .arg(f)
-                           .arg(500 + id % 613);
-            }
-            xml += QStringLiteral("</node>");
-        }
-        xml += QStringLiteral("</node>");
-    }
-    xml += QStringLiteral("</revisions></mirv>");
+    xml += QStringLiteral("<mirv><lifecycle/>");
+    appendSubtree(xml, snapshot, folders);
+    appendSubtree(xml, revisions, folders);
+    xml += QStringLiteral("</mirv>");
     return xml;
 }
 
 } // namespace
 
-// The bar and a band, answering the members a list asks its container for.
-class BenchBar : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(QObject* SnapShot MEMBER snapShot)
-    Q_PROPERTY(QObject* LifeCycle MEMBER lifeCycle)
-    Q_PROPERTY(QObject* revisions MEMBER revisions)
-    Q_PROPERTY(QObject* SearchList MEMBER searchList)
-public:
-    QObject* snapShot = nullptr;
-    QObject* lifeCycle = nullptr;
-    QObject* revisions = nullptr;
-    QObject* searchList = nullptr;
-};
-
-class BenchBand : public QWidget {
-    Q_OBJECT
-    Q_PROPERTY(QObject* owner MEMBER owner)
-    Q_PROPERTY(QObject* Ctoc MEMBER ctoc)
-    Q_PROPERTY(QObject* SelectorControl MEMBER selector)
-public:
-    QObject* owner = nullptr;
-    QObject* ctoc = nullptr;
-    QObject* selector = nullptr;
-};
-
 namespace {
-
-enum class Subtree { SnapShot, Revisions };
 
 const rv::XmlDocument& model(int leaves)
 {
@@ -124,32 +109,26 @@ void ParseModel(benchmark::State& state)
 }
 
 // The bar's batch: Mirv, BeginTrans, Append of the band's subtree, EndTrans.
-void fill(benchmark::State& state, Subtree subtree)
+void fill(benchmark::State& state, rv::testing::Band band, const QString& subtree)
 {
     const int leaves = int(state.range(0));
     const rv::XmlDocument& doc = model(leaves);
-    const rv::XmlNode root =
-        doc.selectSingleNode(subtree == Subtree::SnapShot ? QStringLiteral("//snapshot")
-                                                          : QStringLiteral("//revisions"));
+    const rv::XmlNode root = doc.selectSingleNode(subtree);
     for (auto _ : state) {
         state.PauseTiming();
-        BenchBar bar;
-        auto band = std::make_unique<BenchBand>();
-        band->owner = &bar;
-        (subtree == Subtree::SnapShot ? bar.snapShot : bar.revisions) = band.get();
-        auto* list = new rv::MIRVVList(band.get());
-        list->TimerSelection()->stop();
-        band->ctoc = list;
+        auto banded = std::make_unique<rv::testing::BandedList>(band);
+        rv::MIRVVList& list = banded->list();
         state.ResumeTiming();
 
-        list->Mirv(QVariant::fromValue(doc.documentElement()));
-        list->BeginTrans();
-        list->Append(QVariant::fromValue(root));
-        list->EndTrans();
-        benchmark::DoNotOptimize(list->ListKeys().size());
+        list.Mirv(QVariant::fromValue(doc.documentElement()));
+        list.BeginTrans();
+        list.Append(QVariant::fromValue(root));
+        list.EndTrans();
+        state.counters["listed"] = double(list.ListKeys().size());
+        state.counters["tree_nodes"] = double(list.theTree()->nodeCount());
 
         state.PauseTiming();
-        band.reset();
+        banded.reset();
         state.ResumeTiming();
     }
     state.SetComplexityN(leaves);
@@ -157,12 +136,12 @@ void fill(benchmark::State& state, Subtree subtree)
 
 void FillSnapShot(benchmark::State& state)
 {
-    fill(state, Subtree::SnapShot);
+    fill(state, rv::testing::Band::SnapShot, QStringLiteral("//snapshot"));
 }
 
 void FillRevisions(benchmark::State& state)
 {
-    fill(state, Subtree::Revisions);
+    fill(state, rv::testing::Band::Revisions, QStringLiteral("//revisions"));
 }
 
 BENCHMARK(ParseModel)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
@@ -181,5 +160,3 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     return 0;
 }
-
-#include "doclist_fill_bench.moc"
