@@ -1,4 +1,5 @@
 #include "doclist/ListImages.h"
+#include "doclist/DownloadItem.h"
 #include "platform/widgets/ImageList.h"
 
 #include <QImage>
@@ -51,6 +52,33 @@ TEST(ListImages, EveryDocumentIconKeyHasAnImageInBothLists)
             EXPECT_FALSE(image.isNull()) << key.toStdString();
         }
     }
+}
+
+TEST(ListImages, EveryKeyADocumentRecordGivesHasAnImage)
+{
+    ImageList list3;
+    ImageList list1;
+    fillImageList3(list3);
+    fillImageList1(list1);
+    QSet<QString> given;
+    DownloadItem record;
+    for (const char* href : {"m1/cover.pdf", "A.PDF", "x.Xml", "s.mol", "d.xpt", "l.doc", "ab"}) {
+        for (const char* variation : {"current", "current - appended", "deleted", "replaced",
+                                      "no longer relevant to the review", "", "Current"}) {
+            for (const char* operation : {"new", "NEW", "replace", "append", ""}) {
+                record.Href = QLatin1String(href);
+                record.Variation = QLatin1String(variation);
+                record.Operation = QLatin1String(operation);
+                for (const bool snapShot : {false, true}) {
+                    const QString key = record.GetImageIndex(snapShot);
+                    given.insert(key);
+                    EXPECT_TRUE(list3.contains(key)) << key.toStdString();
+                    EXPECT_TRUE(list1.contains(key)) << key.toStdString();
+                }
+            }
+        }
+    }
+    EXPECT_EQ(given, everyDocumentIconKey());
 }
 
 TEST(ListImages, ListsHoldTheirKeysInTheirOrder)
