@@ -60,8 +60,13 @@ QMessageBox::Icon iconOf(int style)
 
 int QtModalDriver::messageBox(const MessageBoxRequest& request)
 {
-    QMessageBox box(iconOf(request.style), request.title, request.text, QMessageBox::NoButton,
+    // Texts are plain, whatever they hold ("<leaf>" in a validation message is no markup),
+    // and keep the Windows line breaks they were written with.
+    QString text = request.text;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QMessageBox box(iconOf(request.style), request.title, text, QMessageBox::NoButton,
                     request.owner);
+    box.setTextFormat(Qt::PlainText);
     const std::vector<Button> buttons = buttonsOf(request.style);
     std::vector<QPushButton*> added;
     const int escapeResult = messageBoxEscapeResult(request.style);
@@ -103,7 +108,8 @@ QString QtModalDriver::openFile(const OpenFileRequest& request)
 {
     QString filter;
     if (!request.filterPattern.isEmpty())
-        filter = request.filterDescription + QStringLiteral(" (") + request.filterPattern +
+        filter = request.filterDescription + QStringLiteral(" (") +
+                 QString(request.filterPattern).replace(QLatin1Char(';'), QLatin1Char(' ')) +
                  QStringLiteral(")");
     // The static picker only lets an existing file be chosen.
     return QFileDialog::getOpenFileName(request.owner, request.title, request.initialFolder,

@@ -122,6 +122,21 @@ TEST(QtModalDriver, MessageBoxesHaveTheOriginalButtonsDefaultsAndResults)
     }
 }
 
+TEST(QtModalDriver, MessageTextIsPlainWithItsLineBreaks)
+{
+    QtModalDriver driver;
+    WhenModal act([&](QWidget& modal) {
+        auto* box = qobject_cast<QMessageBox*>(&modal);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->textFormat(), Qt::PlainText);
+        EXPECT_EQ(box->text(), "Error occured:\n<leaf> has no <title>\n\nSource: a & b");
+        box->button(QMessageBox::Ok)->click();
+    });
+    EXPECT_EQ(driver.messageBox({"Error occured:\r\n<leaf> has no <title>\r\n\r\nSource: a & b",
+                                 "Error", vbOKOnly, nullptr}),
+              vbOK);
+}
+
 TEST(QtModalDriver, ShowModalKeepsTheFormAboveItsOwnerWithoutAdoptingIt)
 {
     QWidget owner;
@@ -153,7 +168,7 @@ TEST(QtModalDriver, OpenFileOffersOnlyExistingFilesOfTheFilter)
         WhenModal act([&](QWidget& modal) {
             auto* dialog = qobject_cast<QFileDialog*>(&modal);
             ASSERT_NE(dialog, nullptr);
-            EXPECT_EQ(dialog->nameFilters(), QStringList{"eCTD backbones (index.xml)"});
+            EXPECT_EQ(dialog->nameFilters(), QStringList{"eCTD backbones (index.xml *.xml)"});
             EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
             EXPECT_EQ(QDir(dialog->directory()).canonicalPath(),
                       QDir(folder.path()).canonicalPath());
@@ -166,7 +181,7 @@ TEST(QtModalDriver, OpenFileOffersOnlyExistingFilesOfTheFilter)
             }
         });
         const QString chosen =
-            BrowseForFile({nullptr, folder.path(), "eCTD backbones", "index.xml", "Pick"});
+            BrowseForFile({nullptr, folder.path(), "eCTD backbones", "index.xml;*.xml", "Pick"});
         EXPECT_EQ(QFileInfo(chosen).canonicalFilePath(),
                   choose ? QFileInfo(index).canonicalFilePath() : QString());
     }
