@@ -1,5 +1,7 @@
 #include "doclist/FullPathForm.h"
 
+#include "shared/DebugTrace.h"
+
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -21,6 +23,12 @@ frmFullPath::frmFullPath(QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(txtInfo_);
     layout->addWidget(cmClose_, 0, Qt::AlignRight);
+    DebugTrace(objectName() + QStringLiteral(" was loaded"));
+}
+
+frmFullPath::~frmFullPath()
+{
+    DebugTrace(objectName() + QStringLiteral(" was unloaded"));
 }
 
 void frmFullPath::FormCaption(const QString& value)

@@ -12,6 +12,7 @@ class frmFullPath : public QDialog {
     Q_OBJECT
 public:
     explicit frmFullPath(QWidget* parent = nullptr);
+    ~frmFullPath() override;
 
     // The caption reads "Info: " and the value.
     Q_INVOKABLE void FormCaption(const QString& value);

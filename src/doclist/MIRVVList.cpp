@@ -9,6 +9,7 @@
 #include "platform/widgets/PopupMenu.h"
 #include "platform/widgets/StatusLine.h"
 #include "platform/widgets/ToolBar.h"
+#include "shared/DebugTrace.h"
 
 #include <QFont>
 #include <QHeaderView>
@@ -94,6 +95,7 @@ MIRVVList::MIRVVList(QWidget* parent) : QWidget(parent)
 
     connectViews();
     listView_ = true;
+    DebugTrace(QStringLiteral("MIRVVList was initialized"));
 }
 
 MIRVVList::~MIRVVList()
@@ -110,6 +112,7 @@ MIRVVList::~MIRVVList()
     resumeNext([&] { theTree_->clearNodes(); });
     resumeNext([&] { theList_->clearItems(); });
     domNode_ = XmlNode();
+    DebugTrace(QStringLiteral("MIRVVList was unloaded"));
 }
 
 QObject* MIRVVList::Word()
@@ -150,6 +153,8 @@ void MIRVVList::InitState(const QVariant& Mirv, const QString& bone, const QStri
     resumeNext([&] {
         if (Mirv.metaType() == QMetaType::fromType<XmlNode>())
             domNode_ = Mirv.value<XmlNode>();
+        else if (Mirv.metaType() == QMetaType::fromType<XmlDocument>())
+            domNode_ = Mirv.value<XmlDocument>().asNode();
     });
     bonePath_ = bone;
     user_ = who;

@@ -70,8 +70,9 @@ TEST_F(CommandsTest, StatusLineFollowsTheTotalSizeAndButtonsTheCount)
     list().EndTrans();
     EXPECT_EQ(status(),
               "3 document(s) selected. Overall size is " + groupedNumberText(3500) + " bytes.");
-    if (QLocale().groupSeparator() == u',')
+    if (QLocale().groupSeparator() == u',') {
         EXPECT_EQ(status(), "3 document(s) selected. Overall size is 3,500 bytes.");
+    }
 
     XmlDocument small;
     ASSERT_TRUE(small.loadXML(QString::fromUtf8(kSmallModel)));

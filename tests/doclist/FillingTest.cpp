@@ -187,3 +187,28 @@ TEST_F(FillingTest, BatchHidesViewsAndResetEmptiesThem)
 
 } // namespace
 } // namespace rv::testing
+
+namespace rv::testing {
+namespace {
+
+TEST_F(FillingTest, SnapShotIconsExistForEveryKeyTheRecordsName)
+{
+    XmlDocument extra;
+    ASSERT_TRUE(extra.loadXML(R"(<mirv><snapshot><node id="e" top="e" title="Extra" token="">
+        <leaf id="e1" top="e" title="Molecule" href="e/a.mol" variation="current"
+              operation="replace"/>
+        <leaf id="e2" top="e" title="Appended" href="e/b.pdf" variation="current - appended"
+              operation="append"/>
+        <leaf id="e3" top="e" title="Other" href="e/c.doc" variation="current - appended"
+              operation="append"/>
+      </node></snapshot></mirv>)"));
+    place(Band::SnapShot);
+    list().Append(QVariant::fromValue(extra.selectSingleNode("//snapshot")));
+    EXPECT_EQ(listKeys(), (QStringList{"Le1", "Le2", "Le3"}));
+    EXPECT_EQ(listItem("Le1")->iconKey(), "mol-modified");
+    EXPECT_EQ(listItem("Le2")->iconKey(), "pdf-modified - appended");
+    EXPECT_EQ(treeNode("Le3")->imageKey(), "oth-modified - appended");
+}
+
+} // namespace
+} // namespace rv::testing
