@@ -8,9 +8,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <array>
 #include <functional>
-#include <vector>
+#include <memory>
 
 namespace rv {
 
@@ -62,16 +63,19 @@ bool streamFile(const QString& path, const std::function<void(QByteArrayView)>& 
         throw AutomationError(
             ErrPermissionDenied,
             QStringLiteral("Unable to open %1: %2").arg(path, file.errorString()));
-    std::vector<char> buffer(static_cast<std::size_t>(kPieceSize));
+    // Small files get a small buffer: filling a large one costs more than hashing them.
+    const qsizetype bufferSize = std::clamp<qint64>(info.size() + 1, 4096, kPieceSize);
+    const auto buffer =
+        std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(bufferSize));
     for (;;) {
-        const qint64 got = file.read(buffer.data(), kPieceSize);
+        const qint64 got = file.read(buffer.get(), bufferSize);
         if (got < 0)
             throw AutomationError(
                 kErrDeviceIO,
                 QStringLiteral("Unable to read %1: %2").arg(path, file.errorString()));
         if (got == 0)
             return true;
-        sink(QByteArrayView(buffer.data(), got));
+        sink(QByteArrayView(buffer.get(), got));
         if (clock.due())
             return false;
     }

@@ -69,6 +69,16 @@ PlacementRules::PlacementRules(ValidationLog& log, const QString& organizationFi
     }
 }
 
+XmlNode PlacementRules::entryFor(const QString& name)
+{
+    const auto known = entries_.constFind(name);
+    if (known != entries_.constEnd())
+        return *known;
+    const XmlNode entry = organization_.selectSingleNode(QStringLiteral("//") + name);
+    entries_.insert(name, entry);
+    return entry;
+}
+
 bool PlacementRules::fileExists(const QString& path)
 {
     return QFileInfo(normalizePath(path)).isFile();
@@ -105,8 +115,7 @@ QString PlacementRules::getFolderFor(const XmlNode& leaf)
         parentName = leaf.parentNode().nodeName();
         log_.trace(QStringLiteral("ENTRY: Validator.getFolderFor(%1)")
                        .arg(ValidationLog::quoted(parentName)));
-        const XmlNode entry =
-            organization_.selectSingleNode(QStringLiteral("//") + describedElementName(leaf));
+        const XmlNode entry = entryFor(describedElementName(leaf));
         QString folder;
         if (entry.isNull()) {
             log_.warning(
@@ -247,7 +256,7 @@ QString PlacementRules::getElementTitle(const XmlNode& node)
     log_.trace(
         QStringLiteral("ENTRY: Validator.getElementTitle(%1)").arg(ValidationLog::quoted(name)));
     QString title = name;
-    const XmlNode entry = organization_.selectSingleNode(QStringLiteral("//") + name);
+    const XmlNode entry = entryFor(name);
     if (entry.isNull()) {
         log_.warning(QStringLiteral("    %1 does not have a title associated with it.").arg(name));
     } else if (const auto text = entry.attribute(QStringLiteral("title"))) {

@@ -2,6 +2,7 @@
 
 #include "platform/XmlDocument.h"
 
+#include <QHash>
 #include <QString>
 
 namespace rv {
@@ -36,12 +37,16 @@ public:
     QString getElementTitle(const XmlNode& node);
 
 private:
+    // The organization file's entry for an element name (null when none); the file never
+    // changes, so each name is looked up once.
+    XmlNode entryFor(const QString& name);
     QString substituteAll(const XmlNode& element, QString pattern) const;
     bool checkFolderNames(const QString& measuredPart);
 
     ValidationLog& log_;
     QString organizationFile_;
     XmlDocument organization_;
+    QHash<QString, XmlNode> entries_;
 };
 
 } // namespace rv

@@ -51,6 +51,7 @@ SequenceLocation SequenceLocation::fromBackbone(const QString& path)
     location.sequenceNumber = lastComponent(location.sequenceFolder);
     location.applicationFolder = parentOf(location.sequenceFolder);
     location.applicationName = lastComponent(location.applicationFolder);
+    location.canonicalApplicationFolder = QFileInfo(location.applicationFolder).canonicalFilePath();
     return location;
 }
 
@@ -71,8 +72,7 @@ bool SequenceLocation::containsPath(const QString& path) const
     const QFileInfo info(cleaned);
     if (!info.exists())
         return true;
-    const QString canonicalFolder = QFileInfo(applicationFolder).canonicalFilePath();
-    return isWithin(info.canonicalFilePath(), canonicalFolder);
+    return isWithin(info.canonicalFilePath(), canonicalApplicationFolder);
 }
 
 } // namespace rv

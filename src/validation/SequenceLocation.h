@@ -12,6 +12,7 @@ struct SequenceLocation {
     QString sequenceNumber;
     QString applicationFolder;
     QString applicationName;
+    QString canonicalApplicationFolder; // symbolic links resolved, found once
 
     static SequenceLocation fromBackbone(const QString& path);
 
