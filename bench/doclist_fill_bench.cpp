@@ -6,6 +6,8 @@
 #include "platform/widgets/KeyedTreeView.h"
 #include "support/DocListHarness.h"
 
+#include "support/WidgetBenchmarkMain.h"
+
 #include <QApplication>
 #include <QTimer>
 #include <benchmark/benchmark.h>
@@ -152,11 +154,5 @@ BENCHMARK(FillRevisions)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return rv::runWidgetBenchmarks(argc, argv);
 }

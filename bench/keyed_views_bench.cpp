@@ -3,6 +3,8 @@
 #include "platform/widgets/KeyedListView.h"
 #include "platform/widgets/KeyedTreeView.h"
 
+#include "support/WidgetBenchmarkMain.h"
+
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
@@ -125,11 +127,5 @@ BENCHMARK(AddToSortedList)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return rv::runWidgetBenchmarks(argc, argv);
 }

@@ -3,6 +3,7 @@
 // the program ends.
 #include "platform/Environment.h"
 #include "shared/MessageHandler.h"
+#include "support/WidgetBenchmarkMain.h"
 #include "validation/PlacementRules.h"
 #include "validation/SequenceValidator.h"
 #include "validation/ValidationLog.h"
@@ -258,12 +259,7 @@ BENCHMARK(ValidateSmallDocuments)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int result = rv::runWidgetBenchmarks(argc, argv);
     generatedLarge.reset();
-    return 0;
+    return result;
 }
