@@ -212,3 +212,33 @@ TEST_F(FillingTest, SnapShotIconsExistForEveryKeyTheRecordsName)
 
 } // namespace
 } // namespace rv::testing
+
+namespace rv::testing {
+namespace {
+
+TEST_F(FillingTest, PageDrivesTheListByMemberName)
+{
+    banded = std::make_unique<BandedList>(Band::Download);
+    QObject* page = &list();
+    FocusTarget previous, next;
+    callByName(page, "InitState",
+               {QVariant::fromValue(doc.documentElement()), "bone", "who",
+                variantFromObject(&previous), variantFromObject(&next)});
+    setByName(page, "SourceObj", variantFromObject(&host));
+    setByName(page, "OpenButton", 1);
+    callByName(page, "BeginTrans");
+    callByName(page, "Append", {"//snapshot/node[@id='m2']"});
+    callByName(page, "EndTrans");
+    EXPECT_EQ(listKeys(), QStringList{"Ld3"});
+    EXPECT_TRUE(callByName(page, "IsThereSuchLeaf", {"d3"}).toBool());
+    callByName(page, "SelectDocument", {"d3"});
+    EXPECT_EQ(getByName(page, "XPathOfSelectedItem").toString(),
+              "/mirv/lifecycle//leaf[@id=\"d3\"]");
+    EXPECT_TRUE(callByName(page, "EnsureFocused").toBool());
+    callByName(page, "OpenDocument");
+    ASSERT_EQ(host.shown.size(), 1);
+    EXPECT_EQ(host.shown[0].last(), "d3");
+}
+
+} // namespace
+} // namespace rv::testing
