@@ -185,12 +185,6 @@ TEST_F(FillingTest, BatchHidesViewsAndResetEmptiesThem)
     EXPECT_FALSE(list().Tool()->isButtonEnabled("SubmitToAgency"));
 }
 
-} // namespace
-} // namespace rv::testing
-
-namespace rv::testing {
-namespace {
-
 TEST_F(FillingTest, SnapShotIconsExistForEveryKeyTheRecordsName)
 {
     XmlDocument extra;
@@ -209,12 +203,6 @@ TEST_F(FillingTest, SnapShotIconsExistForEveryKeyTheRecordsName)
     EXPECT_EQ(listItem("Le2")->iconKey(), "pdf-modified - appended");
     EXPECT_EQ(treeNode("Le3")->imageKey(), "oth-modified - appended");
 }
-
-} // namespace
-} // namespace rv::testing
-
-namespace rv::testing {
-namespace {
 
 TEST_F(FillingTest, PageDrivesTheListByMemberName)
 {
