@@ -236,6 +236,43 @@ const EngineCase kCases[] = {
      },
      {},
      true},
+    {"symbolic link to a document outside",
+     [](SubmissionFixture& f) {
+         f.writeValidSequence();
+         f.write(kSeq, QStringLiteral("../../elsewhere/secret.pdf"), "x");
+         QFile::link(f.root() + QStringLiteral("/repo/elsewhere/secret.pdf"),
+                     f.sequenceFolder(kSeq) + QStringLiteral("/m2/22-intro/linked.pdf"));
+         writeWithIntroductionLeaves(
+             f,
+             f.leaf(kSeq, {}, QStringLiteral("m2/22-intro/introduction.pdf"), QStringLiteral("a")) +
+                 f.leaf(kSeq, {}, QStringLiteral("m2/22-intro/linked.pdf"), QStringLiteral("l")));
+     },
+     {"ERROR:       The path \"m2/22-intro/linked.pdf\" leads outside the application folder.",
+      "ERROR:   File in submission folder is not in backbone: \"app/0000/m2/22-intro/linked.pdf\""},
+     false},
+    {"backbone that is not well-formed",
+     [](SubmissionFixture& f) {
+         const QString path =
+             f.write(kSeq, QStringLiteral("index.xml"), "<ectd>\n<m1-administrative");
+         f.write(kSeq, QStringLiteral("index-md5.txt"), f.md5(path).toLatin1());
+     },
+     {"ERROR:       XML parsing stopped at app/0000/index.xml:2:*", "ERROR:           *"},
+     false},
+    {"DTD outside the application folder is not read",
+     [](SubmissionFixture& f) {
+         f.writeValidSequence();
+         QFile::copy(QStringLiteral(RV_ECTD_DIR "/ich-ectd-3-2.dtd"),
+                     f.root() + QStringLiteral("/repo/ich-ectd-3-2.dtd"));
+         QFile backbone(f.backbone());
+         backbone.open(QIODevice::ReadOnly);
+         const QByteArray xml = backbone.readAll().replace("\"util/dtd/ich-ectd-3-2.dtd\"",
+                                                           "\"../../ich-ectd-3-2.dtd\"");
+         backbone.close();
+         const QString path = f.write(kSeq, QStringLiteral("index.xml"), xml);
+         f.write(kSeq, QStringLiteral("index-md5.txt"), f.md5(path).toLatin1());
+     },
+     {"ERROR:       XML parsing stopped at app/0000/index.xml:*", "ERROR:           *"},
+     false},
     {"document in another country's folder",
      [](SubmissionFixture& f) {
          f.writeValidSequence();
