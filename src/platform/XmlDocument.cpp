@@ -77,7 +77,8 @@ void XmlDocument::setProperty(const QString& name, const QVariant& value)
 bool XmlDocument::load(const QString& path)
 {
     const bool inUse = data_.use_count() > 1;
-    detail::XmlLoadOptions options{validateOnParse, resolveExternals, prohibitDTD, externalsRoot};
+    detail::XmlLoadOptions options{validateOnParse, resolveExternals, prohibitDTD, externalsRoot,
+                                   preserveWhiteSpace};
     detail::XmlParseResult result;
     const QString localPath = detail::localPathOf(path);
     QFile file(localPath);
@@ -104,7 +105,8 @@ bool XmlDocument::load(const QString& path)
 bool XmlDocument::loadXML(const QString& text)
 {
     const bool inUse = data_.use_count() > 1;
-    detail::XmlLoadOptions options{validateOnParse, resolveExternals, prohibitDTD, externalsRoot};
+    detail::XmlLoadOptions options{validateOnParse, resolveExternals, prohibitDTD, externalsRoot,
+                                   preserveWhiteSpace};
     const detail::XmlParseResult result = detail::parseXml(text.toUtf8(), {}, true, options);
     data_->replaceTree(result.doc, inUse);
     data_->url.clear();

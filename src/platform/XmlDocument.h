@@ -42,14 +42,14 @@ public:
     explicit operator bool() const noexcept { return node_ != nullptr; }
 
     int nodeType() const;
-    QString nodeName() const;  // with its prefix ("ectd:ectd"); "#text", "#document", ...
-    QString baseName() const;  // without the prefix
+    QString nodeName() const; // with its prefix ("ectd:ectd"); "#text", "#document", ...
+    QString baseName() const; // without the prefix
     QString namespaceURI() const;
-    QString text() const;       // the text of the node and all its descendants
-    QString nodeValue() const;  // attributes, text and comments; empty for elements
-    QString xml() const;        // the node's markup
+    QString text() const;      // the text of the node and all its descendants
+    QString nodeValue() const; // attributes, text and comments; empty for elements
+    QString xml() const;       // the node's markup
 
-    XmlNode parentNode() const;  // null for the document node and removed nodes
+    XmlNode parentNode() const; // null for the document node and removed nodes
     XmlNodeList childNodes() const;
     XmlNode firstChild() const;
     XmlNode nextSibling() const;
@@ -66,9 +66,9 @@ public:
     XmlNodeList selectNodes(const QString& xpath) const;
     XmlNode selectSingleNode(const QString& xpath) const;
 
-    XmlNode removeChild(const XmlNode& child);  // returns the removed node
-    XmlNode appendChild(const XmlNode& child);  // moves child (of the same document) here
-    XmlNode cloneNode(bool deep) const;         // unattached copy in the same document
+    XmlNode removeChild(const XmlNode& child); // returns the removed node
+    XmlNode appendChild(const XmlNode& child); // moves child (of the same document) here
+    XmlNode cloneNode(bool deep) const;        // unattached copy in the same document
 
     friend bool operator==(const XmlNode& a, const XmlNode& b) noexcept
     {
@@ -82,7 +82,7 @@ private:
     XmlNode(std::shared_ptr<detail::XmlDocumentData> doc, void* node);
 
     std::shared_ptr<detail::XmlDocumentData> doc_;
-    void* node_ = nullptr;  // xmlNodePtr
+    void* node_ = nullptr; // xmlNodePtr
 };
 
 inline size_t qHash(const XmlNode& node, size_t seed = 0) noexcept
@@ -91,7 +91,7 @@ inline size_t qHash(const XmlNode& node, size_t seed = 0) noexcept
 }
 
 struct XmlParseError {
-    long errorCode = 0;  // 0 when the last load succeeded
+    long errorCode = 0; // 0 when the last load succeeded
     long line = 0;
     long linepos = 0;
     QString reason;
@@ -108,26 +108,29 @@ public:
 
     // Load switches. Loads are always synchronous; async is kept for callers that set it.
     bool async = false;
-    bool validateOnParse = true;    // validate against the DTD when the document has one
-    bool resolveExternals = false;  // read the external DTD subset and external entities
-    bool prohibitDTD = false;       // "ProhibitDTD": reject any document type declaration
-    QString externalsRoot;          // when set, externals are read only from within it
+    bool validateOnParse = true;   // validate against the DTD when the document has one
+    bool resolveExternals = false; // read the external DTD subset and external entities
+    bool prohibitDTD = false;      // "ProhibitDTD": reject any document type declaration
+    QString externalsRoot;         // when set, externals are read only from within it
+    // Without it, text nodes made only of white space are dropped on load (outside
+    // xml:space="preserve"), so indentation never shows up as child nodes.
+    bool preserveWhiteSpace = false;
 
     // setProperty("ProhibitDTD", bool); setProperty("SelectionNamespaces",
     // "xmlns:a='uri' xmlns:b='uri'"). Prefixes declared on the document element are known
     // to XPath without being listed.
     void setProperty(const QString& name, const QVariant& value);
 
-    bool load(const QString& path);  // a file path or a file: URL
+    bool load(const QString& path); // a file path or a file: URL
     bool loadXML(const QString& text);
     const XmlParseError& parseError() const;
 
-    XmlNode documentElement() const;  // null when nothing is loaded
-    XmlNode asNode() const;           // the document node itself
+    XmlNode documentElement() const; // null when nothing is loaded
+    XmlNode asNode() const;          // the document node itself
     XmlNodeList selectNodes(const QString& xpath) const;
     XmlNode selectSingleNode(const QString& xpath) const;
-    QString xml() const;  // the whole document's markup
-    QString url() const;  // what load was given; empty after loadXML
+    QString xml() const; // the whole document's markup
+    QString url() const; // what load was given; empty after loadXML
     bool isEmpty() const;
 
     XmlDocument cloneDocument() const;

@@ -208,6 +208,37 @@ void XmlErrorCapture::onError(void* self, XmlErrorArg error)
                                                                : QStringLiteral("Unknown error."));
 }
 
+namespace {
+
+bool isBlankText(xmlNodePtr node)
+{
+    if (node->type != XML_TEXT_NODE || !node->content)
+        return false;
+    for (const xmlChar* c = node->content; *c; ++c) {
+        if (*c != ' ' && *c != '\t' && *c != '\n' && *c != '\r')
+            return false;
+    }
+    return true;
+}
+
+// Drops white-space-only text below node, except where xml:space="preserve" is in force.
+void dropBlankText(xmlNodePtr node)
+{
+    xmlNodePtr child = node->children;
+    while (child) {
+        xmlNodePtr next = child->next;
+        if (isBlankText(child) && xmlNodeGetSpacePreserve(node) != 1) {
+            xmlUnlinkNode(child);
+            xmlFreeNode(child);
+        } else if (child->type == XML_ELEMENT_NODE) {
+            dropBlankText(child);
+        }
+        child = next;
+    }
+}
+
+} // namespace
+
 XmlParseResult failedLoad(int code, const QString& reason)
 {
     XmlParseResult result;
@@ -249,6 +280,8 @@ XmlParseResult parseXml(const QByteArray& bytes, const QByteArray& baseUrl, bool
     const bool valid = !ctxt->validate || ctxt->valid;
     XmlParseResult result;
     if (doc && ctxt->wellFormed && valid && !errors.failed()) {
+        if (!options.preserveWhiteSpace)
+            dropBlankText(reinterpret_cast<xmlNodePtr>(doc));
         result.doc = doc;
         return result;
     }

@@ -20,6 +20,7 @@ struct XmlLoadOptions {
     bool resolveExternals = false;
     bool prohibitDTD = false;
     QString externalsRoot;
+    bool preserveWhiteSpace = false;
 };
 
 struct XmlParseResult {

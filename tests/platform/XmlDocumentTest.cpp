@@ -454,6 +454,7 @@ TEST(XmlNodeModel, NamesValuesAndNavigation)
 TEST(XmlNodeModel, XmlRoundTripsWithoutAddedFormatting)
 {
     XmlDocument doc;
+    doc.preserveWhiteSpace = true;
     const QString body = "<a x=\"1 &amp; 2\">\n  <b>é &lt; ✓</b><c/>\n</a>";
     ASSERT_TRUE(doc.loadXML("<?xml version=\"1.0\"?>\n" + body));
     EXPECT_TRUE(doc.xml().startsWith("<?xml version=\"1.0\""));
@@ -462,8 +463,26 @@ TEST(XmlNodeModel, XmlRoundTripsWithoutAddedFormatting)
     EXPECT_EQ(doc.selectSingleNode("//b").xml(), QStringLiteral("<b>é &lt; ✓</b>"));
 
     XmlDocument again;
+    again.preserveWhiteSpace = true;
     ASSERT_TRUE(again.loadXML(doc.xml()));
     EXPECT_EQ(again.xml(), doc.xml());
+}
+
+TEST(XmlNodeModel, IndentationIsNotKeptAsChildNodes)
+{
+    const QString indented = "<r>\n  <empty>\n  </empty>\n  <kept xml:space=\"preserve\"> </kept>\n"
+                             "  <t> a </t>\n</r>";
+    XmlDocument doc;
+    ASSERT_TRUE(doc.loadXML(indented));
+    EXPECT_TRUE(doc.selectSingleNode("//empty").childNodes().empty());
+    EXPECT_EQ(doc.selectSingleNode("//kept").childNodes().size(), 1u);
+    EXPECT_EQ(doc.selectSingleNode("//t").text(), QStringLiteral(" a "));
+    EXPECT_EQ(doc.documentElement().childNodes().size(), 3u);
+
+    XmlDocument preserved;
+    preserved.preserveWhiteSpace = true;
+    ASSERT_TRUE(preserved.loadXML(indented));
+    EXPECT_EQ(preserved.selectSingleNode("//empty").childNodes().size(), 1u);
 }
 
 TEST(XmlNodeModel, RemovedNodesStayUsableAndLeaveTheTree)
