@@ -2,28 +2,59 @@
 
 #include "AutomationError.h"
 
+#include <QAtomicInteger>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QTemporaryFile>
-#include <filesystem>
-#include <system_error>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace rv {
 
 namespace {
 
-namespace fs = std::filesystem;
+// Closes a descriptor when it goes out of scope.
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    ~Descriptor() { close(); }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const noexcept { return fd_; }
+    bool valid() const noexcept { return fd_ >= 0; }
+    // Closes now; false when the close reported an error (a write that failed late).
+    bool close() noexcept
+    {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd < 0 || ::close(fd) == 0;
+    }
 
-fs::path nativePath(const QString& path)
+private:
+    int fd_;
+};
+
+[[noreturn]] void raiseErrno(int number, const QString& path, int error)
 {
-    return fs::path(QFile::encodeName(path).toStdString());
+    throw AutomationError(
+        number, QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(error))));
 }
 
-[[noreturn]] void raiseFromErrorCode(int number, const QString& what, const std::error_code& ec)
+// Why a file could not be made in the target's folder.
+[[noreturn]] void raiseTargetError(const QString& targetPath, int error)
 {
-    throw AutomationError(number,
-                          QStringLiteral("%1: %2").arg(what, QString::fromLocal8Bit(ec.message())));
+    if (error == ENOENT || error == ENOTDIR)
+        throw AutomationError(
+            ErrPathNotFound,
+            QStringLiteral("Path not found: %1").arg(QFileInfo(targetPath).absolutePath()));
+    if (error == EISDIR)
+        throw AutomationError(ErrPermissionDenied,
+                              QStringLiteral("A folder is in the way: %1").arg(targetPath));
+    raiseErrno(ErrPermissionDenied, targetPath, error);
 }
 
 void checkTargetFolder(const QString& targetPath)
@@ -37,39 +68,95 @@ void checkTargetFolder(const QString& targetPath)
                               QStringLiteral("A folder is in the way: %1").arg(targetPath));
 }
 
-// Reserves a unique hidden name in the target's folder for the copy in progress.
-QString reserveTemporaryName(const QString& targetPath)
+// A hidden name beside the target for the copy in progress, unique within this process
+// (and, with the process id, on the machine).
+QString temporaryNameFor(const QString& targetPath)
 {
-    const QFileInfo target(targetPath);
-    QTemporaryFile reserve(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
-                           QStringLiteral(".XXXXXX.part"));
-    reserve.setAutoRemove(false);
-    if (!reserve.open())
-        throw AutomationError(ErrPermissionDenied, reserve.errorString());
-    return reserve.fileName();
+    static QAtomicInteger<quint64> counter;
+    static const QString process = QString::number(::getpid());
+    const qsizetype slash = targetPath.lastIndexOf(QLatin1Char('/'));
+    return targetPath.left(slash + 1) + QLatin1Char('.') + targetPath.mid(slash + 1) +
+           QLatin1Char('.') + process + QLatin1Char('-') + QString::number(++counter) +
+           QStringLiteral(".part");
+}
+
+// Copies the whole of in to out inside the kernel where it can, else through a buffer.
+bool copyContent(int in, int out, off_t size)
+{
+    off_t left = size;
+    bool kernelCopy = true;
+    while (left > 0 && kernelCopy) {
+        const ssize_t copied = ::copy_file_range(in, nullptr, out, nullptr, size_t(left), 0);
+        if (copied > 0) {
+            left -= copied;
+            continue;
+        }
+        if (copied == 0)
+            return true; // the source got shorter
+        if (errno == EINTR)
+            continue;
+        if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP)
+            return false;
+        kernelCopy = false;
+    }
+    if (kernelCopy)
+        return true;
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(in, buffer, sizeof buffer);
+        if (got == 0)
+            return true;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        for (ssize_t written = 0; written < got;) {
+            const ssize_t put = ::write(out, buffer + written, size_t(got - written));
+            if (put < 0) {
+                if (errno == EINTR)
+                    continue;
+                return false;
+            }
+            written += put;
+        }
+    }
 }
 
 } // namespace
 
+bool isRegularFile(const QString& path)
+{
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
 void copyFileReplacing(const QString& sourcePath, const QString& targetPath)
 {
-    const QFileInfo source(sourcePath);
-    if (!source.exists() || source.isDir())
+    const QByteArray source = QFile::encodeName(sourcePath);
+    Descriptor in(::open(source.constData(), O_RDONLY | O_CLOEXEC));
+    struct stat status {};
+    if (!in.valid() || ::fstat(in.get(), &status) != 0 || !S_ISREG(status.st_mode))
         throw AutomationError(ErrFileNotFound,
                               QStringLiteral("File not found: %1").arg(sourcePath));
-    checkTargetFolder(targetPath);
 
-    const QString temporary = reserveTemporaryName(targetPath);
-    std::error_code ec;
-    fs::copy_file(nativePath(sourcePath), nativePath(temporary),
-                  fs::copy_options::overwrite_existing, ec);
-    if (!ec)
-        fs::rename(nativePath(temporary), nativePath(targetPath), ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(nativePath(temporary), ignored);
-        raiseFromErrorCode(ErrPermissionDenied, targetPath, ec);
-    }
+    const QByteArray temporary = QFile::encodeName(temporaryNameFor(targetPath));
+    Descriptor out(::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                          status.st_mode & 0777));
+    if (!out.valid())
+        raiseTargetError(targetPath, errno);
+    const bool copied = copyContent(in.get(), out.get(), status.st_size);
+    int error = errno;
+    const bool closed = out.close();
+    if (copied && !closed)
+        error = errno;
+    if (copied && closed &&
+        ::rename(temporary.constData(), QFile::encodeName(targetPath).constData()) == 0)
+        return;
+    if (copied && closed)
+        error = errno;
+    ::unlink(temporary.constData());
+    raiseTargetError(targetPath, error);
 }
 
 void writeFileReplacing(const QString& targetPath, const QByteArray& content)

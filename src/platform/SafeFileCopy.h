@@ -13,6 +13,9 @@ namespace rv {
 // rename fails.
 void copyFileReplacing(const QString& sourcePath, const QString& targetPath);
 
+// True when the path names a regular file (or a link to one); one status query.
+bool isRegularFile(const QString& path);
+
 // Writes bytes as the whole content of a file the same way.
 void writeFileReplacing(const QString& targetPath, const QByteArray& content);
 

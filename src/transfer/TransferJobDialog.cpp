@@ -53,6 +53,10 @@ TransferJobDialog::TransferJobDialog(const QString& caption, int collapsedTwips,
 
     txtStatus = new QLabel(this);
     txtStatus->setObjectName(QStringLiteral("txtStatus"));
+    // A fixed size keeps the count, changed for every document, from laying out the dialog.
+    txtStatus->setFixedSize(txtStatus->fontMetrics().horizontalAdvance(
+                                QStringLiteral("Operation was cancelled by the user.MM")),
+                            txtStatus->fontMetrics().height() + 4);
 
     cmInfo = new QPushButton(QStringLiteral(">>"), this);
     cmInfo->setObjectName(QStringLiteral("cmInfo"));
@@ -230,9 +234,9 @@ void TransferJobDialog::handleRows(
         QObject* entry = rowTag(i);
         theList->setCurrentItem(row(i));
         theList->scrollToItem(row(i));
-        DoEvents();
         SetItemStatus(i, QStringLiteral("In progress"));
-        SetItemStatus(i, handle(entry, hrefOf(entry)));
+        // The row's outcome, progress and count are shown by one pump.
+        row(i)->setText(2, handle(entry, hrefOf(entry)));
         advanceProgress(
             static_cast<qint64>(std::nearbyint(sizeOf(entry).toDouble() / bytesPerStep)));
         showHandledCount(i + 1);
@@ -240,6 +244,21 @@ void TransferJobDialog::handleRows(
         if (!jobRunning_)
             break;
     }
+}
+
+void TransferJobDialog::showPath(QLineEdit* box, const QString& text)
+{
+    if (extendedArea_->isHidden()) {
+        for (auto& pending : pendingPaths_) {
+            if (pending.first == box) {
+                pending.second = text;
+                return;
+            }
+        }
+        pendingPaths_.emplace_back(box, text);
+        return;
+    }
+    box->setText(text);
 }
 
 void TransferJobDialog::advanceProgress(qint64 step)
@@ -294,6 +313,11 @@ void TransferJobDialog::cmInfoClick()
     const bool extend = cmInfo->text() == QLatin1String(">>");
     cmInfo->setText(extend ? QStringLiteral("<<") : QStringLiteral(">>"));
     extendedArea_->setVisible(extend);
+    if (extend) {
+        for (const auto& [box, text] : pendingPaths_)
+            box->setText(text);
+        pendingPaths_.clear();
+    }
     resize(width(), extend ? extendedHeight_ : collapsedHeight_);
     theList->setFocus();
 }

@@ -77,6 +77,9 @@ protected:
     // no longer runs.
     void handleRows(double bytesPerStep,
                     const std::function<QString(QObject* entry, const QString& href)>& handle);
+    // Shows a path in one of the extended mode's boxes. Laying out text costs more than
+    // copying a small file, so a collapsed dialog fills its boxes only when it is extended.
+    void showPath(QLineEdit* box, const QString& text);
     // Progress value + step, kept within the bar's range.
     void advanceProgress(qint64 step);
     void showHandledCount(int handled);
@@ -110,6 +113,7 @@ private:
     void requestClose(bool fromCloseBox);
 
     std::vector<std::shared_ptr<QObject>> rowTags_;
+    std::vector<std::pair<QLineEdit*, QString>> pendingPaths_;
     QPointer<QObject> images_;
     int collapsedHeight_;
     int extendedHeight_;

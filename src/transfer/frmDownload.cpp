@@ -107,8 +107,8 @@ void frmDownload::runJob()
     DoEvents();
 
     handleRows(TotalSize_.toDouble(), [this](QObject*, const QString& href) {
-        txtTarget->setText(SourceFolder_ + withSlashes(href));
-        txtDestination->setText(DestinationFolder_ + withSlashes(href));
+        showPath(txtTarget, SourceFolder_ + withSlashes(href));
+        showPath(txtDestination, DestinationFolder_ + withSlashes(href));
         return CopyFile(href);
     });
 
@@ -155,8 +155,8 @@ QString frmDownload::CopyFile(const QString& href)
     src = SourceFolder_ + relative;
     dst = DestinationFolder_ + relative;
 
-    QDir().mkpath(QFileInfo(dst).absolutePath());
-    if (QFileInfo(dst).isFile()) {
+    CreateFolderPath(dst);
+    if (isRegularFile(dst)) {
         // Existing util files are left as they are.
         if (dst.contains(QLatin1String("/util/")))
             return QString();
@@ -165,13 +165,30 @@ QString frmDownload::CopyFile(const QString& href)
     }
     guarded(
         [&] {
-            if (isWebAddress(src))
-                HttpRequest_->getToFile(src, dst);
-            else
-                copyFileReplacing(src, dst);
+            CreateFolderPath(dst);
+            try {
+                if (isWebAddress(src))
+                    HttpRequest_->getToFile(src, dst);
+                else
+                    copyFileReplacing(src, dst);
+            } catch (const AutomationError& error) {
+                if (error.number() == ErrPathNotFound)
+                    createdFolders_.remove(dst.left(dst.lastIndexOf(QLatin1Char('/'))));
+                throw;
+            }
         },
         details(), status);
     return status;
+}
+
+void frmDownload::CreateFolderPath(const QString& path)
+{
+    // Most documents share their folder with the one before; make each folder once.
+    const QString folder = path.left(path.lastIndexOf(QLatin1Char('/')));
+    if (createdFolders_.contains(folder))
+        return;
+    QDir().mkpath(folder);
+    createdFolders_.insert(folder);
 }
 
 void frmDownload::ShowSelectedPaths()
@@ -182,8 +199,8 @@ void frmDownload::ShowSelectedPaths()
     QString href;
     if (resumeNext([&] { href = withSlashes(hrefOf(rowTag(selected))); }))
         return;
-    txtTarget->setText(SourceFolder_ + href);
-    txtDestination->setText(DestinationFolder_ + href);
+    showPath(txtTarget, SourceFolder_ + href);
+    showPath(txtDestination, DestinationFolder_ + href);
 }
 
 } // namespace rv

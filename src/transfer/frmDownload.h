@@ -47,12 +47,15 @@ private:
     QString CopyFile(const QString& href);
     bool IsInDownloadList(const QString& id) const;
     void CalculateTotalSize();
+    // Makes the folders of a file's path; errors show when the file is written.
+    void CreateFolderPath(const QString& path);
     void writeIndex(const QString& xml);
     void copyUtilFiles();
 
     QString DestinationFolder_;
     QueuedListItems QueuedItems_;
     QSet<QString> queuedKeys_;
+    QSet<QString> createdFolders_;
     XmlNode DocumentCopy_;
     std::unique_ptr<HttpRequest> HttpRequest_;
     std::unique_ptr<CallBackOverwrite> OverwriteCallBack_;

@@ -166,7 +166,7 @@ void frmPrint::runJob()
 
     handleRows(unit, [this](QObject*, const QString& href) {
         const QString path = SourceFolder_ + withSlashes(href);
-        txtTarget->setText(path);
+        showPath(txtTarget, path);
         return isPrintable(href) ? PrintFile(path)
                                  : QStringLiteral("Files of this type currently are not supported");
     });
@@ -214,7 +214,7 @@ void frmPrint::ShowSelectedPaths()
     const int selected = selectedRow();
     if (selected < 0 || jobRunning_)
         return;
-    resumeNext([&] { txtTarget->setText(SourceFolder_ + withSlashes(hrefOf(rowTag(selected)))); });
+    resumeNext([&] { showPath(txtTarget, SourceFolder_ + withSlashes(hrefOf(rowTag(selected)))); });
 }
 
 void frmPrint::theList_Click()

@@ -401,13 +401,18 @@ TEST_F(DownloadJob, SelectingARowShowsItsPathsUntilAJobHasRun)
     auto* destinationBox = dialog.findChild<QLineEdit*>("txtDestination");
     list->setCurrentItem(list->topLevelItem(2));
     emit list->itemClicked(list->topLevelItem(2), 0);
-    EXPECT_EQ(target->text(), "http://server/sub/m3/quality.pdf");
-    EXPECT_EQ(destinationBox->text(), destination("m3/quality.pdf"));
 
+    // The boxes are seen in extended mode only.
     auto* info = dialog.findChild<QPushButton*>("cmInfo");
     EXPECT_EQ(info->text(), ">>");
     info->click();
     EXPECT_EQ(info->text(), "<<");
+    EXPECT_EQ(target->text(), "http://server/sub/m3/quality.pdf");
+    EXPECT_EQ(destinationBox->text(), destination("m3/quality.pdf"));
+
+    list->setCurrentItem(list->topLevelItem(0));
+    emit list->itemClicked(list->topLevelItem(0), 0);
+    EXPECT_EQ(target->text(), "http://server/sub/m1/eu/cover.pdf");
     info->click();
     EXPECT_EQ(info->text(), ">>");
 }

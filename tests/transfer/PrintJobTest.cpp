@@ -245,6 +245,7 @@ TEST_F(PrintJob, SelectedRowShowsItsPathAndTheTypesThatCanBePreviewed)
     frmPrint dialog;
     fill(dialog, {{"1", "m1/a.pdf", 1}, {"2", "m1/b.xls", 1}, {"3", "m1/c.html", 1}},
          "http:\\\\server\\base");
+    dialog.findChild<QPushButton*>("cmInfo")->click();
     auto* preview = dialog.findChild<QAction*>("PreviewSelectedItem");
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->toolTip(), "Print Preview");
