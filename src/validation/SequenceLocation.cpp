@@ -72,7 +72,13 @@ bool SequenceLocation::containsPath(const QString& path) const
     const QFileInfo info(cleaned);
     if (!info.exists())
         return true;
-    return isWithin(info.canonicalFilePath(), canonicalApplicationFolder);
+    if (info.isSymLink())
+        return isWithin(info.canonicalFilePath(), canonicalApplicationFolder);
+    const QString folder = info.path();
+    auto known = canonicalFolders_.constFind(folder);
+    if (known == canonicalFolders_.constEnd())
+        known = canonicalFolders_.insert(folder, QFileInfo(folder).canonicalFilePath());
+    return isWithin(*known, canonicalApplicationFolder);
 }
 
 } // namespace rv

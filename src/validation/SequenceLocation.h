@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 namespace rv {
@@ -22,6 +23,10 @@ struct SequenceLocation {
     // True when the path, after resolving "." and "..", lies inside the application folder
     // (and so do the targets of symbolic links on the way, for paths that exist).
     bool containsPath(const QString& path) const;
+
+private:
+    // Folders with their symbolic links resolved; documents share few folders.
+    mutable QHash<QString, QString> canonicalFolders_;
 };
 
 // "/" in place of "\"; paths here keep "/" as their separator.
