@@ -8,6 +8,8 @@ namespace rv {
 
 QString normalisedRoot(const QString& root)
 {
+    if (root.isEmpty())
+        return root;
     QString result = root;
     result.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (!result.endsWith(QLatin1Char('/')))

@@ -7,7 +7,8 @@ namespace rv {
 // Paths of the download and print jobs. Roots are folders or base addresses ("http://...")
 // that always end in "/"; documents are named relative to them by their href.
 
-// Every "\" becomes "/" and one "/" is appended unless the text already ends with it.
+// Every "\" becomes "/" and one "/" is appended unless the text already ends with it;
+// an empty root stays empty (it is no folder, certainly not "/").
 QString normalisedRoot(const QString& root);
 
 // The path with every "\" turned into "/".

@@ -7,6 +7,7 @@
 #include "platform/HttpRequest.h"
 #include "platform/ModalSeam.h"
 #include "platform/SafeFileCopy.h"
+#include "shared/DebugTrace.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -37,9 +38,13 @@ frmDownload::frmDownload(QWidget* parent)
     txtDestination->setReadOnly(true);
     (new QVBoxLayout(frameDestination_))->addWidget(txtDestination);
     pathFrames_->addWidget(frameDestination_);
+    DebugTrace(objectName() + QStringLiteral(" was loaded"));
 }
 
-frmDownload::~frmDownload() = default;
+frmDownload::~frmDownload()
+{
+    DebugTrace(objectName() + QStringLiteral(" was unloaded"));
+}
 
 void frmDownload::setDestinationFolder(const QString& value)
 {
@@ -149,8 +154,12 @@ QString frmDownload::CopyFile(const QString& href)
 
     // A path that would leave its root fails here, before anything is written.
     QString relative;
-    if (guarded([&] { relative = checkedRelativePath(href); }, details(), status) !=
-        StepOutcome::Done)
+    if (guarded(
+            [&] {
+                checkRoots();
+                relative = checkedRelativePath(href);
+            },
+            details(), status) != StepOutcome::Done)
         return status;
     src = SourceFolder_ + relative;
     dst = DestinationFolder_ + relative;
@@ -179,6 +188,15 @@ QString frmDownload::CopyFile(const QString& href)
         },
         details(), status);
     return status;
+}
+
+void frmDownload::checkRoots() const
+{
+    // Without roots the relative paths would be read and written from the working folder.
+    if (SourceFolder_.isEmpty())
+        throw AutomationError(ErrPathNotFound, QStringLiteral("No source folder was given"));
+    if (DestinationFolder_.isEmpty())
+        throw AutomationError(ErrPathNotFound, QStringLiteral("No destination folder was given"));
 }
 
 void frmDownload::CreateFolderPath(const QString& path)

@@ -47,6 +47,8 @@ private:
     QString CopyFile(const QString& href);
     bool IsInDownloadList(const QString& id) const;
     void CalculateTotalSize();
+    // Raises when the source or destination folder was not given.
+    void checkRoots() const;
     // Makes the folders of a file's path; errors show when the file is written.
     void CreateFolderPath(const QString& path);
     void writeIndex(const QString& xml);

@@ -8,6 +8,7 @@
 #include "platform/HttpRequest.h"
 #include "platform/ModalSeam.h"
 #include "platform/PrintVerb.h"
+#include "shared/DebugTrace.h"
 
 #include <QAction>
 #include <QDir>
@@ -81,6 +82,7 @@ frmPrint::frmPrint(QWidget* parent)
             [this](QObject* frame, const QString& url) { IE_DocumentComplete(frame, url); });
     IE->Navigate(QStringLiteral("about:blank"));
     DoEvents();
+    DebugTrace(objectName() + QStringLiteral(" was loaded"));
 }
 
 frmPrint::~frmPrint()
@@ -90,6 +92,7 @@ frmPrint::~frmPrint()
         if (IE->LocationURL() != QLatin1String("about:blank"))
             IE->Quit();
     });
+    DebugTrace(objectName() + QStringLiteral(" was unloaded"));
 }
 
 void frmPrint::setSourceFolder(const QString& value)

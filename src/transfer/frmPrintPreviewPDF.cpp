@@ -4,6 +4,7 @@
 #include "platform/AutomationError.h"
 #include "platform/HttpRequest.h"
 #include "platform/PdfDocument.h"
+#include "shared/DebugTrace.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -35,9 +36,13 @@ frmPrintPreviewPDF::frmPrintPreviewPDF(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Acrobat);
     resize(640, 800);
+    DebugTrace(objectName() + QStringLiteral(" was loaded"));
 }
 
-frmPrintPreviewPDF::~frmPrintPreviewPDF() = default;
+frmPrintPreviewPDF::~frmPrintPreviewPDF()
+{
+    DebugTrace(objectName() + QStringLiteral(" was unloaded"));
+}
 
 void frmPrintPreviewPDF::setTitle(const QString& value)
 {

@@ -1,6 +1,7 @@
 // The download job as the user runs it: Start, prompts, error boxes, Cancel, the index and
 // the util files.
 #include "TransferFixture.h"
+#include "doclist/CreateDownloadItem.h"
 #include "support/LocalHttpServer.h"
 #include "support/ScriptedModalDriver.h"
 #include "transfer/frmDownload.h"
@@ -175,6 +176,59 @@ TEST_F(DownloadJob, OverwriteAnswersDecideEachExistingFile)
         EXPECT_EQ(driver.modalForms().size(), c.buttons.size());
         EXPECT_EQ(driver.modalForms().front().owner, &dialog);
     }
+}
+
+TEST_F(DownloadJob, ListEntriesOfTheModelAreReadByMemberName)
+{
+    ScriptedModalDriver driver;
+    QueuedListItems queue;
+    for (const XmlNode& leaf : model.selectNodes("/mirv/revisions//leaf[@id]")) {
+        const std::shared_ptr<DownloadItem> entry = CreateDownloadItem(leaf, false);
+        queue.append(
+            {entry->GetKey(), entry->GetTitle(), QString(), entry->GetSize().toString(), entry});
+    }
+    frmDownload dialog;
+    dialog.setProperty("DestinationFolder", destination());
+    dialog.setProperty("SourceFolder", source());
+    dialog.setProperty("DOMDocument", QVariant::fromValue(model.documentElement()));
+    dialog.setProperty("DownloadList", QVariant::fromValue(queue));
+    start(dialog);
+    EXPECT_EQ(statuses(dialog), (QStringList{"Downloaded", "Downloaded", "Downloaded"}));
+    for (const Doc& doc : threeDocs)
+        EXPECT_EQ(readFile(destination(doc.href)), "content of " + doc.href.toUtf8());
+    EXPECT_TRUE(QFileInfo::exists(destination("0003/CTOCindex.xml")));
+}
+
+TEST_F(DownloadJob, SourceEqualToDestinationKeepsEveryFile)
+{
+    ScriptedModalDriver driver;
+    driver.onModal(press("cmYesToAll"), "frmOverwrite");
+    frmDownload dialog;
+    dialog.setProperty("DestinationFolder", source());
+    dialog.setProperty("SourceFolder", source());
+    dialog.setProperty("DownloadList", QVariant::fromValue(queueOf(threeDocs)));
+    start(dialog);
+    EXPECT_EQ(statuses(dialog), (QStringList{"Downloaded", "Downloaded", "Downloaded"}));
+    for (const Doc& doc : threeDocs)
+        EXPECT_EQ(readFile(source(doc.href)), "content of " + doc.href.toUtf8());
+    EXPECT_EQ(QDir(source("m1/eu")).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"cover.pdf", "form.pdf"}));
+}
+
+TEST_F(DownloadJob, MissingDestinationIsAnItemErrorNotTheRootFolder)
+{
+    ScriptedModalDriver driver;
+    driver.answerMessageBox(vbAbort);
+    frmDownload dialog;
+    dialog.setProperty("DestinationFolder", QString());
+    dialog.setProperty("SourceFolder", source());
+    dialog.setProperty("DownloadList", QVariant::fromValue(queueOf(threeDocs)));
+    start(dialog);
+    ASSERT_EQ(driver.messageBoxes().size(), 1u);
+    EXPECT_TRUE(driver.messageBoxes()[0].text.contains("No destination folder"));
+    EXPECT_EQ(statuses(dialog),
+              (QStringList{"No destination folder was given", "In queue", "In queue"}));
+    EXPECT_FALSE(QFileInfo::exists("/m1/eu/cover.pdf"));
 }
 
 TEST_F(DownloadJob, ExistingUtilFilesAreLeftWithoutAsking)

@@ -50,7 +50,8 @@ TEST(PruneDocument, KeepsQueuedDocumentsAndTheirHeadingsWithOrWithoutIndentation
     for (const bool indented : {true, false}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (indented ? " (indented)" : " (compact)"));
-            XmlDocument model = loadModel(sampleModel(indented));
+            // Indented text keeps its white space between elements here.
+            XmlDocument model = loadModel(sampleModel(indented), indented);
             const QString xml = PruneDocument(
                 model.documentElement(), [&](const QString& id) { return c.queued.contains(id); });
             const XmlNode root = model.documentElement();

@@ -109,10 +109,11 @@ inline QString sampleModel(bool indented = true)
     return compact.trimmed();
 }
 
-inline XmlDocument loadModel(const QString& text)
+inline XmlDocument loadModel(const QString& text, bool preserveWhiteSpace = false)
 {
     XmlDocument document;
     document.validateOnParse = false;
+    document.preserveWhiteSpace = preserveWhiteSpace;
     EXPECT_TRUE(document.loadXML(text)) << document.parseError().reason.toStdString();
     return document;
 }
