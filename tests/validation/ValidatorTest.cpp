@@ -122,6 +122,36 @@ TEST(Validator, MissingLowerSequenceFailsTheRunButEverySequenceRuns)
                            "TRACE:   EXIT: Validator.ValidateSubmission = True"}));
 }
 
+TEST(Validator, YesOnTheFirstSequenceValidatesExactlyOne)
+{
+    SubmissionFixture fixture;
+    fixture.writeValidSequence();
+    ValidatorRun run;
+    ScriptedModalDriver driver;
+    driver.answerMessageBox(vbYes).answerMessageBox(vbNo);
+
+    EXPECT_TRUE(run.validator.Validate(fixture.backbone()));
+    EXPECT_EQ(driver.messageBoxes()[0].text, firstBoxText(run.logFile(), QStringLiteral("0000")));
+    EXPECT_EQ(linesContaining(logLines(run.logFile()), QStringLiteral("Submission Number")),
+              QStringList({"TRACE:   TRACE: Validator.Validate - Submission Number = 0"}));
+}
+
+TEST(Validator, GetFileContentReadsTheWholeFileAndLogsWhatItCannotRead)
+{
+    SubmissionFixture fixture;
+    const QString text = fixture.write(QStringLiteral("0000"), QStringLiteral("a.txt"), "abc\r\n");
+    const QString empty = fixture.write(QStringLiteral("0000"), QStringLiteral("b.txt"), "");
+    const QString missing = fixture.sequenceFolder(QStringLiteral("0000")) + "/c.txt";
+    ValidatorRun run;
+    EXPECT_EQ(callByName(&run.validator, QStringLiteral("GetFileContent"), {text}).toString(),
+              QStringLiteral("abc\r\n"));
+    EXPECT_EQ(run.validator.GetFileContent(empty), QString());
+    EXPECT_EQ(run.validator.GetFileContent(missing), QString());
+    EXPECT_EQ(logLines(run.logFile()),
+              QStringList({"WARNING:     File [" + empty + "] is empty.",
+                           "ERROR:       Unable to open " + missing + "."}));
+}
+
 TEST(Validator, BackbonePathOutsideAFourDigitSequenceFolderIsRefused)
 {
     SubmissionFixture fixture;
