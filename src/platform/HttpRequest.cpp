@@ -28,7 +28,7 @@ HttpRequest::~HttpRequest() = default;
 
 void HttpRequest::getToFile(const QString& url, const QString& targetPath)
 {
-    const QUrl address(url, QUrl::StrictMode);
+    const QUrl address(url, QUrl::TolerantMode);
     if (!address.isValid() || address.scheme().isEmpty())
         throw AutomationError(ErrInvalidProcedureCall,
                               QStringLiteral("Invalid address: %1").arg(url));

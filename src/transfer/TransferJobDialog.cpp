@@ -201,6 +201,8 @@ TransferJobDialog::StepOutcome TransferJobDialog::guarded(const std::function<vo
 void TransferJobDialog::setImages(QObject* images)
 {
     images_ = images;
+    if (const auto* list = qobject_cast<const ImageList*>(images))
+        theList->setIconSize(list->imageSize());
 }
 
 void TransferJobDialog::startJob()

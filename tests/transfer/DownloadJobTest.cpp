@@ -231,6 +231,23 @@ TEST_F(DownloadJob, MissingDestinationIsAnItemErrorNotTheRootFolder)
     EXPECT_FALSE(QFileInfo::exists("/m1/eu/cover.pdf"));
 }
 
+TEST_F(DownloadJob, AJobErrorEndsTheJobWhereItCanBeSeen)
+{
+    ScriptedModalDriver driver;
+    QueuedListItems queue = queueOf({threeDocs[0]});
+    queue.append({"L9", "Not an entry", QString(), "0", std::make_shared<QObject>()});
+    frmDownload dialog;
+    dialog.setProperty("DestinationFolder", destination());
+    dialog.setProperty("SourceFolder", source());
+    dialog.setProperty("DownloadList", QVariant::fromValue(queue));
+    start(dialog);
+    EXPECT_TRUE(statusLine(dialog).startsWith("Error occured: "))
+        << statusLine(dialog).toStdString();
+    EXPECT_EQ(closeButton(dialog)->text(), "&Close");
+    EXPECT_EQ(closeButton(dialog)->property("Tag").toString(), "close");
+    EXPECT_FALSE(dialog.jobRunning());
+}
+
 TEST_F(DownloadJob, ExistingUtilFilesAreLeftWithoutAsking)
 {
     writeFile(destination("util/dtd/ich-ectd-3-2.dtd"), "local edit");
