@@ -217,7 +217,10 @@ void ValidateSequence10000Documents(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * sequence.bytes());
     state.counters["documents"] = static_cast<double>(sequence.documents().size());
 }
-BENCHMARK(ValidateSequence10000Documents)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ValidateSequence10000Documents)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 void Md5sumSameDocuments(benchmark::State& state)
 {
@@ -234,7 +237,7 @@ void Md5sumSameDocuments(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * sequence.bytes());
 }
-BENCHMARK(Md5sumSameDocuments)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Md5sumSameDocuments)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // Small documents only: the cost per document must stay the same as the count grows.
 void ValidateSmallDocuments(benchmark::State& state)

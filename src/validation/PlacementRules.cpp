@@ -102,6 +102,8 @@ QString PlacementRules::substituteAttribute(const XmlNode& element, const QStrin
 
 QString PlacementRules::substituteAll(const XmlNode& element, QString pattern) const
 {
+    if (!pattern.contains(u'?'))
+        return pattern;
     for (const QLatin1String& attribute : kPlaceholderAttributes)
         pattern = substituteAttribute(element, pattern, attribute);
     return pattern;

@@ -84,22 +84,10 @@ QString SequenceValidator::GetFileContent(const QString& FileName)
 
 bool SequenceValidator::hasContent(const QString& FileName)
 {
-    QFile file(normalizePath(FileName));
-    if (!QFileInfo(file.fileName()).isFile() || !file.open(QIODevice::ReadOnly)) {
-        log_.error(QStringLiteral("    Unable to open ") + FileName + u'.');
-        return false;
-    }
-    char first = 0;
-    const qint64 got = file.read(&first, 1);
-    if (got < 0) {
-        log_.error(QStringLiteral("    Unable to open ") + FileName + u'.');
-        return false;
-    }
-    if (got == 0) {
-        log_.warning(QStringLiteral("    File [") + FileName + QStringLiteral("] is empty."));
-        return false;
-    }
-    return true;
+    if (QFileInfo(normalizePath(FileName)).size() != 0)
+        return true;
+    log_.warning(QStringLiteral("    File [") + FileName + QStringLiteral("] is empty."));
+    return false;
 }
 
 bool SequenceValidator::checkHash(const QString& fileIn, const QString& expectedIn,
@@ -114,7 +102,9 @@ bool SequenceValidator::checkHash(const QString& fileIn, const QString& expected
         QString calculated;
         const ErrorInfo failed =
             resumeNext([&] { calculated = MD5HashProvider().calcFileMD5(file); });
-        if (failed) {
+        if (failed.number == ErrFileNotFound || failed.number == ErrPermissionDenied) {
+            log_.error(QStringLiteral("    Unable to open ") + file + u'.');
+        } else if (failed) {
             log_.error(QStringLiteral("    Unable to calculate the MD5 Hash of the file ") +
                        q(where.relative(file)) + QStringLiteral(": ") + failed.description);
         } else {

@@ -40,8 +40,8 @@ private:
     // The leaf's checksum against its document; missingLine is the ERROR without one.
     bool checkLeafChecksum(const XmlNode& leaf, const QString& path, const QString& missingLine,
                            const SequenceLocation& where);
-    // Logs as GetFileContent does, without reading the file: False when it cannot be
-    // opened or is empty.
+    // False, with GetFileContent's warning, when the file is empty; a file that cannot be
+    // opened is reported when it is hashed.
     bool hasContent(const QString& FileName);
     // False (with an ERROR line) when a document's path leaves the application folder or
     // names something other than a regular file.
