@@ -145,12 +145,6 @@ void TransferJobDialog::SetItemStatus(int index, const QString& text)
     DoEvents();
 }
 
-QString TransferJobDialog::statusText(int index) const
-{
-    const QTreeWidgetItem* item = row(index);
-    return item ? item->text(2) : QString();
-}
-
 Currency TransferJobDialog::sizeOf(QObject* entry)
 {
     const QVariant size = callByName(entry, QStringLiteral("GetSize"));
@@ -284,7 +278,7 @@ void TransferJobDialog::finishJob()
 void TransferJobDialog::cmCloseClick(bool fromCloseBox)
 {
     if (cmClose->property("Tag").toString() == CloseTag) {
-        requestClose(fromCloseBox);
+        requestClose();
         return;
     }
     if (MsgBox(QStringLiteral("Are you sure to cancel the current operation?"),
@@ -294,14 +288,14 @@ void TransferJobDialog::cmCloseClick(bool fromCloseBox)
         finishJob();
         if (closeOnCancel_ || fromCloseBox) {
             DoEvents();
-            requestClose(fromCloseBox);
+            requestClose();
             return;
         }
     }
     theList->setFocus();
 }
 
-void TransferJobDialog::requestClose(bool /*fromCloseBox*/)
+void TransferJobDialog::requestClose()
 {
     if (loopActive_) {
         closePending_ = true; // the job loop closes the dialog once it returns

@@ -48,7 +48,6 @@ protected:
     QObject* rowTag(int index) const;
     int selectedRow() const;
     void SetItemStatus(int index, const QString& text);
-    QString statusText(int index) const;
 
     // The size and href of an entry, asked by member name.
     static Currency sizeOf(QObject* entry);
@@ -110,7 +109,8 @@ protected:
 private:
     void cmCloseClick(bool fromCloseBox);
     void cmInfoClick();
-    void requestClose(bool fromCloseBox);
+    // Closes now, or once the job loop has returned.
+    void requestClose();
 
     std::vector<std::shared_ptr<QObject>> rowTags_;
     std::vector<std::pair<QLineEdit*, QString>> pendingPaths_;
