@@ -42,6 +42,8 @@ TransferJobDialog::TransferJobDialog(const QString& caption, int collapsedTwips,
     theList->setHeaderLabels(
         {QStringLiteral("Title"), QStringLiteral("Size"), QStringLiteral("Status")});
     theList->header()->setSectionsClickable(true);
+    theList->setColumnWidth(0, 320);
+    theList->setColumnWidth(1, 90);
     theList->installEventFilter(this);
     connect(theList, &QTreeWidget::itemClicked, this, [this] { ShowSelectedPaths(); });
     connect(theList->header(), &QHeaderView::sectionClicked, this, [this] { ShowSelectedPaths(); });
