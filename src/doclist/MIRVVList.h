@@ -21,6 +21,7 @@ namespace rv {
 QString downloadFolderSegment(const QString& base);
 
 class ImageList;
+class KeyedItemView;
 class KeyedListItem;
 class KeyedListView;
 class KeyedTreeNode;
@@ -158,7 +159,7 @@ private:
     void theTree_DblClick();
     void theList_ColumnClick(int column);
     void MoveFocus(bool backward);
-    void startDrag();
+    void startDrag(KeyedItemView& pressed);
     QString dragText();
     void updateTreeTooltip(QPoint pos);
     void showTreeMenu(QPoint pos);

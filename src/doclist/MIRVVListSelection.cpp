@@ -5,7 +5,6 @@
 #include "platform/AutomationError.h"
 #include "platform/Dispatch.h"
 #include "platform/ModalSeam.h"
-#include "platform/widgets/DragDriver.h"
 #include "platform/widgets/KeyedListView.h"
 #include "platform/widgets/KeyedTreeView.h"
 #include "platform/widgets/PopupMenu.h"
@@ -36,9 +35,24 @@ ITreeElement* treeElementOf(const KeyedTreeNode* node)
     return node ? dynamic_cast<ITreeElement*>(node->tag().get()) : nullptr;
 }
 
-QString quoted(const QString& text)
+// An XPath string literal for an id: in double quotes as usual. XPath has no escapes, so
+// an id holding a double quote goes in single quotes, and one holding both kinds is put
+// together with concat().
+QString xpathLiteral(const QString& text)
 {
-    return u'"' + text + u'"';
+    if (!text.contains(u'"'))
+        return u'"' + text + u'"';
+    if (!text.contains(u'\''))
+        return u'\'' + text + u'\'';
+    QStringList parts;
+    const QStringList pieces = text.split(u'"');
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        if (i > 0)
+            parts << QStringLiteral("'\"'");
+        if (!pieces.at(i).isEmpty())
+            parts << u'"' + pieces.at(i) + u'"';
+    }
+    return QStringLiteral("concat(") + parts.join(u',') + u')';
 }
 
 } // namespace
@@ -195,7 +209,7 @@ void MIRVVList::theList_MouseMove()
     if (!dragArmed_)
         return;
     dragArmed_ = false;
-    startDrag();
+    startDrag(*theList_);
 }
 
 void MIRVVList::theTree_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pos)
@@ -224,7 +238,7 @@ void MIRVVList::theTree_MouseMove(QPoint pos)
 {
     if (dragNode_ && dragArmed_) {
         dragArmed_ = false;
-        startDrag();
+        startDrag(*theTree_);
     }
     if (dragArmed_)
         return;
@@ -238,12 +252,14 @@ void MIRVVList::theTree_MouseUp()
     dragNode_ = nullptr;
 }
 
-void MIRVVList::startDrag()
+void MIRVVList::startDrag(KeyedItemView& pressed)
 {
     const QString text = dragText();
     if (text.isEmpty())
         return; // nothing selected: nothing is offered
-    startTextDrag(this, text);
+    // The drag comes from the control; the view ends its press, so that the move that
+    // started the drag does not go on to select the row under the pointer after the drop.
+    pressed.startTextDrag(text, this);
 }
 
 QString MIRVVList::dragText()
@@ -252,7 +268,7 @@ QString MIRVVList::dragText()
         const IListElement* element = listElementOf(theList_->selectedItem());
         if (!element)
             return {};
-        return QStringLiteral("//leaf[@id=") + quoted(element->GetKey().mid(1)) + u']';
+        return QStringLiteral("//leaf[@id=") + xpathLiteral(element->GetKey().mid(1)) + u']';
     }
     const KeyedTreeNode* node = theTree_->selectedNode();
     if (!node)
@@ -264,15 +280,15 @@ QString MIRVVList::dragText()
             return {};
         const QString top = element->GetTopId();
         if (element->GetKey().startsWith(u'R'))
-            return QStringLiteral("//node[@top=") + quoted(top) + u']';
+            return QStringLiteral("//node[@top=") + xpathLiteral(top) + u']';
         // The record's own key has no band suffix, so ids holding "-" stay whole.
-        return QStringLiteral("//node[@id=") + quoted(element->GetKey().mid(1)) +
-               QStringLiteral(" and @top=") + quoted(top) + u']';
+        return QStringLiteral("//node[@id=") + xpathLiteral(element->GetKey().mid(1)) +
+               QStringLiteral(" and @top=") + xpathLiteral(top) + u']';
     }
     if (key.startsWith(u'L'))
-        return QStringLiteral("//leaf[@id=") + quoted(key.mid(1)) + u']';
+        return QStringLiteral("//leaf[@id=") + xpathLiteral(key.mid(1)) + u']';
     if (key.startsWith(u'F'))
-        return QStringLiteral("//node[@id=") + quoted(key.mid(1)) + u']';
+        return QStringLiteral("//node[@id=") + xpathLiteral(key.mid(1)) + u']';
     return {};
 }
 
@@ -410,7 +426,7 @@ QString MIRVVList::XPathOfSelectedItem() const
             return {};
         id = node->key().mid(1);
     }
-    return QStringLiteral("/mirv/lifecycle//leaf[@id=") + quoted(id) + u']';
+    return QStringLiteral("/mirv/lifecycle//leaf[@id=") + xpathLiteral(id) + u']';
 }
 
 XmlNode MIRVVList::SelectedLeafXmlNode() const

@@ -157,6 +157,34 @@ TEST_F(SelectionTest, TreeDragNeedsTheHold)
     sendMouse(tree, QEvent::MouseButtonRelease, at);
 }
 
+TEST_F(SelectionTest, TheMoveThatStartsADragSelectsNothingElse)
+{
+    fill(Band::SnapShot, "//snapshot");
+    showBand();
+    RecordingDragDriver drags;
+
+    // The pointer is over another row when the move starts the drag; the drag loop takes
+    // the button's release.
+    KeyedListView* view = list().theList();
+    sendMouse(view, QEvent::MouseButtonPress, centreOf(view, listItem("Ld1")));
+    sendMouse(view, QEvent::MouseMove, centreOf(view, listItem("Ld3")));
+    ASSERT_EQ(drags.drags.size(), 1);
+    EXPECT_EQ(drags.drags[0].text, "//leaf[@id=\"d1\"]");
+    EXPECT_EQ(drags.drags[0].source, &list()) << "the drag comes from the control";
+    EXPECT_EQ(view->selectedItem(), listItem("Ld1"));
+
+    list().SwitchToTreeView();
+    QApplication::processEvents();
+    KeyedTreeView* tree = list().theTree();
+    tree->expandAll();
+    sendMouse(tree, QEvent::MouseButtonPress, centreOf(tree, treeNode("Fh11")));
+    list().TimerDragDrop_Timer();
+    sendMouse(tree, QEvent::MouseMove, centreOf(tree, treeNode("Ld2")));
+    ASSERT_EQ(drags.drags.size(), 2);
+    EXPECT_EQ(drags.drags[1].text, "//node[@id=\"h11\"]");
+    EXPECT_EQ(tree->selectedNode(), treeNode("Fh11"));
+}
+
 TEST_F(SelectionTest, DragTextOfRevisionsEntries)
 {
     fill(Band::Revisions, "//revisions");
@@ -186,6 +214,45 @@ TEST_F(SelectionTest, DragTextOfRevisionsEntries)
         // What the drag carries selects the entry in the model.
         EXPECT_FALSE(doc.selectSingleNode(QString::fromLatin1(c.text)).isNull());
     }
+}
+
+TEST_F(SelectionTest, XPathsSelectEntriesWhoseIdsHoldQuotes)
+{
+    ASSERT_TRUE(doc.loadXML(R"(<mirv><lifecycle>
+        <node id='q"f' top="q" title="Quoted folder" token="">
+          <leaf id='q"1' top="q" title="Double" href="q/1.pdf" variation="current"/>
+          <leaf id="q'2" top="q" title="Single" href="q/2.pdf" variation="current"/>
+          <leaf id="q&quot;'3" top="q" title="Both" href="q/3.pdf" variation="current"/>
+          <leaf id="&quot;4&quot;" top="q" title="Around" href="q/4.pdf" variation="current"/>
+        </node></lifecycle></mirv>)"));
+    fill(Band::Download, "//lifecycle/node");
+    showBand();
+    RecordingDragDriver drags;
+    KeyedListView* view = list().theList();
+    const QString ids[] = {"q\"1", "q'2", "q\"'3", "\"4\""};
+    for (const QString& id : ids) {
+        KeyedListItem* item = listItem("L" + id);
+        ASSERT_TRUE(item) << id.toStdString();
+        sendMouse(view, QEvent::MouseButtonPress, centreOf(view, item));
+        sendMouse(view, QEvent::MouseMove, centreOf(view, item) + QPoint(1, 0));
+        sendMouse(view, QEvent::MouseButtonRelease, centreOf(view, item));
+        ASSERT_FALSE(drags.drags.isEmpty()) << id.toStdString();
+        for (const QString& xpath : {drags.drags.takeLast().text, list().XPathOfSelectedItem()}) {
+            const XmlNode found = doc.selectSingleNode(xpath);
+            ASSERT_FALSE(found.isNull()) << xpath.toStdString();
+            EXPECT_EQ(found.attribute("id"), id) << xpath.toStdString();
+        }
+    }
+
+    list().SwitchToTreeView();
+    list().theTree()->setSelectedNode(treeNode("Fq\"f"));
+    QApplication::processEvents();
+    const QPoint at = centreOf(list().theTree(), treeNode("Fq\"f"));
+    sendMouse(list().theTree(), QEvent::MouseButtonPress, at);
+    list().TimerDragDrop_Timer();
+    sendMouse(list().theTree(), QEvent::MouseMove, at + QPoint(1, 0));
+    ASSERT_EQ(drags.drags.size(), 1);
+    EXPECT_EQ(doc.selectSingleNode(drags.drags[0].text).attribute("title"), "Quoted folder");
 }
 
 TEST_F(SelectionTest, DragWithNothingSelectedOffersNothing)

@@ -16,10 +16,10 @@ KeyedItemView::KeyedItemView(QWidget* parent) : QTreeWidget(parent)
     viewport()->setMouseTracking(true);
 }
 
-Qt::DropAction KeyedItemView::startTextDrag(const QString& text)
+Qt::DropAction KeyedItemView::startTextDrag(const QString& text, QWidget* source)
 {
     dragged_ = true;
-    return rv::startTextDrag(this, text);
+    return rv::startTextDrag(source ? source : this, text);
 }
 
 QIcon KeyedItemView::iconForKey(const QString& key) const

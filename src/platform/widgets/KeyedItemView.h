@@ -33,10 +33,10 @@ public:
     void setTabKeyCaptured(bool captured) { tabCaptured_ = captured; }
     bool isTabKeyCaptured() const { return tabCaptured_; }
 
-    // Drags one plain-text item from this view that the target may only copy (through the
-    // drag driver in force); returns when the drop is over. Started from a mouseMove
-    // handler, it ends that press: the move does nothing else in the view.
-    Qt::DropAction startTextDrag(const QString& text);
+    // Drags one plain-text item that the target may only copy (through the drag driver in
+    // force), from source (this view when null); returns when the drop is over. Started
+    // from a mouseMove handler, it ends that press: the move does nothing else in the view.
+    Qt::DropAction startTextDrag(const QString& text, QWidget* source = nullptr);
 
 signals:
     void keyDown(int key, Qt::KeyboardModifiers modifiers);
