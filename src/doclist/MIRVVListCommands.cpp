@@ -29,6 +29,12 @@ IListElement* listElementOf(const KeyedListItem* item)
     return item ? dynamic_cast<IListElement*>(item->tag().get()) : nullptr;
 }
 
+bool isWebPath(const QString& path)
+{
+    return path.startsWith(QLatin1String("http:"), Qt::CaseInsensitive) ||
+           path.startsWith(QLatin1String("https:"), Qt::CaseInsensitive);
+}
+
 // The keys of a node and of everything below it.
 void collectSubtreeKeys(const KeyedTreeNode* node, QSet<QString>& keys)
 {
@@ -263,7 +269,8 @@ void MIRVVList::OpenDocument()
             return;
         }
         if (isSearchResultsBand()) {
-            if (path.left(5).toLower() == QLatin1String("http:"))
+            // The program opens files; a document on a web server is not one.
+            if (isWebPath(path))
                 return;
             const QString program = libraryFolder() + QStringLiteral("/tarrowin");
             QStringList arguments{path};

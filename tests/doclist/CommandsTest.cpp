@@ -234,9 +234,11 @@ TEST_F(CommandsTest, SearchResultsOpenThroughTheOutsideProgram)
     EXPECT_TRUE(host.shown.isEmpty());
 
     // A web source is not opened by the program; a new window still is.
-    host.base = "HTTP://server/subs";
-    list().OpenDocument();
-    EXPECT_EQ(driver.programStarts().size(), 2u);
+    for (const char* base : {"https://server/subs", "HTTP://server/subs"}) {
+        host.base = base;
+        list().OpenDocument();
+        EXPECT_EQ(driver.programStarts().size(), 2u) << base;
+    }
     // The press of Ctrl itself, as the platform sends it (the state before the press).
     pressKey(list().theList(), Qt::Key_Control, Qt::NoModifier, false);
     ASSERT_TRUE(list().modifierFlag());
