@@ -3,6 +3,7 @@
 #include "DocListFixture.h"
 #include "doclist/FullPathForm.h"
 #include "platform/AutomationError.h"
+#include "platform/widgets/StatusLine.h"
 #include "support/RecordingDragDriver.h"
 #include "support/ScriptedModalDriver.h"
 #include "support/ScriptedPopupMenuDriver.h"
@@ -253,6 +254,52 @@ TEST_F(SelectionTest, XPathsSelectEntriesWhoseIdsHoldQuotes)
     sendMouse(list().theTree(), QEvent::MouseMove, at + QPoint(1, 0));
     ASSERT_EQ(drags.drags.size(), 1);
     EXPECT_EQ(doc.selectSingleNode(drags.drags[0].text).attribute("title"), "Quoted folder");
+}
+
+TEST_F(SelectionTest, EntriesWithoutARecordAreSkipped)
+{
+    fill(Band::SnapShot, "//snapshot");
+    // Entries that a failing step of the filling left without their record.
+    KeyedListItem* bare = list().theList()->addItem("Lbare", "Bare", {}, {}, {"1"});
+    list().theTree()->addRoot("Fbare", "Bare folder");
+    list().theTree()->addChild("Fbare", "Lbare", "Bare");
+    showBand();
+    EventRecorder events(list());
+    RecordingDragDriver drags;
+
+    list().theList()->setSelectedItem(bare);
+    list().TimerSelection_Timer();
+    EXPECT_TRUE(events.take().isEmpty());
+    EXPECT_EQ(list().XPathOfSelectedItem(), "");
+    EXPECT_TRUE(list().SelectedLeafXmlNode().isNull());
+    const QPoint at = centreOf(list().theList(), bare);
+    sendMouse(list().theList(), QEvent::MouseButtonPress, at);
+    sendMouse(list().theList(), QEvent::MouseMove, at + QPoint(1, 0));
+    sendMouse(list().theList(), QEvent::MouseButtonRelease, at);
+    EXPECT_TRUE(drags.drags.isEmpty());
+    list().OpenDocument();
+    EXPECT_TRUE(host.shown.isEmpty());
+    emit list().theList()->columnClick(1);
+    EXPECT_EQ(list().theList()->itemCount(), 5);
+    list().CalculateStatusString();
+    EXPECT_EQ(list().Status()->text(),
+              "5 document(s) selected. Overall size is " + groupedNumberText(3510) + " bytes.");
+
+    list().SwitchToTreeView();
+    QApplication::processEvents();
+    KeyedTreeView* tree = list().theTree();
+    tree->expandAll();
+    for (const char* key : {"Fbare", "Lbare"}) {
+        tree->setSelectedNode(treeNode(key));
+        list().TimerSelection_Timer();
+        EXPECT_TRUE(events.take().isEmpty()) << key;
+        EXPECT_TRUE(list().SelectedLeafXmlNode().isNull()) << key;
+        list().OpenDocument();
+        EXPECT_TRUE(host.shown.isEmpty()) << key;
+        sendMouse(tree, QEvent::MouseMove, centreOf(tree, treeNode("Fm1")), Qt::NoButton);
+        sendMouse(tree, QEvent::MouseMove, centreOf(tree, treeNode(key)), Qt::NoButton);
+        EXPECT_EQ(tree->toolTipText(), "m1-admin") << key << ": the tooltip stays as it was";
+    }
 }
 
 TEST_F(SelectionTest, DragWithNothingSelectedOffersNothing)
