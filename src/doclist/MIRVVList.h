@@ -129,7 +129,9 @@ protected:
 private:
     IToolbarClicksHandler& ToolbarHandler() { return *this; }
     QObject* container() const { return parent(); }
-    bool isBand(const char* member);
+    // Whether the container's owner answers this band member with the container; the
+    // answer is kept while an outer Append runs.
+    bool isBand(std::optional<bool>& kept, const char* member);
     bool isSearchResultsBand();
 
     // Filling.
@@ -165,6 +167,7 @@ private:
     void showTreeMenu(QPoint pos);
     void mnuTreeExpandAll_Click();
     void mnuTreeCollapseAll_Click();
+    void setAllExpanded(bool expanded);
     void mnuTreeDisplayFullPath_Click();
     void Tool_ButtonClick(const QString& key);
     void setButtonsVisible(std::initializer_list<const char*> keys, int value);

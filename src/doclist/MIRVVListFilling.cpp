@@ -56,41 +56,31 @@ private:
 
 } // namespace
 
-bool MIRVVList::isBand(const char* member)
+bool MIRVVList::isBand(std::optional<bool>& kept, const char* member)
 {
+    if (kept)
+        return *kept;
     QObject* band = container();
     QObject* owner = objectFromVariant(getByName(band, QStringLiteral("owner")));
-    return objectFromVariant(getByName(owner, QString::fromLatin1(member))) == band;
+    const bool answer = objectFromVariant(getByName(owner, QString::fromLatin1(member))) == band;
+    if (appendDepth_ > 0)
+        kept = answer;
+    return answer;
 }
 
 bool MIRVVList::IsRevisionsBand()
 {
-    if (revisionsBand_)
-        return *revisionsBand_;
-    const bool answer = isBand("revisions");
-    if (appendDepth_ > 0)
-        revisionsBand_ = answer;
-    return answer;
+    return isBand(revisionsBand_, "revisions");
 }
 
 bool MIRVVList::IsLifeCycleBand()
 {
-    if (lifeCycleBand_)
-        return *lifeCycleBand_;
-    const bool answer = isBand("LifeCycle");
-    if (appendDepth_ > 0)
-        lifeCycleBand_ = answer;
-    return answer;
+    return isBand(lifeCycleBand_, "LifeCycle");
 }
 
 bool MIRVVList::IsSnapShotBand()
 {
-    if (snapShotBand_)
-        return *snapShotBand_;
-    const bool answer = isBand("SnapShot");
-    if (appendDepth_ > 0)
-        snapShotBand_ = answer;
-    return answer;
+    return isBand(snapShotBand_, "SnapShot");
 }
 
 void MIRVVList::Append(const QVariant& Item)

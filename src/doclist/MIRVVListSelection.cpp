@@ -317,14 +317,8 @@ void MIRVVList::theList_ColumnClick(int column)
             theList_->setEnabled(true);
         });
     } else {
-        resumeNext([&] {
-            theList_->sortBy(column, order,
-                             [column](const KeyedListItem& a, const KeyedListItem& b) {
-                                 return QString::compare(a.QTreeWidgetItem::text(column),
-                                                         b.QTreeWidgetItem::text(column),
-                                                         Qt::CaseInsensitive) < 0;
-                             });
-        });
+        // By the column's text, which the view compares without regard to case.
+        resumeNext([&] { theList_->sortBy(column, order); });
     }
     resumeNext([&] {
         if (KeyedListItem* item = theList_->selectedItem())
@@ -367,27 +361,22 @@ void MIRVVList::showTreeMenu(QPoint pos)
 
 void MIRVVList::mnuTreeExpandAll_Click()
 {
-    resumeNext([&] { theTree_->hide(); });
-    resumeNext([&] {
-        for (KeyedTreeNode* node : theTree_->allNodes())
-            if (!node->isExpanded() && node->childCount() > 0)
-                node->setExpanded(true);
-    });
-    resumeNext([&] { theTree_->show(); });
-    resumeNext([&] {
-        if (KeyedTreeNode* node = theTree_->selectedNode())
-            theTree_->ensureVisible(node);
-    });
-    resumeNext([&] { theTree_->setFocus(); });
+    setAllExpanded(true);
 }
 
 void MIRVVList::mnuTreeCollapseAll_Click()
 {
+    setAllExpanded(false);
+}
+
+void MIRVVList::setAllExpanded(bool expanded)
+{
+    // Hidden during the walk, the tree does not redraw for every node.
     resumeNext([&] { theTree_->hide(); });
     resumeNext([&] {
         for (KeyedTreeNode* node : theTree_->allNodes())
-            if (node->isExpanded())
-                node->setExpanded(false);
+            if (node->isExpanded() != expanded && (!expanded || node->childCount() > 0))
+                node->setExpanded(expanded);
     });
     resumeNext([&] { theTree_->show(); });
     resumeNext([&] {
