@@ -301,8 +301,7 @@ bool SequenceValidator::ValidateSubmission(const QString& backbonePathIn)
     std::optional<FolderEntry> folder;
     const ErrorInfo unreadable = resumeNext([&] { folder = fso.GetFolder(sequenceFolder); });
     if (unreadable) {
-        log_.error(QStringLiteral("Unable to read folder ") + q(where.relative(sequenceFolder)) +
-                   QStringLiteral(": ") + unreadable.description);
+        logUnreadableFolder(sequenceFolder, unreadable, where);
         ok = false;
     } else if (!FilesInSubmission(backbones, *folder, where)) {
         ok = false;
@@ -357,6 +356,13 @@ bool SequenceValidator::verifyRegionalDocument(const XmlNode& leaf, const QStrin
     return ok;
 }
 
+void SequenceValidator::logUnreadableFolder(const QString& folder, const ErrorInfo& error,
+                                            const SequenceLocation& where)
+{
+    log_.error(QStringLiteral("Unable to read folder ") + q(where.relative(folder)) +
+               QStringLiteral(": ") + standardErrorDescription(error.number) + u'.');
+}
+
 bool SequenceValidator::FilesInSubmission(const BackboneList& backbones, const FolderEntry& folder,
                                           const SequenceLocation& where)
 {
@@ -369,8 +375,7 @@ bool SequenceValidator::FilesInSubmission(const BackboneList& backbones, const F
     if (!unreadable)
         unreadable = resumeNext([&] { subFolders = folder.SubFolders(); });
     if (unreadable) {
-        log_.error(QStringLiteral("Unable to read folder ") + q(where.relative(folder.Path())) +
-                   QStringLiteral(": ") + unreadable.description);
+        logUnreadableFolder(folder.Path(), unreadable, where);
         ok = false;
     }
     for (const FileEntry& file : files) {

@@ -5,6 +5,7 @@
 namespace rv {
 
 class BackboneList;
+struct ErrorInfo;
 class FolderEntry;
 class PlacementRules;
 class ValidationLog;
@@ -36,6 +37,8 @@ private:
                                 BackboneList& backbones, const SequenceLocation& where);
     bool FilesInSubmission(const BackboneList& backbones, const FolderEntry& folder,
                            const SequenceLocation& where);
+    void logUnreadableFolder(const QString& folder, const ErrorInfo& error,
+                             const SequenceLocation& where);
     bool checkHash(const QString& file, const QString& expected, const SequenceLocation& where);
     // The leaf's checksum against its document; missingLine is the ERROR without one.
     bool checkLeafChecksum(const XmlNode& leaf, const QString& path, const QString& missingLine,

@@ -1,6 +1,7 @@
 #include "ValidationLog.h"
 
 #include "platform/AutomationError.h"
+#include "platform/FileSystemObject.h"
 #include "shared/MessageHandler.h"
 
 namespace rv {
@@ -20,7 +21,10 @@ bool ValidationLog::startRun()
     failed_ = false;
     MessageHandler* logger = logger_();
     const QString file = logger->GetLogFile();
-    if (!logger->CheckPath(file.left(file.lastIndexOf(u'/') + 1)))
+    // The file is made now: a clean run at the usual threshold writes no line, and the
+    // result box still offers to open the log.
+    if (!logger->CheckPath(file.left(file.lastIndexOf(u'/') + 1)) ||
+        resumeNext([&] { FileSystemObject().OpenTextFile(file).Close(); }))
         failed_ = true;
     return !failed_;
 }

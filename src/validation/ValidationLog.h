@@ -12,15 +12,17 @@ class MessageHandler;
 class ValidationLog {
 public:
     explicit ValidationLog(std::function<MessageHandler*()> logger);
+    virtual ~ValidationLog() = default;
 
     void trace(const QString& message) { write(message, 1); }
     void info(const QString& message) { write(message, 3); }
     void warning(const QString& message) { write(message, 5); }
     void error(const QString& message) { write(message, 10); }
-    void write(const QString& message, short level);
+    // Virtual so that tests can act at a given line of a run.
+    virtual void write(const QString& message, short level);
 
-    // Clears the failure mark and tells whether the log's folder can be made; false when
-    // it cannot (the logger then writes nothing without saying so).
+    // Clears the failure mark and makes sure the log file exists; false when it cannot be
+    // made (the logger then writes nothing without saying so).
     bool startRun();
     bool failed() const noexcept { return failed_; }
 

@@ -211,10 +211,17 @@ TEST(PlacementRules, ElementTitlesWithTheirAttributes)
     ASSERT_TRUE(backbone.loadXML(QStringLiteral(
         "<m3-quality><m3-2-body-of-data><m3-2-s-drug-substance substance=\"Aspirin\" "
         "manufacturer=\"ACME\"/><m9-unknown/></m3-2-body-of-data></m3-quality>")));
+    XmlDocument summaries;
+    ASSERT_TRUE(summaries.loadXML(
+        QStringLiteral("<m2-7-clinical-summary><m2-7-3-summary-of-clinical-efficacy "
+                       "indication=\"Asthma\"/></m2-7-clinical-summary>")));
     RulesHarness harness(MessageHandler::SCORE_WARNING);
     EXPECT_EQ(harness.rules.getElementTitle(
                   backbone.selectSingleNode(QStringLiteral("//m3-2-s-drug-substance"))),
               QStringLiteral("Drug Substance (aspirin, acme)"));
+    EXPECT_EQ(harness.rules.getElementTitle(summaries.selectSingleNode(
+                  QStringLiteral("//m2-7-3-summary-of-clinical-efficacy"))),
+              QStringLiteral("Summary of Clinical Efficacy (asthma)"));
     EXPECT_EQ(
         harness.rules.getElementTitle(backbone.selectSingleNode(QStringLiteral("//m3-quality"))),
         QStringLiteral("Quality"));

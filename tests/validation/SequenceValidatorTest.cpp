@@ -373,6 +373,51 @@ TEST(SequenceValidator, UnreadableFolderIsAFindingAndTheScanGoesOn)
     EXPECT_TRUE(logLines(harness.logFile()).last().endsWith("ValidateSubmission = False"));
 }
 
+// Removes a folder when a given line is about to be written, so a folder can vanish
+// between being listed and being read.
+struct VanishingLog : ValidationLog {
+    using ValidationLog::ValidationLog;
+    void write(const QString& message, short level) override
+    {
+        if (!folder.isEmpty() && message == trigger) {
+            QDir(folder).removeRecursively();
+            folder.clear();
+        }
+        ValidationLog::write(message, level);
+    }
+    QString trigger;
+    QString folder;
+};
+
+// Runs as the superuser too, where folder permissions cannot make a folder unreadable.
+TEST(SequenceValidator, FolderThatVanishesDuringTheScanIsAFindingAndTheScanGoesOn)
+{
+    SubmissionFixture fixture;
+    fixture.writeValidSequence();
+    fixture.write(kSeq, QStringLiteral("m3/marker.pdf"), "x");
+    fixture.write(kSeq, QStringLiteral("m3/gone/a.pdf"), "x");
+    fixture.write(kSeq, QStringLiteral("m3/kept/stray.pdf"), "x");
+    PrivateLogger logs(MessageHandler::SCORE_TRACE);
+    VanishingLog log([&] { return &logs.logger; });
+    // m3's files are traced after its subfolders were listed.
+    log.trigger = QStringLiteral("marker.pdf");
+    log.folder = fixture.sequenceFolder(kSeq) + QStringLiteral("/m3/gone");
+    PlacementRules rules(log, shippedOrganizationFile());
+    SequenceValidator engine(log, rules);
+
+    EXPECT_FALSE(engine.ValidateSubmission(fixture.backbone()));
+    const QStringList lines = logLines(logs.logFile());
+    QStringList found = findings(lines);
+    found.replaceInStrings(QStringLiteral("\t"), QString()); // the depth of the trace
+    EXPECT_EQ(found,
+              QStringList({"ERROR:   File in submission folder is not in backbone: "
+                           "\"app/0000/m3/marker.pdf\"",
+                           "ERROR:   Unable to read folder \"app/0000/m3/gone\": Path not found.",
+                           "ERROR:   File in submission folder is not in backbone: "
+                           "\"app/0000/m3/kept/stray.pdf\""}));
+    EXPECT_EQ(lines.last(), QStringLiteral("TRACE:   EXIT: Validator.ValidateSubmission = False"));
+}
+
 TEST(SequenceValidator, TrimWhitespaceDropsBlanksTabsAndLineBreaksAtBothEnds)
 {
     const std::pair<QString, QString> cases[] = {

@@ -10,6 +10,7 @@
 #include "validation/frmApplicationSelect.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -134,6 +135,27 @@ TEST(Validator, YesOnTheFirstSequenceValidatesExactlyOne)
     EXPECT_EQ(driver.messageBoxes()[0].text, firstBoxText(run.logFile(), QStringLiteral("0000")));
     EXPECT_EQ(linesContaining(logLines(run.logFile()), QStringLiteral("Submission Number")),
               QStringList({"TRACE:   TRACE: Validator.Validate - Submission Number = 0"}));
+}
+
+// At the usual threshold a clean run writes no line; the log offered for viewing must
+// still be there to open.
+TEST(Validator, CleanRunAtTheUsualThresholdStillLeavesALogToOpen)
+{
+    SubmissionFixture fixture;
+    fixture.writeValidSequence();
+    PrivateLogger logs(MessageHandler::SCORE_WARNING);
+    logs.logger.SetLogFilePath(logs.logs.filePath(QStringLiteral("Logs")));
+    Validator validator;
+    validator.setLogger(&logs.logger);
+    ScriptedModalDriver driver;
+    driver.answerMessageBox(vbNo).answerMessageBox(vbYes);
+
+    EXPECT_TRUE(validator.Validate(fixture.backbone()));
+    ASSERT_EQ(driver.messageBoxes().size(), 2u);
+    EXPECT_EQ(driver.messageBoxes()[1].text, endBoxText(true, logs.logFile()));
+    ASSERT_EQ(driver.programStarts().size(), 1u);
+    EXPECT_TRUE(QFileInfo(logs.logFile()).isFile());
+    EXPECT_TRUE(logLines(logs.logFile()).isEmpty());
 }
 
 TEST(Validator, GetFileContentReadsTheWholeFileAndLogsWhatItCannotRead)
