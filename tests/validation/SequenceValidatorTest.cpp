@@ -46,6 +46,25 @@ void writeWithIntroductionLeaves(SubmissionFixture& f, const QString& leaves)
                                              "</m2-common-technical-document-summaries>"));
 }
 
+// The regional backbone given, then index.xml and its checksums written anew.
+void replaceRegional(SubmissionFixture& f, const QByteArray& xml)
+{
+    f.write(kSeq, QStringLiteral("m1/eu/10-cover/fr/cover.pdf"), "%PDF cover");
+    f.write(kSeq, QStringLiteral("m1/eu/eu-regional.xml"), xml);
+    f.writeBackbone(kSeq, f.module1Xml(kSeq) + f.module2Xml(kSeq));
+}
+
+// An EU regional backbone without a document type declaration, so that it may hold what
+// the regional DTD would reject.
+QByteArray undeclaredRegional(const QString& m1eu)
+{
+    return QStringLiteral("<eu:eu-backbone xmlns:eu=\"http://europa.eu.int\" "
+                          "xmlns:xlink=\"http://www.w3c.org/1999/xlink\"><m1-eu>%1</m1-eu>"
+                          "</eu:eu-backbone>")
+        .arg(m1eu)
+        .toUtf8();
+}
+
 struct EngineCase {
     const char* name;
     std::function<void(SubmissionFixture&)> arrange;
@@ -287,6 +306,43 @@ const EngineCase kCases[] = {
      },
      {"WARNING:     File \"app/0000/m1/eu/10-cover/de/cover.pdf\" should be located in folder "
       "\"app/0000/m1/eu/10-cover/fr/\"."},
+     false},
+    {"regional document without a checksum attribute",
+     [](SubmissionFixture& f) {
+         replaceRegional(f, undeclaredRegional(QStringLiteral(
+                                "<m1-0-cover><specific country=\"fr\"><leaf ID=\"c\" "
+                                "xlink:href=\"10-cover/fr/cover.pdf\"/></specific></m1-0-cover>")));
+     },
+     {"ERROR:       Checksum attribute does not exist."},
+     false},
+    {"pi-leaf documents of an EU backbone are verified before its leaves",
+     [](SubmissionFixture& f) {
+         replaceRegional(f, undeclaredRegional(QStringLiteral(
+                                "<m1-0-cover><specific country=\"fr\"><leaf ID=\"c\" "
+                                "xlink:href=\"10-cover/fr/cover.pdf\"/></specific></m1-0-cover>"
+                                "<pi-leaf ID=\"p\" xlink:href=\"missing.pdf\" checksum=\"0\"/>")));
+     },
+     {"ERROR:       \"app/0000/m1/eu/missing.pdf\" does not exist.",
+      "ERROR:       Checksum attribute does not exist."},
+     false},
+    {"deleted document in the regional backbone is still verified",
+     [](SubmissionFixture& f) {
+         f.writeValidSequence();
+         f.writeRegional(kSeq,
+                         QStringLiteral("<m1-0-cover><specific country=\"fr\">") +
+                             f.leaf(kSeq, QStringLiteral("m1/eu/"),
+                                    QStringLiteral("10-cover/fr/cover.pdf"), QStringLiteral("c"),
+                                    QStringLiteral(" operation=\"delete\"")) +
+                             QStringLiteral("</specific></m1-0-cover>"));
+         f.writeBackbone(kSeq, f.module1Xml(kSeq) + f.module2Xml(kSeq));
+     },
+     {},
+     true},
+    {"regional backbone that is not well-formed",
+     [](SubmissionFixture& f) { replaceRegional(f, "<m1-eu>\n<m1-0-cover"); },
+     {"ERROR:       XML parsing stopped at app/0000/m1/eu/eu-regional.xml:2:*",
+      "ERROR:   File in submission folder is not in backbone: "
+      "\"app/0000/m1/eu/10-cover/fr/cover.pdf\""},
      false},
 };
 
