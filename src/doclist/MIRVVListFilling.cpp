@@ -7,6 +7,8 @@
 #include "platform/widgets/KeyedListView.h"
 #include "platform/widgets/KeyedTreeView.h"
 
+#include <QScopeGuard>
+
 namespace rv {
 
 namespace {
@@ -23,36 +25,6 @@ bool isTopHeading(const XmlNode& node)
         raiseError(ErrObjectNotSet);
     return id->left(1).toUpper() == QLatin1String("R");
 }
-
-// Runs one step of a routine whose handler ends it on any error; tells whether it ran.
-template <class Step> bool untilError(Step&& step)
-{
-    return !resumeNext(std::forward<Step>(step));
-}
-
-// Keeps the band answers for one outer Append and forgets them when it returns.
-class AppendScope {
-public:
-    AppendScope(int& depth, std::optional<bool>& a, std::optional<bool>& b, std::optional<bool>& c)
-        : depth_(depth), a_(a), b_(b), c_(c)
-    {
-        ++depth_;
-    }
-    ~AppendScope()
-    {
-        if (--depth_ == 0) {
-            a_.reset();
-            b_.reset();
-            c_.reset();
-        }
-    }
-
-private:
-    int& depth_;
-    std::optional<bool>& a_;
-    std::optional<bool>& b_;
-    std::optional<bool>& c_;
-};
 
 } // namespace
 
@@ -85,7 +57,14 @@ bool MIRVVList::IsSnapShotBand()
 
 void MIRVVList::Append(const QVariant& Item)
 {
-    AppendScope scope(appendDepth_, revisionsBand_, lifeCycleBand_, snapShotBand_);
+    ++appendDepth_;
+    const auto leave = qScopeGuard([this] {
+        if (--appendDepth_ == 0) {
+            revisionsBand_.reset();
+            lifeCycleBand_.reset();
+            snapShotBand_.reset();
+        }
+    });
     appendVariant(Item);
 }
 
@@ -131,7 +110,8 @@ void MIRVVList::appendVariant(const QVariant& item)
 void MIRVVList::appendNode(const XmlNode& node)
 {
     bool endedEarly = false;
-    const bool finished = untilError([&] {
+    // Any error ends this call: the caller goes on with its next node.
+    const ErrorInfo failed = resumeNext([&] {
         AppendAncestors(node.parentNode());
         const QString name = node.nodeName();
         if (name == QLatin1String("leaf")) {
@@ -153,7 +133,7 @@ void MIRVVList::appendNode(const XmlNode& node)
             appendList(node.childNodes());
         }
     });
-    if (finished && !endedEarly)
+    if (!failed && !endedEarly)
         afterAppend();
 }
 
