@@ -143,18 +143,34 @@ TEST_F(CommandsTest, RemovingADocumentWithoutTreeNodeStillRemovesIt)
     EXPECT_FALSE(treeNode("Fh12"));
 }
 
-TEST_F(CommandsTest, RemovingAFolderRemovesExactlyItsDocuments)
+TEST_F(CommandsTest, RemovingInTreeViewTakesExactlyTheDocumentsOfTheSubtree)
 {
-    fill(Band::SnapShot, "//snapshot");
-    list().SwitchToTreeView();
-    selectInTree("Fm1");
-    ScriptedModalDriver driver;
-    driver.answerMessageBox(vbYes);
-    pressKey(list().theTree(), Qt::Key_Delete);
-    EXPECT_EQ(driver.messageBoxTexts(), QStringList{"Are you sure to remove item: \"Module 1\"?"});
-    // d5 has no tree node but is no document of the folder: it stays.
-    EXPECT_EQ(listKeys(), (QStringList{"Ld3", "Ld5"}));
-    EXPECT_EQ(treeShape(), (QStringList{"Fm2", "  Ld3"}));
+    struct Case {
+        const char* key;
+        const char* text;
+        QStringList listed;
+        QStringList tree;
+    } cases[] = {
+        // d5 has no tree node but is no document of the folder: it stays.
+        {"Fm1", "Module 1", {"Ld3", "Ld5"}, {"Fm2", "  Ld3"}},
+        // The folders left empty go too.
+        {"Ld3", "Summary", {"Ld1", "Ld2", "Ld5"}, {"Fm1", "  Fh11", "    Ld1", "    Ld2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        fill(Band::SnapShot, "//snapshot");
+        list().SwitchToTreeView();
+        selectInTree(c.key);
+        ScriptedModalDriver driver;
+        driver.answerMessageBox(vbYes);
+        pressKey(list().theTree(), Qt::Key_Delete);
+        EXPECT_EQ(driver.messageBoxTexts(),
+                  QStringList{QString("Are you sure to remove item: \"%1\"?").arg(c.text)});
+        EXPECT_EQ(listKeys(), c.listed);
+        EXPECT_EQ(treeShape(), c.tree);
+    }
+    EXPECT_EQ(status(),
+              "3 document(s) selected. Overall size is " + groupedNumberText(3010) + " bytes.");
 }
 
 TEST_F(CommandsTest, RemoveAllAsksFirst)

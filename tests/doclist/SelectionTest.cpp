@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <functional>
 
 namespace rv::testing {
 namespace {
@@ -80,6 +81,43 @@ TEST_F(SelectionTest, TabHandsTheFocusToThePageElements)
     list().InitState(QVariant(), "", "", &previous, nullptr);
     pressKey(list().theList(), Qt::Key_Tab); // nothing to hand the focus to
     EXPECT_EQ(previous.calls, 1);
+}
+
+TEST_F(SelectionTest, ModifierFlagFollowsTheLastPressAndClearsOnReleaseAndFocus)
+{
+    fill(Band::SnapShot, "//snapshot");
+    showBand();
+    KeyedListView* view = list().theList();
+    KeyedTreeView* tree = list().theTree();
+    const QPoint row = centreOf(view, listItem("Ld1"));
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool flag;
+    } steps[] = {
+        {"list press with Alt",
+         [&] { sendMouse(view, QEvent::MouseButtonPress, row, Qt::LeftButton, Qt::AltModifier); },
+         true},
+        {"list press without", [&] { sendMouse(view, QEvent::MouseButtonPress, row); }, false},
+        {"list key with Ctrl", [&] { pressKey(view, Qt::Key_Down, Qt::ControlModifier, false); },
+         true},
+        {"key release", [&] { pressKey(view, Qt::Key_Down, {}, true); }, false},
+        {"tree key with Shift", [&] { pressKey(tree, Qt::Key_Up, Qt::ShiftModifier, false); },
+         true},
+        {"tree loses the focus", [&] { sendFocus(tree, QEvent::FocusOut); }, false},
+        {"control press with Ctrl",
+         [&] {
+             QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1),
+                               Qt::LeftButton, Qt::LeftButton, Qt::ControlModifier);
+             QApplication::sendEvent(&list(), &press);
+         },
+         true},
+        {"list gets the focus", [&] { sendFocus(view, QEvent::FocusIn); }, false},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        EXPECT_EQ(list().modifierFlag(), step.flag) << step.what;
+    }
 }
 
 TEST_F(SelectionTest, DeleteKeyAsksBeforeRemoving)
