@@ -2,6 +2,7 @@
 // home, configuration and registry files moved to a private temporary folder.
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -13,6 +14,9 @@ int main(int argc, char** argv)
     const QByteArray root = sandbox.path().toUtf8();
     for (const char* sub : {"/home", "/config", "/data", "/cache", "/runtime", "/machine"})
         QDir().mkpath(sandbox.path() + QString::fromLatin1(sub));
+    // Qt expects the runtime folder to be the user's alone.
+    QFile::setPermissions(sandbox.path() + QStringLiteral("/runtime"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("HOME", root + "/home");
     qputenv("XDG_CONFIG_HOME", root + "/config");
