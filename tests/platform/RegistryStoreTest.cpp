@@ -1,38 +1,18 @@
 #include "platform/RegistryStore.h"
+#include "support/TemporaryRegistry.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace rv {
 namespace {
 
-// Points both roots at files in a fresh folder and clears the test hooks afterwards.
+// Every test starts from empty roots in a fresh folder.
 class RegistryStoreTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(folder.isValid());
-        savedUser = qgetenv("RORADIVOD_USER_REGISTRY");
-        savedMachine = qgetenv("RORADIVOD_MACHINE_REGISTRY");
-        useFiles(folder.filePath("user/user-registry.json"),
-                 folder.filePath("machine/machine-registry.json"));
-    }
-    void TearDown() override
-    {
-        RegistryStore::setReadOnlyForTesting(HKEY_CURRENT_USER, false);
-        RegistryStore::setReadOnlyForTesting(HKEY_LOCAL_MACHINE, false);
-        RegistryStore::setWriteFailureForTesting(false);
-        qputenv("RORADIVOD_USER_REGISTRY", savedUser);
-        qputenv("RORADIVOD_MACHINE_REGISTRY", savedMachine);
-    }
-    static void useFiles(const QString& user, const QString& machine)
-    {
-        qputenv("RORADIVOD_USER_REGISTRY", user.toUtf8());
-        qputenv("RORADIVOD_MACHINE_REGISTRY", machine.toUtf8());
-    }
+    void SetUp() override { ASSERT_TRUE(registry.isValid()); }
     static QString query(long root, const QString& key, const QString& name)
     {
         QString value = QStringLiteral("<unset>");
@@ -58,9 +38,7 @@ protected:
         f.write(data);
     }
 
-    QTemporaryDir folder;
-    QByteArray savedUser;
-    QByteArray savedMachine;
+    TemporaryRegistry registry;
 };
 
 const QString favorites = QStringLiteral("Software\\Tolk\\Brindlemoor\\Favorites");
@@ -244,9 +222,10 @@ TEST_F(RegistryStoreTest, ReadOnlyMachineRootIsReadButNeverChanged)
 TEST_F(RegistryStoreTest, RootWhoseFolderCannotBeMadeIsReadOnlyAndEmpty)
 {
     // The folder would have to be made below a regular file.
-    const QString plainFile = folder.filePath("plain");
+    const QString plainFile = registry.filePath("plain");
     writeFile(plainFile, "not a folder");
-    useFiles(folder.filePath("user.json"), plainFile + "/etc/machine-registry.json");
+    TemporaryRegistry::useFiles(registry.filePath("user.json"),
+                                plainFile + "/etc/machine-registry.json");
 
     EXPECT_FALSE(RegistryStore::isWritable(HKEY_LOCAL_MACHINE));
     EXPECT_TRUE(RegistryStore::isWritable(HKEY_CURRENT_USER));
@@ -330,11 +309,13 @@ TEST_F(RegistryStoreTest, DefaultLocationsWithoutOverrides)
 {
     qunsetenv("RORADIVOD_USER_REGISTRY");
     qunsetenv("RORADIVOD_MACHINE_REGISTRY");
-    qputenv("XDG_CONFIG_HOME", folder.filePath("xdg").toUtf8());
+    const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", registry.filePath("xdg").toUtf8());
     EXPECT_EQ(RegistryStore::storeFile(HKEY_CURRENT_USER),
-              folder.filePath("xdg/roradivod/user-registry.json"));
+              registry.filePath("xdg/roradivod/user-registry.json"));
     EXPECT_EQ(RegistryStore::storeFile(HKEY_LOCAL_MACHINE),
               QStringLiteral("/etc/roradivod/machine-registry.json"));
+    qputenv("XDG_CONFIG_HOME", configHome);
 }
 
 } // namespace

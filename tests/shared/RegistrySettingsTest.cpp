@@ -1,9 +1,19 @@
 #include "shared/RegistrySettings.h"
 
+#include "support/TemporaryRegistry.h"
+
 #include <gtest/gtest.h>
 
 namespace rv {
 namespace {
+
+// Every test starts from an empty store.
+class RegistrySettings : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(registry.isValid()); }
+
+    TemporaryRegistry registry;
+};
 
 QStringList namesOf(const KeyedCollection& collection)
 {
@@ -13,7 +23,7 @@ QStringList namesOf(const KeyedCollection& collection)
     return names;
 }
 
-TEST(RegistrySettings, ReadingAMissingValueCreatesItsKeyAndAnswersTheDefault)
+TEST_F(RegistrySettings, ReadingAMissingValueCreatesItsKeyAndAnswersTheDefault)
 {
     const QString validator = QStringLiteral("Validator");
     EXPECT_FALSE(GetRegSubKeys(HKEY_CURRENT_USER, validator).has_value());
@@ -32,7 +42,7 @@ TEST(RegistrySettings, ReadingAMissingValueCreatesItsKeyAndAnswersTheDefault)
               QStringLiteral("0"));
 }
 
-TEST(RegistrySettings, WrittenValuesReadBackWhole)
+TEST_F(RegistrySettings, WrittenValuesReadBackWhole)
 {
     const QString key = QStringLiteral("Trials\\Trial 12");
     const QString longValue =
@@ -60,7 +70,7 @@ TEST(RegistrySettings, WrittenValuesReadBackWhole)
               QStringLiteral("0002"));
 }
 
-TEST(RegistrySettings, SubKeysAreListedInOrderWhateverTheirNameLength)
+TEST_F(RegistrySettings, SubKeysAreListedInOrderWhateverTheirNameLength)
 {
     const QString longName = QStringLiteral("Folder ") + QString(300, u'n');
     const QStringList names = {QStringLiteral("Zeta"), longName, QStringLiteral("alpha")};
@@ -74,7 +84,7 @@ TEST(RegistrySettings, SubKeysAreListedInOrderWhateverTheirNameLength)
     EXPECT_TRUE(subKeys->KeyAt(1).isEmpty());
 }
 
-TEST(RegistrySettings, DeleteRegKeyRemovesTheKey)
+TEST_F(RegistrySettings, DeleteRegKeyRemovesTheKey)
 {
     const QString key = QStringLiteral("Trash\\Old");
     SetRegString(HKEY_CURRENT_USER, key, QStringLiteral("href"), QStringLiteral("a.xml"));
@@ -87,7 +97,35 @@ TEST(RegistrySettings, DeleteRegKeyRemovesTheKey)
     EXPECT_EQ(parent->Count(), 0);
 }
 
-TEST(RegistrySettings, RootsAreKeptApart)
+TEST_F(RegistrySettings, EveryProcedureWorksBelowTheProductKey)
+{
+    const QString product = QStringLiteral("Software\\Tolk\\Brindlemoor\\");
+    SetRegString(HKEY_CURRENT_USER, QStringLiteral("Favorites\\jdoe\\1"), QStringLiteral("Title"),
+                 QStringLiteral("Cover letter"));
+    QString stored;
+    EXPECT_EQ(RegistryStore::queryValue(HKEY_CURRENT_USER, product + "Favorites\\jdoe\\1",
+                                        QStringLiteral("Title"), stored),
+              ERROR_SUCCESS);
+    EXPECT_EQ(stored, QStringLiteral("Cover letter"));
+
+    // What another program stored there is read, listed and deleted by the same names.
+    ASSERT_EQ(RegistryStore::createKey(HKEY_LOCAL_MACHINE, product + "Validator\\Sub"),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegistryStore::setValue(HKEY_LOCAL_MACHINE, product + "Validator",
+                                      QStringLiteral("Default folder"), QStringLiteral("/srv")),
+              ERROR_SUCCESS);
+    EXPECT_EQ(GetRegString(HKEY_LOCAL_MACHINE, QStringLiteral("Validator"),
+                           QStringLiteral("Default folder"), {}),
+              QStringLiteral("/srv"));
+    const auto subKeys = GetRegSubKeys(HKEY_LOCAL_MACHINE, QStringLiteral("Validator"));
+    ASSERT_TRUE(subKeys.has_value());
+    EXPECT_EQ(namesOf(*subKeys), QStringList{QStringLiteral("Sub")});
+    EXPECT_EQ(DeleteRegKey(HKEY_LOCAL_MACHINE, QStringLiteral("Validator\\Sub")), ERROR_SUCCESS);
+    EXPECT_EQ(RegistryStore::openKey(HKEY_LOCAL_MACHINE, product + "Validator\\Sub"),
+              ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(RegistrySettings, RootsAreKeptApart)
 {
     SetRegString(HKEY_LOCAL_MACHINE, QStringLiteral("Validator"), QStringLiteral("Default folder"),
                  QStringLiteral("/srv/submissions"));
@@ -99,28 +137,13 @@ TEST(RegistrySettings, RootsAreKeptApart)
               QStringLiteral("/srv/submissions"));
 }
 
-// Restores a root's writability however the test ends.
-class ReadOnlyRoot {
-public:
-    explicit ReadOnlyRoot(long root) : root_(root)
-    {
-        RegistryStore::setReadOnlyForTesting(root_, true);
-    }
-    ~ReadOnlyRoot() { RegistryStore::setReadOnlyForTesting(root_, false); }
-    ReadOnlyRoot(const ReadOnlyRoot&) = delete;
-    ReadOnlyRoot& operator=(const ReadOnlyRoot&) = delete;
-
-private:
-    long root_;
-};
-
-TEST(RegistrySettings, AReadOnlyRootStillAnswersItsValuesAndKeepsThemUnchanged)
+TEST_F(RegistrySettings, AReadOnlyRootStillAnswersItsValuesAndKeepsThemUnchanged)
 {
     const QString validator = QStringLiteral("Validator");
     const QString folder = QStringLiteral("Default folder");
     ASSERT_EQ(SetRegString(HKEY_LOCAL_MACHINE, validator, folder, QStringLiteral("/srv/subs")),
               ERROR_SUCCESS);
-    const ReadOnlyRoot readOnly(HKEY_LOCAL_MACHINE);
+    RegistryStore::setReadOnlyForTesting(HKEY_LOCAL_MACHINE, true);
 
     EXPECT_EQ(GetRegString(HKEY_LOCAL_MACHINE, validator, folder, QStringLiteral("default")),
               QStringLiteral("/srv/subs"));
