@@ -19,14 +19,15 @@ namespace rv {
 namespace {
 
 // The lines of a log file with their date and time checked and cut off: what follows " - ".
+// Only what was written from the given byte on is read.
 class LogReader {
 public:
     LogReader() : since_(QDateTime::currentDateTime()) {}
 
-    QStringList bodies(const QString& path) const
+    QStringList bodies(const QString& path, qint64 from = 0) const
     {
         QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+        if (!file.open(QIODevice::ReadOnly) || !file.seek(from))
             return {};
         const QString text = QString::fromUtf8(file.readAll());
         EXPECT_TRUE(text.endsWith(QStringLiteral("\r\n")));
@@ -176,7 +177,8 @@ TEST(MessageHandler, WritesBesideTheLibraryByDefault)
 
     MessageHandler logger;
     logger.Log(message, MessageHandler::SCORE_ERROR);
-    const QStringList lines = reader.bodies(file);
+    // Lines written earlier, by a run of the library from this build, are not this test's.
+    const QStringList lines = reader.bodies(file, sizeBefore);
 
     if (fileExisted) {
         QFile log(file);
