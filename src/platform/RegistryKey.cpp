@@ -14,30 +14,24 @@ bool sameName(const QString& a, const QString& b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-template <typename Key> Key* findIn(std::vector<Key>& keys, const QString& name)
+// Where the subkey of that name is, or the end.
+std::vector<RegistryKey>::iterator positionIn(std::vector<RegistryKey>& keys, const QString& name)
 {
-    const auto it = std::find_if(keys.begin(), keys.end(),
-                                 [&](const Key& k) { return sameName(k.name, name); });
-    return it == keys.end() ? nullptr : &*it;
-}
-
-template <typename Key> const Key* findIn(const std::vector<Key>& keys, const QString& name)
-{
-    const auto it = std::find_if(keys.begin(), keys.end(),
-                                 [&](const Key& k) { return sameName(k.name, name); });
-    return it == keys.end() ? nullptr : &*it;
+    return std::find_if(keys.begin(), keys.end(),
+                        [&](const RegistryKey& key) { return sameName(key.name, name); });
 }
 
 } // namespace
 
 RegistryKey* RegistryKey::findSubkey(const QString& subkeyName)
 {
-    return findIn(subkeys, subkeyName);
+    const auto it = positionIn(subkeys, subkeyName);
+    return it == subkeys.end() ? nullptr : &*it;
 }
 
 const RegistryKey* RegistryKey::findSubkey(const QString& subkeyName) const
 {
-    return findIn(subkeys, subkeyName);
+    return const_cast<RegistryKey*>(this)->findSubkey(subkeyName);
 }
 
 RegistryKey& RegistryKey::ensureSubkey(const QString& subkeyName)
@@ -50,9 +44,7 @@ RegistryKey& RegistryKey::ensureSubkey(const QString& subkeyName)
 
 bool RegistryKey::removeSubkey(const QString& subkeyName)
 {
-    const auto it = std::find_if(subkeys.begin(), subkeys.end(), [&](const RegistryKey& k) {
-        return sameName(k.name, subkeyName);
-    });
+    const auto it = positionIn(subkeys, subkeyName);
     if (it == subkeys.end())
         return false;
     subkeys.erase(it);
