@@ -170,6 +170,7 @@ XmlDocument XmlDocument::cloneDocument() const
     copy.resolveExternals = resolveExternals;
     copy.prohibitDTD = prohibitDTD;
     copy.externalsRoot = externalsRoot;
+    copy.preserveWhiteSpace = preserveWhiteSpace;
     copy.data_->selectionNamespaces = data_->selectionNamespaces;
     xmlDocPtr doc = xmlCopyDoc(data_->tree->doc(), 1);
     if (!doc)

@@ -542,6 +542,19 @@ TEST(XmlNodeModel, ClonesAreIndependentCopies)
     EXPECT_THROW(copy.documentElement().appendChild(deep), AutomationError);
 }
 
+TEST(XmlNodeModel, ACloneLoadsWithTheSameSwitches)
+{
+    XmlDocument original;
+    original.preserveWhiteSpace = true;
+    original.setProperty("ProhibitDTD", true);
+    ASSERT_TRUE(original.loadXML("<r/>"));
+
+    XmlDocument copy = original.cloneDocument();
+    ASSERT_TRUE(copy.loadXML("<r>\n  <a/>\n</r>"));
+    EXPECT_EQ(copy.documentElement().childNodes().size(), 3u);
+    EXPECT_FALSE(copy.loadXML("<!DOCTYPE r [<!ELEMENT r EMPTY>]><r/>"));
+}
+
 TEST(XmlNodeModel, ReloadingLeavesEarlierHandlesValid)
 {
     XmlDocument doc = model();
