@@ -96,16 +96,22 @@ QObject* requireObject(QObject* object)
     return object;
 }
 
-// The member a call with the empty name stands for.
-QString resolveDefaultMember(const QObject& object, const QString& member)
+// The member a call by that name reaches: the class's default member for the empty name.
+// Empty when the name is empty and the class has no default member.
+QString memberNamed(const QMetaObject& metaObject, const QString& member)
 {
     if (!member.isEmpty())
         return member;
-    const QMetaObject* metaObject = object.metaObject();
-    const int index = metaObject->indexOfClassInfo("DefaultMember");
-    if (index < 0)
+    const int index = metaObject.indexOfClassInfo("DefaultMember");
+    return index < 0 ? QString() : QString::fromUtf8(metaObject.classInfo(index).value());
+}
+
+QString resolveDefaultMember(const QObject& object, const QString& member)
+{
+    const QString name = memberNamed(*object.metaObject(), member);
+    if (name.isEmpty())
         raiseError(ErrMemberNotFound);
-    return QString::fromUtf8(metaObject->classInfo(index).value());
+    return name;
 }
 
 // How well an argument fits a parameter type: 2 exact, 1 convertible, 0 not at all.
@@ -276,13 +282,9 @@ bool hasMember(const QObject* object, const QString& member)
     if (!object)
         return false;
     const QMetaObject* metaObject = object->metaObject();
-    QString name = member;
-    if (name.isEmpty()) {
-        const int index = metaObject->indexOfClassInfo("DefaultMember");
-        if (index < 0)
-            return false;
-        name = QString::fromUtf8(metaObject->classInfo(index).value());
-    }
+    const QString name = memberNamed(*metaObject, member);
+    if (name.isEmpty())
+        return false;
     const MemberLookup& lookup = lookupCache().find(metaObject, name, 0);
     return lookup.anyMethodNamed || lookup.property >= 0;
 }
