@@ -24,6 +24,12 @@ xmlDocPtr newEmptyDocument()
     return xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
 }
 
+detail::XmlLoadOptions loadOptionsOf(const XmlDocument& doc)
+{
+    return {doc.validateOnParse, doc.resolveExternals, doc.prohibitDTD, doc.externalsRoot,
+            doc.preserveWhiteSpace};
+}
+
 } // namespace
 
 namespace detail {
@@ -77,8 +83,7 @@ void XmlDocument::setProperty(const QString& name, const QVariant& value)
 bool XmlDocument::load(const QString& path)
 {
     const bool inUse = data_.use_count() > 1;
-    detail::XmlLoadOptions options{validateOnParse, resolveExternals, prohibitDTD, externalsRoot,
-                                   preserveWhiteSpace};
+    const detail::XmlLoadOptions options = loadOptionsOf(*this);
     detail::XmlParseResult result;
     const QString localPath = detail::localPathOf(path);
     QFile file(localPath);
@@ -105,8 +110,7 @@ bool XmlDocument::load(const QString& path)
 bool XmlDocument::loadXML(const QString& text)
 {
     const bool inUse = data_.use_count() > 1;
-    detail::XmlLoadOptions options{validateOnParse, resolveExternals, prohibitDTD, externalsRoot,
-                                   preserveWhiteSpace};
+    const detail::XmlLoadOptions options = loadOptionsOf(*this);
     const detail::XmlParseResult result = detail::parseXml(text.toUtf8(), {}, true, options);
     data_->replaceTree(result.doc, inUse);
     data_->url.clear();
