@@ -48,11 +48,30 @@ bool isGroupingLevel(const QString& name)
     return name == QLatin1String("specific") || name == QLatin1String("node-extension");
 }
 
-// The grandparent's name under a grouping level, else the parent's.
+// The element that describes a leaf: its parent, or above every grouping level around it
+// (a node-extension may sit inside "specific" or inside another node-extension).
+XmlNode describedElement(const XmlNode& leaf)
+{
+    XmlNode element = leaf.parentNode();
+    while (isGroupingLevel(element.nodeName()))
+        element = element.parentNode();
+    return element;
+}
+
 QString describedElementName(const XmlNode& leaf)
 {
-    const XmlNode parent = leaf.parentNode();
-    return isGroupingLevel(parent.nodeName()) ? parent.parentNode().nodeName() : parent.nodeName();
+    return describedElement(leaf).nodeName();
+}
+
+// Leaves under "specific" lie one folder deeper, in their country's folder.
+bool underCountry(const XmlNode& leaf)
+{
+    const XmlNode described = describedElement(leaf);
+    for (XmlNode node = leaf.parentNode(); !node.isNull() && node != described;
+         node = node.parentNode())
+        if (node.nodeName() == QLatin1String("specific"))
+            return true;
+    return false;
 }
 
 } // namespace
@@ -137,7 +156,7 @@ QString PlacementRules::getFolderFor(const XmlNode& leaf)
                              .arg(parentName, organizationFile_));
             return;
         }
-        if (parentName == QLatin1String("specific"))
+        if (underCountry(leaf))
             folder += QStringLiteral("/?country");
         result = normalizePath(folder) + u'/';
     });
