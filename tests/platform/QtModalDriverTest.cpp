@@ -3,7 +3,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
@@ -193,6 +195,20 @@ TEST(QtModalDriver, PumpHandlesPendingEvents)
     QTimer::singleShot(0, [&] { handled = true; });
     DoEvents();
     EXPECT_TRUE(handled);
+}
+
+TEST(QtModalDriver, ProgramGetsItsArgumentsAsGivenAndReturnsItsExitCode)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // A shell would split, expand or run these; the program must get them unchanged.
+    const QString odd = dir.filePath(QStringLiteral("a b;touch $HOME|* `x`"));
+    const QString plain = dir.filePath(QStringLiteral("plain"));
+    EXPECT_EQ(StartProgram(QStringLiteral("touch"), {odd, plain}, true), 0);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name),
+              (QStringList{QFileInfo(odd).fileName(), QStringLiteral("plain")}));
+
+    EXPECT_EQ(StartProgram(QStringLiteral("false"), {}, true), 1);
 }
 
 TEST(QtModalDriver, ProgramThatCannotStartGivesMinusOne)
