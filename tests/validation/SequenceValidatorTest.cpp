@@ -429,6 +429,22 @@ TEST(SequenceValidator, UnreadableFolderIsAFindingAndTheScanGoesOn)
     EXPECT_TRUE(logLines(harness.logFile()).last().endsWith("ValidateSubmission = False"));
 }
 
+TEST(SequenceValidator, UnreadableDocumentIsReportedNotCompared)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "file permissions do not bind the superuser";
+    SubmissionFixture fixture;
+    fixture.writeValidSequence();
+    const QString document =
+        fixture.sequenceFolder(kSeq) + QStringLiteral("/m2/22-intro/introduction.pdf");
+    ::chmod(QFile::encodeName(document).constData(), 0);
+    EngineHarness harness(MessageHandler::SCORE_INFORMATION);
+    EXPECT_FALSE(harness.engine.ValidateSubmission(fixture.backbone()));
+    ::chmod(QFile::encodeName(document).constData(), 0644);
+    EXPECT_EQ(findings(logLines(harness.logFile())),
+              QStringList({"ERROR:       Unable to open " + document + "."}));
+}
+
 // Removes a folder when a given line is about to be written, so a folder can vanish
 // between being listed and being read.
 struct VanishingLog : ValidationLog {
