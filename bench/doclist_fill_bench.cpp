@@ -126,7 +126,7 @@ void fill(benchmark::State& state, rv::testing::Band band, const QString& subtre
         list.BeginTrans();
         list.Append(QVariant::fromValue(root));
         list.EndTrans();
-        state.counters["listed"] = double(list.ListKeys().size());
+        state.counters["listed"] = double(list.ListKeys().Count());
         state.counters["tree_nodes"] = double(list.theTree()->nodeCount());
 
         state.PauseTiming();

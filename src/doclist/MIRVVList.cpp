@@ -267,12 +267,13 @@ void MIRVVList::HideViews(bool hide)
     }
 }
 
-QStringList MIRVVList::ListKeys() const
+KeyedCollection MIRVVList::ListKeys() const
 {
-    QStringList keys;
-    keys.reserve(theList_->itemCount());
-    for (int i = 0; i < theList_->itemCount(); ++i)
-        keys.append(theList_->itemByIndex(i)->key());
+    KeyedCollection keys;
+    for (int i = 0; i < theList_->itemCount(); ++i) {
+        const QString key = theList_->itemByIndex(i)->key();
+        keys.Add(key, key);
+    }
     return keys;
 }
 

@@ -2,6 +2,7 @@
 
 #include "doclist/DownloadItem.h"
 #include "doclist/ToolbarClicksHandler.h"
+#include "platform/KeyedCollection.h"
 #include "platform/ObjectSafety.h"
 #include "platform/XmlDocument.h"
 
@@ -90,7 +91,8 @@ public:
     Q_INVOKABLE bool IsLifeCycleBand();
     Q_INVOKABLE bool IsSnapShotBand();
     Q_INVOKABLE rv::XmlNode DomNode() const { return domNode_; }
-    Q_INVOKABLE QStringList ListKeys() const;
+    // Every list item's key, in list order, each keyed by itself (the search's candidates).
+    KeyedCollection ListKeys() const;
     XmlNode SelectedLeafXmlNode() const;
     bool NodeExists(const QString& key) const;
     void ClearAll();

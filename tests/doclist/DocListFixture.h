@@ -102,7 +102,16 @@ protected:
         QApplication::processEvents();
     }
 
-    QStringList listKeys() const { return list().ListKeys(); }
+    QStringList listKeys() const
+    {
+        QStringList keys;
+        const KeyedCollection collection = list().ListKeys();
+        for (int i = 1; i <= collection.Count(); ++i) {
+            EXPECT_EQ(collection.KeyAt(i), collection.Item(i).toString());
+            keys << collection.KeyAt(i);
+        }
+        return keys;
+    }
 
     // Every tree node as its key, indented by two blanks per level.
     QStringList treeShape() const
