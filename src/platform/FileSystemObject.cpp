@@ -71,8 +71,14 @@ QStringList entryNames(const QString& folder, EntryKind kind)
             continue;
         const QByteArray full = QFile::encodeName(childPath(folder, name));
         struct stat linkStatus {};
-        if (::lstat(full.constData(), &linkStatus) != 0)
-            continue; // gone since it was listed
+        if (::lstat(full.constData(), &linkStatus) != 0) {
+            if (errno == ENOENT)
+                continue; // gone since it was listed
+            // Anything else (a path too long, an I/O error) must not quietly hide the entry.
+            const int number = errno == ENAMETOOLONG ? ErrPathNotFound : ErrPermissionDenied;
+            ::closedir(dir);
+            raiseForPath(number, childPath(folder, name));
+        }
         if (kind == EntryKind::Folder) {
             if (S_ISDIR(linkStatus.st_mode))
                 names.push_back(name);

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace rv {
@@ -196,6 +197,31 @@ TEST_F(FileSystemObjectTest, UnreadableFolderOrFileRaisesPermissionDeniedNamingI
     EXPECT_EQ(subFolders, ErrPermissionDenied);
     EXPECT_EQ(creating, ErrPermissionDenied);
     EXPECT_EQ(appending, ErrPermissionDenied);
+}
+
+TEST_F(FileSystemObjectTest, EntryThatCannotBeExaminedRaisesInsteadOfBeingLeftOut)
+{
+    // A folder whose own path still fits, holding an entry whose full path is too long.
+    QString deep = temp.path();
+    while (deep.size() + 251 <= 3850) {
+        deep += QLatin1Char('/') + QString(250, QLatin1Char('d'));
+        ASSERT_TRUE(QDir().mkdir(deep));
+    }
+    deep += QLatin1Char('/') + QString(3850 - deep.size() - 1, QLatin1Char('e'));
+    ASSERT_TRUE(QDir().mkdir(deep));
+    const QByteArray childName = QByteArray(255, 'c');
+    const QString original = QDir::currentPath();
+    ASSERT_EQ(::chdir(QFile::encodeName(deep).constData()), 0);
+    ASSERT_EQ(::mkdir(childName.constData(), 0700), 0);
+
+    const FolderEntry folder = fso.GetFolder(deep);
+    const ErrorInfo files = resumeNext([&] { folder.Files(); });
+    const ErrorInfo folders = resumeNext([&] { folder.SubFolders(); });
+
+    EXPECT_EQ(::rmdir(childName.constData()), 0);
+    ASSERT_EQ(::chdir(QFile::encodeName(original).constData()), 0);
+    EXPECT_EQ(files.number, ErrPathNotFound);
+    EXPECT_EQ(folders.number, ErrPathNotFound);
 }
 
 } // namespace
