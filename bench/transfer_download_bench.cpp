@@ -3,11 +3,12 @@
 // run; and pruning plus writing the index of a 10 MB model.
 #include "platform/Currency.h"
 #include "platform/XmlDocument.h"
+#include "support/WidgetBenchmarkMain.h"
 #include "transfer/IndexPruning.h"
 #include "transfer/QueuedEntries.h"
 #include "transfer/frmDownload.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -95,6 +96,9 @@ void DownloadWholeQueue(benchmark::State& state)
         dialog.setProperty("SourceFolder", s.source);
         dialog.setProperty("DOMDocument", QVariant::fromValue(model.documentElement()));
         dialog.setProperty("DownloadList", QVariant::fromValue(s.queue));
+        // Shown, as the user runs it: painting is part of the job's cost.
+        dialog.show();
+        QCoreApplication::processEvents();
         state.ResumeTiming();
         dialog.findChild<QPushButton*>("cmStart")->click();
         state.PauseTiming();
@@ -211,12 +215,7 @@ BENCHMARK(PruneAndWriteIndex10MB)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return rv::runWidgetBenchmarks(argc, argv);
 }
 
 #include "transfer_download_bench.moc"

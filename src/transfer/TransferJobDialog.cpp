@@ -6,6 +6,7 @@
 #include "platform/widgets/ImageList.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -22,6 +23,10 @@ namespace rv {
 namespace {
 
 constexpr int TwipsPerPixel = 15;
+// Painting the job's progress more often than this shows nothing more.
+constexpr int FrameMilliseconds = 40;
+// A document this large takes longer than a frame to copy.
+const Currency SlowRowBytes = Currency::fromUnits(8 * 1024 * 1024);
 const QString CloseTag = QStringLiteral("close");
 const QString CancelTag = QStringLiteral("canclel");
 
@@ -101,6 +106,9 @@ TransferJobDialog::TransferJobDialog(const QString& caption, int collapsedTwips,
     layout->addLayout(buttons);
     layout->addWidget(extendedArea_);
     resize(width(), collapsedHeight_);
+
+    deferredRepaint_.setSingleShot(true);
+    connect(&deferredRepaint_, &QTimer::timeout, this, [this] { repaintDeferred(); });
 }
 
 TransferJobDialog::~TransferJobDialog() = default;
@@ -179,6 +187,7 @@ TransferJobDialog::StepOutcome TransferJobDialog::guarded(const std::function<vo
         const ErrorInfo error = resumeNext(step);
         if (!error)
             return StepOutcome::Done;
+        showJobRow();
         const int answer =
             MsgBox(QStringLiteral("Error occured:\n%1\n\n%2").arg(error.description, details),
                    vbAbortRetryIgnore | vbCritical, QStringLiteral("Error"), this);
@@ -228,20 +237,45 @@ void TransferJobDialog::handleRows(
     double bytesPerStep, const std::function<QString(QObject* entry, const QString& href)>& handle)
 {
     const int rows = rowCount();
+    // The row in hand is selected, scrolled into view and counted on the bar when the window
+    // is painted (see deferRepaint), not once per document.
+    const bool autoScroll = theList->hasAutoScroll();
+    theList->setAutoScroll(false);
+    progressValue_ = Progress->value();
+    QElapsedTimer rowClock;
+    bool slowRows = false;
     for (int i = 0; i < rows; ++i) {
         QObject* entry = rowTag(i);
-        theList->setCurrentItem(row(i));
-        theList->scrollToItem(row(i));
+        jobRow_ = i;
         SetItemStatus(i, QStringLiteral("In progress"));
-        // The row's outcome, progress and count are shown by one pump.
+        const Currency size = sizeOf(entry);
+        // A row that takes longer than a frame shows "In progress" while it runs.
+        if (slowRows || size >= SlowRowBytes)
+            repaintNow();
+        rowClock.start();
         row(i)->setText(2, handle(entry, hrefOf(entry)));
-        advanceProgress(
-            static_cast<qint64>(std::nearbyint(sizeOf(entry).toDouble() / bytesPerStep)));
+        advanceProgress(static_cast<qint64>(std::nearbyint(size.toDouble() / bytesPerStep)));
         showHandledCount(i + 1);
         DoEvents();
+        slowRows = rowClock.elapsed() >= FrameMilliseconds;
         if (!jobRunning_)
             break;
     }
+    theList->setAutoScroll(autoScroll);
+    showJobRow();
+    jobRow_ = -1;
+}
+
+void TransferJobDialog::showJobRow()
+{
+    if (jobRow_ < 0)
+        return;
+    if (QTreeWidgetItem* item = row(jobRow_)) {
+        if (theList->currentItem() != item)
+            theList->setCurrentItem(item);
+        theList->scrollToItem(item);
+    }
+    Progress->setValue(static_cast<int>(progressValue_));
 }
 
 void TransferJobDialog::showPath(QLineEdit* box, const QString& text)
@@ -261,8 +295,8 @@ void TransferJobDialog::showPath(QLineEdit* box, const QString& text)
 
 void TransferJobDialog::advanceProgress(qint64 step)
 {
-    const qint64 value = static_cast<qint64>(Progress->value()) + std::max<qint64>(step, 0);
-    Progress->setValue(static_cast<int>(std::min<qint64>(value, Progress->maximum())));
+    progressValue_ =
+        std::min<qint64>(progressValue_ + std::max<qint64>(step, 0), Progress->maximum());
 }
 
 void TransferJobDialog::showHandledCount(int handled)
@@ -318,6 +352,42 @@ void TransferJobDialog::cmInfoClick()
     }
     resize(width(), extend ? extendedHeight_ : collapsedHeight_);
     theList->setFocus();
+}
+
+bool TransferJobDialog::event(QEvent* event)
+{
+    if (event->type() == QEvent::UpdateRequest && deferRepaint())
+        return true;
+    return QDialog::event(event);
+}
+
+bool TransferJobDialog::deferRepaint()
+{
+    const bool frameDue = !lastRepaint_.isValid() || lastRepaint_.elapsed() >= FrameMilliseconds;
+    if (!loopActive_ || frameDue) {
+        lastRepaint_.start();
+        showJobRow();
+        return false;
+    }
+    // The dirty regions stay with the window until the request at the frame's end.
+    if (!deferredRepaint_.isActive())
+        deferredRepaint_.start(static_cast<int>(FrameMilliseconds - lastRepaint_.elapsed()));
+    return true;
+}
+
+void TransferJobDialog::repaintNow()
+{
+    if (!deferredRepaint_.isActive())
+        return;
+    deferredRepaint_.stop();
+    repaintDeferred();
+}
+
+void TransferJobDialog::repaintDeferred()
+{
+    lastRepaint_.invalidate();
+    QEvent request(QEvent::UpdateRequest);
+    QCoreApplication::sendEvent(this, &request);
 }
 
 void TransferJobDialog::closeEvent(QCloseEvent* event)

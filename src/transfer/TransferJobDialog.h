@@ -4,8 +4,10 @@
 #include "platform/Currency.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QPointer>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -81,11 +83,15 @@ protected:
     void showPath(QLineEdit* box, const QString& text);
     // Progress value + step, kept within the bar's range.
     void advanceProgress(qint64 step);
+    // Selects the row in hand, scrolls it into view and shows the progress; the job loop
+    // leaves that to the next repaint.
+    void showJobRow();
     void showHandledCount(int handled);
     void finishJob();
     // Whether Cancel confirmed also closes the dialog.
     void setCloseOnCancel(bool value) { closeOnCancel_ = value; }
 
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -111,10 +117,21 @@ private:
     void cmInfoClick();
     // Closes now, or once the job loop has returned.
     void requestClose();
+    // While a job runs, repaints at most once a frame: the job pumps messages after every
+    // step, thousands of times a second, and painting each step would cost far more than
+    // the copying. A repaint asked for within a frame is put off to the frame's end.
+    bool deferRepaint();
+    void repaintDeferred();
+    // Paints a put-off repaint at once.
+    void repaintNow();
 
     std::vector<std::shared_ptr<QObject>> rowTags_;
     std::vector<std::pair<QLineEdit*, QString>> pendingPaths_;
     QPointer<QObject> images_;
+    QElapsedTimer lastRepaint_;
+    QTimer deferredRepaint_;
+    int jobRow_ = -1;
+    qint64 progressValue_ = 0;
     int collapsedHeight_;
     int extendedHeight_;
     bool loopActive_ = false;

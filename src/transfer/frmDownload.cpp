@@ -169,6 +169,7 @@ QString frmDownload::CopyFile(const QString& href)
         // Existing util files are left as they are.
         if (dst.contains(QLatin1String("/util/")))
             return QString();
+        showJobRow();
         if (!OverwriteCallBack_->DoOverwrite(dst, this))
             return QStringLiteral("Skipped");
     }

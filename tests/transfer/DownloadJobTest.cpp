@@ -178,6 +178,26 @@ TEST_F(DownloadJob, OverwriteAnswersDecideEachExistingFile)
     }
 }
 
+TEST_F(DownloadJob, TheRowInHandIsSelectedWhenThePromptAsksAndWhenTheJobEnds)
+{
+    writeFile(destination(threeDocs[1].href), "old");
+    ScriptedModalDriver driver;
+    frmDownload dialog;
+    fill(dialog, threeDocs);
+    auto* list = dialog.findChild<QTreeWidget*>("theList");
+    QString selectedAtPrompt;
+    driver.onModal(
+        [&](QDialog& form) {
+            selectedAtPrompt = list->currentItem() ? list->currentItem()->text(0) : "<none>";
+            press("cmNo")(form);
+        },
+        "frmOverwrite");
+    start(dialog);
+    EXPECT_EQ(selectedAtPrompt, "Title 2");
+    EXPECT_EQ(list->currentItem(), list->topLevelItem(2));
+    EXPECT_EQ(list->selectedItems(), QList<QTreeWidgetItem*>{list->topLevelItem(2)});
+}
+
 TEST_F(DownloadJob, ListEntriesOfTheModelAreReadByMemberName)
 {
     ScriptedModalDriver driver;
