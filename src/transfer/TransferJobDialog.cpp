@@ -24,7 +24,7 @@ namespace {
 
 constexpr int TwipsPerPixel = 15;
 // Painting the job's progress more often than this shows nothing more.
-constexpr int FrameMilliseconds = 40;
+constexpr int FrameMilliseconds = 50;
 // A document this large takes longer than a frame to copy.
 const Currency SlowRowBytes = Currency::fromUnits(8 * 1024 * 1024);
 const QString CloseTag = QStringLiteral("close");
@@ -181,7 +181,8 @@ Currency TransferJobDialog::totalSize() const
 }
 
 TransferJobDialog::StepOutcome TransferJobDialog::guarded(const std::function<void()>& step,
-                                                          const QString& details, QString& status)
+                                                          const std::function<QString()>& details,
+                                                          QString& status)
 {
     for (;;) {
         const ErrorInfo error = resumeNext(step);
@@ -189,7 +190,7 @@ TransferJobDialog::StepOutcome TransferJobDialog::guarded(const std::function<vo
             return StepOutcome::Done;
         showJobRow();
         const int answer =
-            MsgBox(QStringLiteral("Error occured:\n%1\n\n%2").arg(error.description, details),
+            MsgBox(QStringLiteral("Error occured:\n%1\n\n%2").arg(error.description, details()),
                    vbAbortRetryIgnore | vbCritical, QStringLiteral("Error"), this);
         if (answer == vbRetry)
             continue;

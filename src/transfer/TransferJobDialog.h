@@ -57,10 +57,11 @@ protected:
     // The sum of the rows' sizes.
     Currency totalSize() const;
 
-    // Runs a step; when it fails shows the error box (details below the error text) until
-    // it succeeds or the user gives up on it. Ignore and Abort leave the error text in
-    // status; Abort also ends the job.
-    StepOutcome guarded(const std::function<void()>& step, const QString& details, QString& status);
+    // Runs a step; when it fails shows the error box (details below the error text, made
+    // only then) until it succeeds or the user gives up on it. Ignore and Abort leave the
+    // error text in status; Abort also ends the job.
+    StepOutcome guarded(const std::function<void()>& step, const std::function<QString()>& details,
+                        QString& status);
 
     // Keeps the image list handed in (an ImageList); rows show its icons by key.
     void setImages(QObject* images);

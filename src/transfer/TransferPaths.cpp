@@ -2,9 +2,32 @@
 
 #include "platform/AutomationError.h"
 
-#include <QRegularExpression>
+#include <QStringTokenizer>
 
 namespace rv {
+
+namespace {
+
+bool isAsciiLetter(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+// "C:..." or "file:...": a letter, then letters, digits, "+", "." or "-", then ":".
+bool startsWithDriveOrScheme(const QString& path)
+{
+    if (path.isEmpty() || !isAsciiLetter(path.front()))
+        return false;
+    for (const QChar c : QStringView(path).mid(1)) {
+        if (c == u':')
+            return true;
+        if (!isAsciiLetter(c) && (c < u'0' || c > u'9') && c != u'+' && c != u'.' && c != u'-')
+            return false;
+    }
+    return false;
+}
+
+} // namespace
 
 QString normalisedRoot(const QString& root)
 {
@@ -29,20 +52,17 @@ bool isWebAddress(const QString& path)
 
 QString checkedRelativePath(const QString& href)
 {
-    QString path = href;
-    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    QString path = withSlashes(href);
     const auto unsafe = [&](const QString& why) {
         return AutomationError(ErrInvalidProcedureCall,
                                QStringLiteral("Unsafe path \"%1\": %2").arg(href, why));
     };
     if (path.trimmed().isEmpty())
         throw unsafe(QStringLiteral("the path is empty"));
-    static const QRegularExpression driveOrScheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
-    if (path.startsWith(QLatin1Char('/')) || driveOrScheme.match(path).hasMatch())
+    if (path.startsWith(QLatin1Char('/')) || startsWithDriveOrScheme(path))
         throw unsafe(QStringLiteral("the path is absolute"));
-    const auto segments = QStringView(path).split(QLatin1Char('/'));
-    for (const auto& segment : segments) {
-        if (segment == QLatin1String(".."))
+    for (const QStringView segment : QStringTokenizer(path, u'/')) {
+        if (segment == u"..")
             throw unsafe(QStringLiteral("the path leaves its folder"));
     }
     return path;

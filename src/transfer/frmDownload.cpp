@@ -132,6 +132,7 @@ void frmDownload::writeIndex(const QString& xml)
     const QString path =
         DestinationFolder_ + checkedRelativePath(*token) + QStringLiteral("/CTOCindex.xml");
     writeIndexFile(path, xml);
+    written_.insert(path);
     DoEvents();
 }
 
@@ -146,26 +147,24 @@ void frmDownload::copyUtilFiles()
 QString frmDownload::CopyFile(const QString& href)
 {
     QString status = QStringLiteral("Downloaded");
-    QString src = SourceFolder_ + withSlashes(href);
-    QString dst = DestinationFolder_ + withSlashes(href);
+    const QString relative = withSlashes(href);
+    const QString src = SourceFolder_ + relative;
+    const QString dst = DestinationFolder_ + relative;
     const auto details = [&] {
         return QStringLiteral("Source: %1\nDestination: %2").arg(src, dst);
     };
 
     // A path that would leave its root fails here, before anything is written.
-    QString relative;
     if (guarded(
             [&] {
                 checkRoots();
-                relative = checkedRelativePath(href);
+                checkedRelativePath(href);
             },
-            details(), status) != StepOutcome::Done)
+            details, status) != StepOutcome::Done)
         return status;
-    src = SourceFolder_ + relative;
-    dst = DestinationFolder_ + relative;
 
     CreateFolderPath(dst);
-    if (isRegularFile(dst)) {
+    if (destinationExists(dst)) {
         // Existing util files are left as they are.
         if (dst.contains(QLatin1String("/util/")))
             return QString();
@@ -183,11 +182,12 @@ QString frmDownload::CopyFile(const QString& href)
                     copyFileReplacing(src, dst);
             } catch (const AutomationError& error) {
                 if (error.number() == ErrPathNotFound)
-                    createdFolders_.remove(dst.left(dst.lastIndexOf(QLatin1Char('/'))));
+                    forgetFolder(dst);
                 throw;
             }
+            written_.insert(dst);
         },
-        details(), status);
+        details, status);
     return status;
 }
 
@@ -203,11 +203,33 @@ void frmDownload::checkRoots() const
 void frmDownload::CreateFolderPath(const QString& path)
 {
     // Most documents share their folder with the one before; make each folder once.
-    const QString folder = path.left(path.lastIndexOf(QLatin1Char('/')));
+    const QString folder = folderOf(path);
     if (createdFolders_.contains(folder))
         return;
-    QDir().mkpath(folder);
+    const bool existed = QFileInfo::exists(folder);
+    if (QDir().mkpath(folder) && !existed)
+        freshFolders_.insert(folder);
     createdFolders_.insert(folder);
+}
+
+void frmDownload::forgetFolder(const QString& path)
+{
+    const QString folder = folderOf(path);
+    createdFolders_.remove(folder);
+    freshFolders_.remove(folder);
+}
+
+bool frmDownload::destinationExists(const QString& path) const
+{
+    // A folder this job made holds nothing but what the job wrote into it.
+    if (freshFolders_.contains(folderOf(path)))
+        return written_.contains(path);
+    return isRegularFile(path);
+}
+
+QString frmDownload::folderOf(const QString& path)
+{
+    return path.left(path.lastIndexOf(QLatin1Char('/')));
 }
 
 void frmDownload::ShowSelectedPaths()

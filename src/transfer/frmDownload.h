@@ -51,6 +51,11 @@ private:
     void checkRoots() const;
     // Makes the folders of a file's path; errors show when the file is written.
     void CreateFolderPath(const QString& path);
+    // Makes the file's folder again next time (it went away).
+    void forgetFolder(const QString& path);
+    // Whether a file is in the way of a copy to path.
+    bool destinationExists(const QString& path) const;
+    static QString folderOf(const QString& path);
     void writeIndex(const QString& xml);
     void copyUtilFiles();
 
@@ -58,6 +63,8 @@ private:
     QueuedListItems QueuedItems_;
     QSet<QString> queuedKeys_;
     QSet<QString> createdFolders_;
+    QSet<QString> freshFolders_; // made by this dialog, so holding only what it wrote
+    QSet<QString> written_;
     XmlNode DocumentCopy_;
     std::unique_ptr<HttpRequest> HttpRequest_;
     std::unique_ptr<CallBackOverwrite> OverwriteCallBack_;

@@ -198,15 +198,15 @@ QString frmPrint::PrintFile(const QString& path)
 {
     QString status = QStringLiteral("Sent to printing host");
     QString target = path;
+    // The local copy once there is one.
+    const auto sourceLine = [&] { return QStringLiteral("Source: ") + target; };
     zzz();
     if (isWebAddress(path)) {
         const QString url = withSlashes(path);
-        if (guarded([&] { target = fetchCopy(url); }, QStringLiteral("Source: ") + path, status) !=
-            StepOutcome::Done)
+        if (guarded([&] { target = fetchCopy(url); }, sourceLine, status) != StepOutcome::Done)
             return status;
     }
-    if (guarded([&] { printWithShell(target); }, QStringLiteral("Source: ") + target, status) !=
-        StepOutcome::Done)
+    if (guarded([&] { printWithShell(target); }, sourceLine, status) != StepOutcome::Done)
         return status;
     DoEvents();
     return status;

@@ -198,6 +198,18 @@ TEST_F(DownloadJob, TheRowInHandIsSelectedWhenThePromptAsksAndWhenTheJobEnds)
     EXPECT_EQ(list->selectedItems(), QList<QTreeWidgetItem*>{list->topLevelItem(2)});
 }
 
+TEST_F(DownloadJob, ADocumentQueuedTwiceIsAskedAboutTheSecondTime)
+{
+    ScriptedModalDriver driver;
+    driver.onModal(press("cmNo"), "frmOverwrite");
+    frmDownload dialog;
+    fill(dialog, {threeDocs[0], {"9", "m1\\eu\\cover.pdf", 100}});
+    start(dialog);
+    EXPECT_EQ(statuses(dialog), (QStringList{"Downloaded", "Skipped"}));
+    ASSERT_EQ(driver.modalForms().size(), 1u);
+    EXPECT_EQ(readFile(destination("m1/eu/cover.pdf")), "content of m1/eu/cover.pdf");
+}
+
 TEST_F(DownloadJob, ListEntriesOfTheModelAreReadByMemberName)
 {
     ScriptedModalDriver driver;
