@@ -34,6 +34,15 @@ bool isDocument(const xmlNode* node)
     return node->type == XML_DOCUMENT_NODE || node->type == XML_HTML_DOCUMENT_NODE;
 }
 
+// A declaration inside a document type. Its document type's tables keep pointing at it and
+// free it with themselves, so it never leaves its place.
+bool isDeclaration(const xmlNode* node)
+{
+    return node->type == XML_ELEMENT_DECL || node->type == XML_ATTRIBUTE_DECL ||
+           node->type == XML_ENTITY_DECL || node->type == XML_NOTATION_NODE ||
+           node->type == XML_NAMESPACE_DECL;
+}
+
 bool isAncestorOrSelf(const xmlNode* candidate, const xmlNode* node)
 {
     for (; node; node = node->parent) {
@@ -314,6 +323,9 @@ XmlNode XmlNode::removeChild(const XmlNode& child)
     if (removed->parent != node || removed->type == XML_ATTRIBUTE_NODE)
         throw AutomationError(ErrInvalidProcedureCall,
                               QStringLiteral("The node to remove is not a child of this node."));
+    if (isDeclaration(removed))
+        throw AutomationError(ErrInvalidProcedureCall,
+                              QStringLiteral("A declaration cannot be removed."));
     XmlTree* tree = XmlTree::of(removed);
     xmlUnlinkNode(removed);
     tree->changed();
@@ -334,7 +346,7 @@ XmlNode XmlNode::appendChild(const XmlNode& child)
     const bool parentTakesChildren =
         node->type == XML_ELEMENT_NODE || isDocument(node) || node->type == XML_DOCUMENT_FRAG_NODE;
     const bool childCanMove = moved->type != XML_ATTRIBUTE_NODE && !isDocument(moved) &&
-                              moved->type != XML_DTD_NODE && moved->type != XML_NAMESPACE_DECL;
+                              moved->type != XML_DTD_NODE && !isDeclaration(moved);
     if (!parentTakesChildren || !childCanMove || isAncestorOrSelf(moved, node))
         throw AutomationError(ErrInvalidProcedureCall,
                               QStringLiteral("This node cannot be inserted here."));

@@ -508,6 +508,32 @@ TEST(XmlNodeModel, RemovedNodesStayUsableAndLeaveTheTree)
     EXPECT_THROW(leaf.appendChild(node), AutomationError); // a node under its own child
 }
 
+TEST(XmlNodeModel, DeclarationsStayInTheirDocumentType)
+{
+    XmlDocument doc;
+    doc.validateOnParse = false;
+    ASSERT_TRUE(doc.loadXML("<!DOCTYPE r [<!ELEMENT r ANY><!ATTLIST r id ID #IMPLIED>"
+                            "<!ENTITY e \"text\">]><r id=\"a\">&e;</r>"));
+    const XmlNode doctype = doc.asNode().firstChild();
+    ASSERT_EQ(doctype.nodeType(), NODE_DOCUMENT_TYPE);
+    const XmlNodeList declarations = doctype.childNodes();
+    ASSERT_EQ(declarations.size(), 3u);
+    // The document type's tables still point at its declarations: taking one out would
+    // free it twice.
+    for (const XmlNode& declaration : declarations) {
+        SCOPED_TRACE(declaration.nodeName().toStdString());
+        XmlNode parent = doctype;
+        EXPECT_THROW(parent.removeChild(declaration), AutomationError);
+        EXPECT_THROW(doc.documentElement().appendChild(declaration), AutomationError);
+    }
+    EXPECT_EQ(doctype.childNodes().size(), 3u);
+    EXPECT_EQ(doc.documentElement().text(), QStringLiteral("text"));
+
+    // The document type as a whole can go.
+    doc.asNode().removeChild(doctype);
+    EXPECT_EQ(doc.asNode().childNodes().size(), 1u);
+}
+
 TEST(XmlNodeModel, ClonesAreIndependentCopies)
 {
     XmlDocument doc = model();
