@@ -15,6 +15,9 @@ namespace rv {
 
 namespace {
 
+// Longest pause without data before a request is given up.
+constexpr int TransferTimeoutMilliseconds = 60000;
+
 int errorNumberForStatus(int status)
 {
     return (status == 404 || status == 410) ? ErrFileNotFound : ErrPermissionDenied;
@@ -40,7 +43,7 @@ void HttpRequest::getToFile(const QString& url, const QString& targetPath)
                               target.errorString());
 
     QNetworkRequest request(address);
-    request.setTransferTimeout(transferTimeout_);
+    request.setTransferTimeout(TransferTimeoutMilliseconds);
     std::unique_ptr<QNetworkReply> reply(manager_->get(request));
 
     bool writeFailed = false;

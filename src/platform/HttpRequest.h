@@ -23,12 +23,8 @@ public:
     // waits; timers and sockets keep running.
     void getToFile(const QString& url, const QString& targetPath);
 
-    // Longest pause without data before the request is given up, in milliseconds.
-    void setTransferTimeout(int milliseconds) { transferTimeout_ = milliseconds; }
-
 private:
     std::unique_ptr<QNetworkAccessManager> manager_;
-    int transferTimeout_ = 60000;
 };
 
 } // namespace rv

@@ -50,8 +50,9 @@ TransferJobDialog::TransferJobDialog(const QString& caption, int collapsedTwips,
     theList->setColumnWidth(0, 320);
     theList->setColumnWidth(1, 90);
     theList->installEventFilter(this);
-    connect(theList, &QTreeWidget::itemClicked, this, [this] { ShowSelectedPaths(); });
-    connect(theList->header(), &QHeaderView::sectionClicked, this, [this] { ShowSelectedPaths(); });
+    connect(theList, &QTreeWidget::itemClicked, this, [this] { showSelectedRowPaths(); });
+    connect(theList->header(), &QHeaderView::sectionClicked, this,
+            [this] { showSelectedRowPaths(); });
 
     Progress = new QProgressBar(this);
     Progress->setObjectName(QStringLiteral("Progress"));
@@ -411,7 +412,7 @@ void TransferJobDialog::reject()
 bool TransferJobDialog::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == theList && event->type() == QEvent::FocusIn)
-        ShowSelectedPaths();
+        showSelectedRowPaths();
     return QDialog::eventFilter(watched, event);
 }
 

@@ -96,7 +96,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    virtual void ShowSelectedPaths() = 0;
+    // Shows the selected row's paths in the extended mode's boxes.
+    virtual void showSelectedRowPaths() = 0;
 
     QString SourceFolder_;
     bool jobRunning_ = false;

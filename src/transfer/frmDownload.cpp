@@ -96,7 +96,7 @@ void frmDownload::CalculateTotalSize()
         TotalSize_ = Currency::fromUnits(1);
 }
 
-void frmDownload::runJob()
+void frmDownload::RunDownload()
 {
     Progress->setRange(0, ProgressMaximum);
     Progress->setValue(0);

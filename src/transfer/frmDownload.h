@@ -40,10 +40,12 @@ public:
     void setDownloadList(const QueuedListItems& items);
 
 protected:
-    void runJob() override;
-    void ShowSelectedPaths() override;
+    void runJob() override { RunDownload(); }
+    void showSelectedRowPaths() override { ShowSelectedPaths(); }
 
 private:
+    void RunDownload();
+    void ShowSelectedPaths();
     QString CopyFile(const QString& href);
     bool IsInDownloadList(const QString& id) const;
     void CalculateTotalSize();

@@ -157,7 +157,7 @@ void frmPrint::zzz()
     } while (clock.elapsed() < shortWaitMs_);
 }
 
-void frmPrint::runJob()
+void frmPrint::RunPrint()
 {
     cmClose->setFocus();
     Progress->setMinimum(0);
@@ -212,7 +212,7 @@ QString frmPrint::PrintFile(const QString& path)
     return status;
 }
 
-void frmPrint::ShowSelectedPaths()
+void frmPrint::ShowSelectedPath()
 {
     const int selected = selectedRow();
     if (selected < 0 || jobRunning_)
@@ -225,7 +225,7 @@ void frmPrint::theList_Click()
     const int selected = selectedRow();
     if (selected < 0)
         return;
-    resumeNext([&] { ShowSelectedPaths(); });
+    resumeNext([&] { ShowSelectedPath(); });
     resumeNext([&] { previewButton_->setEnabled(isPreviewable(hrefOf(rowTag(selected)))); });
 }
 

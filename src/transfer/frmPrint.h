@@ -41,17 +41,18 @@ public:
 
     // How long zzz waits, in milliseconds (about a second unless changed).
     void setShortWait(int milliseconds) { shortWaitMs_ = milliseconds; }
-    Currency progressUnit() const { return ProgressUnit_; }
     bool browserReady() const noexcept { return BrowserReady_; }
 
     // Bytes per progress step for a total size.
     static Currency progressUnitFor(Currency total);
 
 protected:
-    void runJob() override;
-    void ShowSelectedPaths() override;
+    void runJob() override { RunPrint(); }
+    void showSelectedRowPaths() override { ShowSelectedPath(); }
 
 private:
+    void RunPrint();
+    void ShowSelectedPath();
     QObject* ToolbarHandler() { return this; }
     void CalculateTotalSize();
     QString PrintFile(const QString& path);

@@ -50,19 +50,6 @@ protected:
         dialog.setProperty("DownloadList", QVariant::fromValue(queueOf(docs)));
     }
 
-    static QStringList statuses(frmDownload& dialog)
-    {
-        QStringList result;
-        auto* list = dialog.findChild<QTreeWidget*>("theList");
-        for (int i = 0; i < list->topLevelItemCount(); ++i)
-            result.append(list->topLevelItem(i)->text(2));
-        return result;
-    }
-    static void start(frmDownload& dialog) { dialog.findChild<QPushButton*>("cmStart")->click(); }
-    static QString statusLine(frmDownload& dialog)
-    {
-        return dialog.findChild<QLabel*>("txtStatus")->text();
-    }
     static QPushButton* closeButton(frmDownload& dialog)
     {
         return dialog.findChild<QPushButton*>("cmClose");

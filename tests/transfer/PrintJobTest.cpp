@@ -43,14 +43,6 @@ protected:
         dialog.setProperty("SourceFolder", from.isEmpty() ? sandbox.filePath("source") : from);
         dialog.setProperty("DownloadList", QVariant::fromValue(queueOf(docs)));
     }
-    static QStringList statuses(QDialog& dialog)
-    {
-        QStringList result;
-        auto* list = dialog.findChild<QTreeWidget*>("theList");
-        for (int i = 0; i < list->topLevelItemCount(); ++i)
-            result.append(list->topLevelItem(i)->text(2));
-        return result;
-    }
     static QStringList printed(const ScriptedModalDriver& driver)
     {
         QStringList files;
@@ -61,7 +53,6 @@ protected:
         }
         return files;
     }
-    static void start(QDialog& dialog) { dialog.findChild<QPushButton*>("cmStart")->click(); }
     static void select(QDialog& dialog, int row)
     {
         auto* list = dialog.findChild<QTreeWidget*>("theList");
@@ -90,7 +81,7 @@ TEST_F(PrintJob, SendsSupportedTypesToThePrinter)
                            unsupported, "Sent to printing host", "Sent to printing host"}));
     EXPECT_EQ(printed(driver), (QStringList{source("m1/a.pdf"), source("m1/b.TXT"),
                                             source("m1/e.rtf"), source("m1/f.doc")}));
-    EXPECT_EQ(dialog.findChild<QLabel*>("txtStatus")->text(), "Handled 6 of 6");
+    EXPECT_EQ(statusLine(dialog), "Handled 6 of 6");
     auto* progress = dialog.findChild<QProgressBar*>("Progress");
     EXPECT_EQ(progress->maximum(), 210 + 2);
     EXPECT_EQ(progress->value(), progress->maximum());
@@ -163,7 +154,7 @@ TEST_F(PrintJob, FailedPrintCommandShowsTheErrorBox)
         else
             EXPECT_TRUE(got[0].contains("exit code 3")) << got[0].toStdString();
         EXPECT_EQ(got[1] == "In queue", c.secondStillQueued);
-        EXPECT_EQ(dialog.findChild<QLabel*>("txtStatus")->text(), c.line);
+        EXPECT_EQ(statusLine(dialog), c.line);
         EXPECT_EQ(dialog.findChild<QPushButton*>("cmClose")->text(), "&Close");
     }
 }
@@ -234,8 +225,7 @@ TEST_F(PrintJob, CancelConfirmedClosesTheDialogOnceTheRowIsDone)
     EXPECT_TRUE(openRightAfterYes);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(statuses(dialog), (QStringList{"Sent to printing host", "In queue", "In queue"}));
-    EXPECT_EQ(dialog.findChild<QLabel*>("txtStatus")->text(),
-              "Operation was cancelled by the user.");
+    EXPECT_EQ(statusLine(dialog), "Operation was cancelled by the user.");
     EXPECT_EQ(driver.messageBoxes().at(0).title, "Cancel job");
 }
 

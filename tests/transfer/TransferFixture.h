@@ -4,12 +4,16 @@
 #include "platform/XmlDocument.h"
 #include "transfer/QueuedEntries.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QObject>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -42,6 +46,26 @@ inline QueuedListItems queueOf(const std::vector<Doc>& docs)
         items.append({QStringLiteral("L") + doc.id, QStringLiteral("Title ") + doc.id, QString(),
                       QString::number(doc.size), std::make_shared<FakeEntry>(doc.href, doc.size)});
     return items;
+}
+
+// The Status column of a download or print dialog, row by row.
+inline QStringList statuses(QDialog& dialog)
+{
+    QStringList result;
+    auto* list = dialog.findChild<QTreeWidget*>("theList");
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        result.append(list->topLevelItem(i)->text(2));
+    return result;
+}
+
+inline void start(QDialog& dialog)
+{
+    dialog.findChild<QPushButton*>("cmStart")->click();
+}
+
+inline QString statusLine(QDialog& dialog)
+{
+    return dialog.findChild<QLabel*>("txtStatus")->text();
 }
 
 inline void writeFile(const QString& path, const QByteArray& content)
