@@ -62,6 +62,18 @@ KeyedTreeNode* KeyedTreeView::addChild(const QString& parentKey, const QString& 
     return node;
 }
 
+KeyedTreeNode* KeyedTreeView::addChildUnder(KeyedTreeNode* parent, const QString& key,
+                                            const QString& text, const QString& imageKey)
+{
+    if (!parent)
+        raiseError(ErrObjectNotSet, QStringLiteral("Nodes"));
+    if (parent->view() != this)
+        raiseError(ErrElementNotFound, QStringLiteral("Nodes"));
+    KeyedTreeNode* node = createNode(key, text, imageKey);
+    parent->addChild(node);
+    return node;
+}
+
 QList<KeyedTreeNode*> KeyedTreeView::allNodes() const
 {
     QList<KeyedTreeNode*> nodes;

@@ -23,6 +23,10 @@ public:
     KeyedTreeNode* addRoot(const QString& key, const QString& text, const QString& imageKey = {});
     KeyedTreeNode* addChild(const QString& parentKey, const QString& key, const QString& text,
                             const QString& imageKey = {});
+    // The same under a node given by itself, keyed or not; a null parent raises
+    // ErrObjectNotSet, a parent from another view ErrElementNotFound.
+    KeyedTreeNode* addChildUnder(KeyedTreeNode* parent, const QString& key, const QString& text,
+                                 const QString& imageKey = {});
 
     KeyedTreeNode* node(const QString& key) const { return byKey_.value(key); }
     bool contains(const QString& key) const { return byKey_.contains(key); }
