@@ -70,14 +70,22 @@ void checkTargetFolder(const QString& targetPath)
 
 // A hidden name beside the target for the copy in progress, unique within this process
 // (and, with the process id, on the machine).
-QString temporaryNameFor(const QString& targetPath)
+QByteArray temporaryNameFor(const QByteArray& targetPath)
 {
     static QAtomicInteger<quint64> counter;
-    static const QString process = QString::number(::getpid());
-    const qsizetype slash = targetPath.lastIndexOf(QLatin1Char('/'));
-    return targetPath.left(slash + 1) + QLatin1Char('.') + targetPath.mid(slash + 1) +
-           QLatin1Char('.') + process + QLatin1Char('-') + QString::number(++counter) +
-           QStringLiteral(".part");
+    static const QByteArray process = QByteArray::number(::getpid());
+    const qsizetype slash = targetPath.lastIndexOf('/');
+    QByteArray name;
+    name.reserve(targetPath.size() + process.size() + 32);
+    name.append(targetPath.left(slash + 1))
+        .append('.')
+        .append(targetPath.mid(slash + 1))
+        .append('.')
+        .append(process)
+        .append('-')
+        .append(QByteArray::number(++counter))
+        .append(".part");
+    return name;
 }
 
 // Copies the whole of in to out inside the kernel where it can, else through a buffer.
@@ -140,7 +148,8 @@ void copyFileReplacing(const QString& sourcePath, const QString& targetPath)
         throw AutomationError(ErrFileNotFound,
                               QStringLiteral("File not found: %1").arg(sourcePath));
 
-    const QByteArray temporary = QFile::encodeName(temporaryNameFor(targetPath));
+    const QByteArray target = QFile::encodeName(targetPath);
+    const QByteArray temporary = temporaryNameFor(target);
     Descriptor out(::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
                           status.st_mode & 0777));
     if (!out.valid())
@@ -150,8 +159,7 @@ void copyFileReplacing(const QString& sourcePath, const QString& targetPath)
     const bool closed = out.close();
     if (copied && !closed)
         error = errno;
-    if (copied && closed &&
-        ::rename(temporary.constData(), QFile::encodeName(targetPath).constData()) == 0)
+    if (copied && closed && ::rename(temporary.constData(), target.constData()) == 0)
         return;
     if (copied && closed)
         error = errno;

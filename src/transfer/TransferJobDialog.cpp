@@ -24,7 +24,7 @@ namespace {
 
 constexpr int TwipsPerPixel = 15;
 // Painting the job's progress more often than this shows nothing more.
-constexpr int FrameMilliseconds = 50;
+constexpr int FrameMilliseconds = 80;
 // A document this large takes longer than a frame to copy.
 const Currency SlowRowBytes = Currency::fromUnits(8 * 1024 * 1024);
 const QString CloseTag = QStringLiteral("close");
@@ -244,6 +244,7 @@ void TransferJobDialog::handleRows(
     const bool autoScroll = theList->hasAutoScroll();
     theList->setAutoScroll(false);
     progressValue_ = Progress->value();
+    handledRows_ = 0;
     QElapsedTimer rowClock;
     bool slowRows = false;
     for (int i = 0; i < rows; ++i) {
@@ -257,7 +258,7 @@ void TransferJobDialog::handleRows(
         rowClock.start();
         row(i)->setText(2, handle(entry, hrefOf(entry)));
         advanceProgress(static_cast<qint64>(std::nearbyint(size.toDouble() / bytesPerStep)));
-        showHandledCount(i + 1);
+        handledRows_ = i + 1;
         DoEvents();
         slowRows = rowClock.elapsed() >= FrameMilliseconds;
         if (!jobRunning_)
@@ -278,6 +279,9 @@ void TransferJobDialog::showJobRow()
         theList->scrollToItem(item);
     }
     Progress->setValue(static_cast<int>(progressValue_));
+    // Cancel and Abort put their own text there.
+    if (jobRunning_ && handledRows_ > 0)
+        txtStatus->setText(QStringLiteral("Handled %1 of %2").arg(handledRows_).arg(rowCount()));
 }
 
 void TransferJobDialog::showPath(QLineEdit* box, const QString& text)
@@ -299,12 +303,6 @@ void TransferJobDialog::advanceProgress(qint64 step)
 {
     progressValue_ =
         std::min<qint64>(progressValue_ + std::max<qint64>(step, 0), Progress->maximum());
-}
-
-void TransferJobDialog::showHandledCount(int handled)
-{
-    if (jobRunning_)
-        txtStatus->setText(QStringLiteral("Handled %1 of %2").arg(handled).arg(rowCount()));
 }
 
 void TransferJobDialog::finishJob()

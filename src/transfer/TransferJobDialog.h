@@ -84,10 +84,9 @@ protected:
     void showPath(QLineEdit* box, const QString& text);
     // Progress value + step, kept within the bar's range.
     void advanceProgress(qint64 step);
-    // Selects the row in hand, scrolls it into view and shows the progress; the job loop
-    // leaves that to the next repaint.
+    // Selects the row in hand, scrolls it into view and shows the progress and the handled
+    // count; the job loop leaves that to the next repaint.
     void showJobRow();
-    void showHandledCount(int handled);
     void finishJob();
     // Whether Cancel confirmed also closes the dialog.
     void setCloseOnCancel(bool value) { closeOnCancel_ = value; }
@@ -134,6 +133,7 @@ private:
     QTimer deferredRepaint_;
     int jobRow_ = -1;
     qint64 progressValue_ = 0;
+    int handledRows_ = 0;
     int collapsedHeight_;
     int extendedHeight_;
     bool loopActive_ = false;

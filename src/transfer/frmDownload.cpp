@@ -101,6 +101,7 @@ void frmDownload::RunDownload()
     Progress->setRange(0, ProgressMaximum);
     Progress->setValue(0);
     OverwriteCallBack_ = std::make_unique<CallBackOverwrite>();
+    written_.reserve(rowCount());
     CalculateTotalSize();
     theList->setFocus();
 
@@ -163,8 +164,9 @@ QString frmDownload::CopyFile(const QString& href)
             details, status) != StepOutcome::Done)
         return status;
 
-    CreateFolderPath(dst);
-    if (destinationExists(dst)) {
+    // A folder this dialog made holds nothing but what the dialog wrote into it.
+    const bool freshFolder = CreateFolderPath(dst);
+    if (freshFolder ? written_.contains(dst) : isRegularFile(dst)) {
         // Existing util files are left as they are.
         if (dst.contains(QLatin1String("/util/")))
             return QString();
@@ -200,36 +202,28 @@ void frmDownload::checkRoots() const
         throw AutomationError(ErrPathNotFound, QStringLiteral("No destination folder was given"));
 }
 
-void frmDownload::CreateFolderPath(const QString& path)
+bool frmDownload::CreateFolderPath(const QString& path)
 {
     // Most documents share their folder with the one before; make each folder once.
-    const QString folder = folderOf(path);
-    if (createdFolders_.contains(folder))
-        return;
-    const bool existed = QFileInfo::exists(folder);
-    if (QDir().mkpath(folder) && !existed)
-        freshFolders_.insert(folder);
-    createdFolders_.insert(folder);
+    const QStringView folder = QStringView(path).left(path.lastIndexOf(QLatin1Char('/')));
+    if (folder == lastFolder_)
+        return lastFolderFresh_;
+    lastFolder_ = folder.toString();
+    const auto known = folders_.constFind(lastFolder_);
+    if (known != folders_.cend()) {
+        lastFolderFresh_ = *known;
+    } else {
+        const bool existed = QFileInfo::exists(lastFolder_);
+        lastFolderFresh_ = QDir().mkpath(lastFolder_) && !existed;
+        folders_.insert(lastFolder_, lastFolderFresh_);
+    }
+    return lastFolderFresh_;
 }
 
 void frmDownload::forgetFolder(const QString& path)
 {
-    const QString folder = folderOf(path);
-    createdFolders_.remove(folder);
-    freshFolders_.remove(folder);
-}
-
-bool frmDownload::destinationExists(const QString& path) const
-{
-    // A folder this job made holds nothing but what the job wrote into it.
-    if (freshFolders_.contains(folderOf(path)))
-        return written_.contains(path);
-    return isRegularFile(path);
-}
-
-QString frmDownload::folderOf(const QString& path)
-{
-    return path.left(path.lastIndexOf(QLatin1Char('/')));
+    folders_.remove(path.left(path.lastIndexOf(QLatin1Char('/'))));
+    lastFolder_.clear();
 }
 
 void frmDownload::ShowSelectedPaths()

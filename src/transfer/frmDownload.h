@@ -3,6 +3,7 @@
 #include "TransferJobDialog.h"
 #include "platform/XmlDocument.h"
 
+#include <QHash>
 #include <QSet>
 #include <memory>
 
@@ -51,21 +52,20 @@ private:
     void CalculateTotalSize();
     // Raises when the source or destination folder was not given.
     void checkRoots() const;
-    // Makes the folders of a file's path; errors show when the file is written.
-    void CreateFolderPath(const QString& path);
+    // Makes the folders of a file's path; errors show when the file is written. True when
+    // the file's folder is one this dialog made.
+    bool CreateFolderPath(const QString& path);
     // Makes the file's folder again next time (it went away).
     void forgetFolder(const QString& path);
-    // Whether a file is in the way of a copy to path.
-    bool destinationExists(const QString& path) const;
-    static QString folderOf(const QString& path);
     void writeIndex(const QString& xml);
     void copyUtilFiles();
 
     QString DestinationFolder_;
     QueuedListItems QueuedItems_;
     QSet<QString> queuedKeys_;
-    QSet<QString> createdFolders_;
-    QSet<QString> freshFolders_; // made by this dialog, so holding only what it wrote
+    QHash<QString, bool> folders_; // each folder made, and whether it was new
+    QString lastFolder_;
+    bool lastFolderFresh_ = false;
     QSet<QString> written_;
     XmlNode DocumentCopy_;
     std::unique_ptr<HttpRequest> HttpRequest_;
