@@ -51,7 +51,8 @@ private:
     xmlXPathContextPtr xpathContext();
 
     xmlDocPtr doc_;
-    xmlDocPtr scratch_ = nullptr; // stands in as the document of a detached subtree
+    xmlDocPtr scratch_ = nullptr;       // stands in as the document of a detached subtree
+    xmlNodePtr scratchOwner_ = nullptr; // stands in as the element of a lone attribute
     xmlXPathContextPtr xpath_ = nullptr;
     XmlNamespaces namespaces_;
     std::unordered_set<xmlNodePtr> detached_;

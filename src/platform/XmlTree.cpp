@@ -14,22 +14,31 @@ struct XPathObjectDeleter {
 
 // XPath resolves "/" to the context's document. A subtree with no parent gets a stand-in
 // document for the time of one query, so "//leaf" on a copy searches the copy, not the tree
-// it was copied from.
+// it was copied from. An attribute of no element also gets a stand-in element: XPath takes
+// every attribute to have one.
 class BorrowedRoot {
 public:
-    BorrowedRoot(xmlDocPtr standIn, xmlNodePtr top) : standIn_(standIn), top_(top)
+    BorrowedRoot(xmlDocPtr standIn, xmlNodePtr standInOwner, xmlNodePtr top)
+        : standIn_(standIn), standInOwner_(standInOwner), top_(top)
     {
         if (!standIn_)
             return;
-        top_->parent = reinterpret_cast<xmlNodePtr>(standIn_);
-        standIn_->children = top_;
-        standIn_->last = top_;
+        xmlNodePtr below = top_;
+        if (standInOwner_) {
+            top_->parent = standInOwner_;
+            below = standInOwner_;
+        }
+        below->parent = reinterpret_cast<xmlNodePtr>(standIn_);
+        standIn_->children = below;
+        standIn_->last = below;
     }
     ~BorrowedRoot()
     {
         if (!standIn_)
             return;
         top_->parent = nullptr;
+        if (standInOwner_)
+            standInOwner_->parent = nullptr;
         standIn_->children = nullptr;
         standIn_->last = nullptr;
     }
@@ -38,6 +47,7 @@ public:
 
 private:
     xmlDocPtr standIn_;
+    xmlNodePtr standInOwner_;
     xmlNodePtr top_;
 };
 
@@ -57,6 +67,8 @@ XmlTree::~XmlTree()
     // Before the document: freeing a node looks at the document's dictionary and ID table.
     for (xmlNodePtr node : detached_)
         xmlFreeNode(node);
+    if (scratchOwner_)
+        xmlFreeNode(scratchOwner_);
     if (scratch_)
         xmlFreeDoc(scratch_);
     doc_->_private = nullptr;
@@ -124,24 +136,32 @@ std::vector<xmlNodePtr> XmlTree::select(xmlNodePtr context, const QString& expre
     xmlNodePtr top = context;
     while (top->parent)
         top = top->parent;
-    const bool detached = top != reinterpret_cast<xmlNodePtr>(doc_) &&
-                          top->type != XML_ATTRIBUTE_NODE && top->type != XML_DOCUMENT_NODE;
-    if (!detached && top == reinterpret_cast<xmlNodePtr>(doc_)) {
+    const bool attached = top == reinterpret_cast<xmlNodePtr>(doc_);
+    const bool detached = !attached && top->type != XML_DOCUMENT_NODE;
+    const bool loneAttribute = detached && top->type == XML_ATTRIBUTE_NODE;
+    if (attached) {
         if (const auto query = XmlAttributeIndex::parse(expression))
             return index_.lookup(doc_, *query);
     }
     if (detached && !scratch_)
         scratch_ = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
+    if (loneAttribute && !scratchOwner_)
+        scratchOwner_ =
+            xmlNewDocNode(scratch_, nullptr, reinterpret_cast<const xmlChar*>("owner"), nullptr);
 
     const QByteArray utf8 = expression.toUtf8();
     std::unique_ptr<xmlXPathObject, XPathObjectDeleter> result;
     XmlParseError error;
     {
-        BorrowedRoot borrowed(detached ? scratch_ : nullptr, top);
+        BorrowedRoot borrowed(detached ? scratch_ : nullptr,
+                              loneAttribute ? scratchOwner_ : nullptr, top);
         XmlErrorCapture errors;
         xpath->doc = detached ? scratch_ : doc_;
         xpath->node = context;
         result.reset(xmlXPathEval(xmlChars(utf8), xpath));
+        // Document order is worked out from the parents, the stand-ins among them.
+        if (result && result->type == XPATH_NODESET && result->nodesetval)
+            xmlXPathNodeSetSort(result->nodesetval);
         xpath->doc = doc_;
         xpath->node = nullptr;
         error = errors.first();
@@ -160,12 +180,13 @@ std::vector<xmlNodePtr> XmlTree::select(xmlNodePtr context, const QString& expre
     xmlNodeSetPtr set = result->nodesetval;
     if (!set)
         return nodes;
-    xmlXPathNodeSetSort(set);
     nodes.reserve(static_cast<size_t>(set->nodeNr));
     for (int i = 0; i < set->nodeNr; ++i) {
         xmlNodePtr node = set->nodeTab[i];
-        // Namespace nodes are copies owned by the result set; the stand-in is not ours to hand out.
-        if (node->type == XML_NAMESPACE_DECL || node == reinterpret_cast<xmlNodePtr>(scratch_))
+        // Namespace nodes are copies owned by the result set; the stand-ins are not ours to
+        // hand out.
+        if (node->type == XML_NAMESPACE_DECL || node == reinterpret_cast<xmlNodePtr>(scratch_) ||
+            node == scratchOwner_)
             continue;
         nodes.push_back(node);
     }

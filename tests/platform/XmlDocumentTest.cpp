@@ -568,6 +568,57 @@ TEST(XmlNodeModel, ClonesAreIndependentCopies)
     EXPECT_THROW(copy.documentElement().appendChild(deep), AutomationError);
 }
 
+TEST(XmlNodeModel, ACopiedAttributeAnswersQueriesAboutItselfOnly)
+{
+    const XmlDocument doc = model();
+    const XmlNode copy = doc.selectSingleNode("//leaf[@id='a']/@x:href").cloneNode(true);
+    ASSERT_EQ(copy.nodeType(), NODE_ATTRIBUTE);
+    EXPECT_TRUE(copy.parentNode().isNull());
+    EXPECT_EQ(copy.selectSingleNode("."), copy);
+    EXPECT_EQ(copy.selectSingleNode("self::node()").nodeValue(), QStringLiteral("a.pdf"));
+    // It belongs to no element: there is nothing around it, and "/" is not the document.
+    for (const char* expression : {"..", "/", "//node()", "ancestor::node()", "preceding::node()",
+                                   "following::node()", "preceding-sibling::node()", "id('a')"}) {
+        SCOPED_TRACE(expression);
+        EXPECT_TRUE(copy.selectNodes(expression).empty());
+    }
+}
+
+// The top of the tree a node hangs in.
+XmlNode topOf(XmlNode node)
+{
+    while (!node.parentNode().isNull())
+        node = node.parentNode();
+    return node;
+}
+
+TEST(XmlNodeModel, QueriesFromNodesOutOfTheTreeNeverReachTheDocument)
+{
+    XmlDocument doc;
+    doc.validateOnParse = false;
+    ASSERT_TRUE(
+        doc.loadXML("<!DOCTYPE r [<!ENTITY e \"text\">]><r a=\"&e;\"><b>&e;<c/></b>&e;</r>"));
+    XmlNode root = doc.documentElement();
+    const XmlNode attribute = root.selectSingleNode("@a");
+    const XmlNode replacedValue = attribute.firstChild();
+    root.setAttribute("a", "new");
+    const XmlNode removed = root.removeChild(root.selectSingleNode("b"));
+    const XmlNode removedReference = root.removeChild(root.firstChild());
+    const XmlNode copiedAttribute = attribute.cloneNode(true);
+
+    const XmlNode contexts[] = {replacedValue, removed, removed.firstChild(), removedReference,
+                                copiedAttribute};
+    for (const XmlNode& context : contexts) {
+        for (const char* expression :
+             {"ancestor::node()", "ancestor-or-self::node()", "preceding::node()",
+              "following::node()", "descendant-or-self::node()", "//node()", "/", ".."}) {
+            SCOPED_TRACE(context.nodeName().toStdString() + " " + expression);
+            for (const XmlNode& found : context.selectNodes(expression))
+                EXPECT_FALSE(topOf(found) == doc.asNode()) << found.xml().toStdString();
+        }
+    }
+}
+
 TEST(XmlNodeModel, ACloneLoadsWithTheSameSwitches)
 {
     XmlDocument original;
