@@ -1,15 +1,14 @@
 #include "HttpRequest.h"
 
 #include "AutomationError.h"
+#include "SafeFileCopy.h"
 
-#include <QDir>
 #include <QEventLoop>
-#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
 #include <QUrl>
+#include <cerrno>
 
 namespace rv {
 
@@ -36,35 +35,30 @@ void HttpRequest::getToFile(const QString& url, const QString& targetPath)
         throw AutomationError(ErrInvalidProcedureCall,
                               QStringLiteral("Invalid address: %1").arg(url));
 
-    QSaveFile target(targetPath);
-    if (!target.open(QIODevice::WriteOnly))
-        throw AutomationError(QFileInfo(targetPath).absoluteDir().exists() ? ErrPermissionDenied
-                                                                           : ErrPathNotFound,
-                              target.errorString());
+    // Made before the request, so a missing folder fails without a request.
+    ReplacingFile target(targetPath);
 
     QNetworkRequest request(address);
     request.setTransferTimeout(TransferTimeoutMilliseconds);
     std::unique_ptr<QNetworkReply> reply(manager_->get(request));
 
-    bool writeFailed = false;
-    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), [&] {
-        const QByteArray chunk = reply->readAll();
-        if (!writeFailed && target.write(chunk) != chunk.size())
-            writeFailed = true;
-    });
+    int writeError = 0;
+    const auto keep = [&](const QByteArray& chunk) {
+        if (writeError == 0 && !target.write(chunk.constData(), chunk.size()))
+            writeError = errno != 0 ? errno : EIO;
+    };
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(),
+                     [&] { keep(reply->readAll()); });
     if (!reply->isFinished()) {
         QEventLoop loop;
         QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
-    const QByteArray rest = reply->readAll();
-    if (!writeFailed && target.write(rest) != rest.size())
-        writeFailed = true;
+    keep(reply->readAll());
 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const bool isHttp = address.scheme().startsWith(QLatin1String("http"), Qt::CaseInsensitive);
     if (isHttp && status != 0 && (status < 200 || status > 299)) {
-        target.cancelWriting();
         const QString reason =
             reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
         throw AutomationError(errorNumberForStatus(status),
@@ -73,12 +67,9 @@ void HttpRequest::getToFile(const QString& url, const QString& targetPath)
                                   .arg(reason.isEmpty() ? QStringLiteral("(no reason)") : reason)
                                   .trimmed());
     }
-    if (reply->error() != QNetworkReply::NoError) {
-        target.cancelWriting();
+    if (reply->error() != QNetworkReply::NoError)
         throw AutomationError(ErrPathNotFound, reply->errorString());
-    }
-    if (writeFailed || !target.commit())
-        throw AutomationError(ErrPermissionDenied, target.errorString());
+    target.commit(writeError);
 }
 
 } // namespace rv

@@ -89,12 +89,13 @@ QByteArray temporaryNameFor(const QByteArray& targetPath)
 }
 
 // Copies the whole of in to out inside the kernel where it can, else through a buffer.
-bool copyContent(int in, int out, off_t size)
+bool copyContent(int in, ReplacingFile& out, off_t size)
 {
     off_t left = size;
     bool kernelCopy = true;
     while (left > 0 && kernelCopy) {
-        const ssize_t copied = ::copy_file_range(in, nullptr, out, nullptr, size_t(left), 0);
+        const ssize_t copied =
+            ::copy_file_range(in, nullptr, out.descriptor(), nullptr, size_t(left), 0);
         if (copied > 0) {
             left -= copied;
             continue;
@@ -119,15 +120,8 @@ bool copyContent(int in, int out, off_t size)
                 continue;
             return false;
         }
-        for (ssize_t written = 0; written < got;) {
-            const ssize_t put = ::write(out, buffer + written, size_t(got - written));
-            if (put < 0) {
-                if (errno == EINTR)
-                    continue;
-                return false;
-            }
-            written += put;
-        }
+        if (!out.write(buffer, got))
+            return false;
     }
 }
 
@@ -139,6 +133,54 @@ bool isRegularFile(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
+ReplacingFile::ReplacingFile(const QString& targetPath, unsigned mode)
+    : targetPath_(targetPath), target_(QFile::encodeName(targetPath)),
+      temporary_(temporaryNameFor(target_))
+{
+    fd_ = ::open(temporary_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd_ < 0)
+        raiseTargetError(targetPath_, errno);
+}
+
+ReplacingFile::~ReplacingFile()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    if (!committed_)
+        ::unlink(temporary_.constData());
+}
+
+bool ReplacingFile::write(const char* data, qsizetype size)
+{
+    while (size > 0) {
+        const ssize_t put = ::write(fd_, data, size_t(size));
+        if (put < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += put;
+        size -= put;
+    }
+    return true;
+}
+
+void ReplacingFile::commit(int error)
+{
+    const int fd = fd_;
+    fd_ = -1;
+    // A close can report a write that failed late.
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && ::rename(temporary_.constData(), target_.constData()) == 0) {
+        committed_ = true;
+        return;
+    }
+    if (error == 0)
+        error = errno;
+    raiseTargetError(targetPath_, error);
+}
+
 void copyFileReplacing(const QString& sourcePath, const QString& targetPath)
 {
     const QByteArray source = QFile::encodeName(sourcePath);
@@ -148,23 +190,9 @@ void copyFileReplacing(const QString& sourcePath, const QString& targetPath)
         throw AutomationError(ErrFileNotFound,
                               QStringLiteral("File not found: %1").arg(sourcePath));
 
-    const QByteArray target = QFile::encodeName(targetPath);
-    const QByteArray temporary = temporaryNameFor(target);
-    Descriptor out(::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                          status.st_mode & 0777));
-    if (!out.valid())
-        raiseTargetError(targetPath, errno);
-    const bool copied = copyContent(in.get(), out.get(), status.st_size);
-    int error = errno;
-    const bool closed = out.close();
-    if (copied && !closed)
-        error = errno;
-    if (copied && closed && ::rename(temporary.constData(), target.constData()) == 0)
-        return;
-    if (copied && closed)
-        error = errno;
-    ::unlink(temporary.constData());
-    raiseTargetError(targetPath, error);
+    ReplacingFile target(targetPath, status.st_mode & 0777);
+    const bool copied = copyContent(in.get(), target, status.st_size);
+    target.commit(copied ? 0 : (errno != 0 ? errno : EIO));
 }
 
 void writeFileReplacing(const QString& targetPath, const QByteArray& content)

@@ -13,6 +13,34 @@ namespace rv {
 // rename fails.
 void copyFileReplacing(const QString& sourcePath, const QString& targetPath);
 
+// A file written under a hidden temporary name beside its target and renamed over the
+// target by commit(); dropped without a commit it is removed and the target stays as it
+// was. Nothing is synced to disk: the rename only makes the content appear whole.
+class ReplacingFile {
+public:
+    // Raises AutomationError 76 when the target's folder is missing, 70 when the file
+    // cannot be made there. mode: permission bits, less the process's mask.
+    explicit ReplacingFile(const QString& targetPath, unsigned mode = 0666);
+    ~ReplacingFile();
+    ReplacingFile(const ReplacingFile&) = delete;
+    ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+    int descriptor() const noexcept { return fd_; }
+    // False when the data could not all be written.
+    bool write(const char* data, qsizetype size);
+    // Closes the file and puts it in the target's place; raises AutomationError 70 when
+    // that fails (the target then stays as it was). error: an errno already met while
+    // writing, which fails the commit.
+    void commit(int error = 0);
+
+private:
+    QString targetPath_;
+    QByteArray target_;
+    QByteArray temporary_;
+    int fd_ = -1;
+    bool committed_ = false;
+};
+
 // True when the path names a regular file (or a link to one); one status query.
 bool isRegularFile(const QString& path);
 

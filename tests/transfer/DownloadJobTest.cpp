@@ -507,5 +507,36 @@ TEST_F(DownloadJob, SelectingARowShowsItsPathsUntilAJobHasRun)
     EXPECT_EQ(info->text(), ">>");
 }
 
+TEST_F(DownloadJob, AfterAJobRowsShowTheirPathsOnlyIfItWasCancelled)
+{
+    const struct {
+        const char* name;
+        bool cancel;
+        const char* shownAfterClick; // relative to the source folder
+    } cases[] = {{"ran to its end", false, "m3/quality.pdf"},
+                 {"cancelled", true, "m1/eu/cover.pdf"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(destination()).removeRecursively();
+        ScriptedModalDriver driver;
+        frmDownload dialog;
+        fill(dialog, threeDocs);
+        dialog.findChild<QPushButton*>("cmInfo")->click();
+        if (c.cancel) {
+            // Cancelled while the last row is in hand: the job has shown every path.
+            for (int pump = 0; pump < 5; ++pump)
+                driver.onPump([] {});
+            driver.onPump([&] { closeButton(dialog)->click(); });
+            driver.answerMessageBox(vbYes);
+        }
+        start(dialog);
+        EXPECT_EQ(dialog.jobRunning(), !c.cancel);
+        auto* list = dialog.findChild<QTreeWidget*>("theList");
+        list->setCurrentItem(list->topLevelItem(0));
+        emit list->itemClicked(list->topLevelItem(0), 0);
+        EXPECT_EQ(dialog.findChild<QLineEdit*>("txtTarget")->text(), source(c.shownAfterClick));
+    }
+}
+
 } // namespace
 } // namespace rv::test

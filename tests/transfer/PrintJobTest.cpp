@@ -247,6 +247,24 @@ TEST_F(PrintJob, SelectedRowShowsItsPathAndTheTypesThatCanBePreviewed)
     EXPECT_EQ(dialog.findChild<QLineEdit*>("txtTarget")->text(), "http://server/base/m1/c.html");
 }
 
+TEST_F(PrintJob, AfterACompleteRunRowsSetThePreviewButtonButNotThePath)
+{
+    ScriptedModalDriver driver;
+    frmPrint dialog;
+    fill(dialog, {{"1", "m1/a.pdf", 1}, {"2", "m1/b.xls", 1}});
+    dialog.findChild<QPushButton*>("cmInfo")->click();
+    start(dialog);
+    auto* target = dialog.findChild<QLineEdit*>("txtTarget");
+    EXPECT_EQ(target->text(), source("m1/b.xls"));
+    auto* preview = dialog.findChild<QAction*>("PreviewSelectedItem");
+    select(dialog, 0);
+    EXPECT_TRUE(preview->isEnabled());
+    select(dialog, 1);
+    EXPECT_FALSE(preview->isEnabled());
+    select(dialog, 0);
+    EXPECT_EQ(target->text(), source("m1/b.xls"));
+}
+
 TEST_F(PrintJob, PdfPreviewShowsTheDocumentInItsOwnDialog)
 {
     writePdf(source("m1/a.pdf"));
