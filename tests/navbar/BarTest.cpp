@@ -1,0 +1,283 @@
+#include "BarFixture.h"
+#include "navbar/SimpleSelector.h"
+#include "platform/AutomationError.h"
+#include "support/ScriptedModalDriver.h"
+#include "support/TemporaryRegistry.h"
+
+#include "platform/RegistryStore.h"
+#include "shared/RegistrySettings.h"
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace rv::testing {
+namespace {
+
+TEST_F(BarTest, TheRoleDecidesWhetherSubsetToSubmitExists)
+{
+    struct Case {
+        QString role;
+        bool setFirst;
+        int bands;
+    };
+    const Case cases[] = {
+        {"Sponsor2-3", true, 7}, {"Sponsor1-3", true, 7},  {"sponsor1-3", true, 6},
+        {"Reviewer", true, 6},   {"Sponsor1-3", false, 6},
+    };
+    for (const Case& c : cases) {
+        MirvBar page;
+        if (c.setFirst)
+            page.CurrentUser(c.role);
+        callByName(&page, "DataObject", {QVariant()});
+        page.CurrentUser(c.role);
+        EXPECT_EQ(getByName(&page, "BandsCount").toInt(), c.bands) << c.role.toStdString();
+        page.Dispose();
+    }
+}
+
+TEST_F(BarTest, BandsFollowTheTableAndFormARing)
+{
+    build("Sponsor2-3");
+    const QStringList order{"SnapShotBand",     "LifeCycleBand", "RevisionsBand",
+                            "DownloadListBand", "PrintListBand", "SelectedListBand",
+                            "SearchListBand"};
+    const QStringList captions{"Snap Shot",     "Life Cycle",    "Revisions",
+                               "Download List", "Printing List", "Subset to Submit",
+                               "Search Results"};
+    MirvBand* each = band("SnapShot");
+    for (int i = 0; i < order.size(); ++i) {
+        EXPECT_EQ(each->objectName(), order[i]);
+        EXPECT_EQ(getByName(each, "caption").toString(), captions[i]);
+        EXPECT_EQ(each->NextBand()->PreviousBand(), each);
+        EXPECT_EQ(each->owner(), bar.get());
+        EXPECT_EQ(each->AllowDrop(), i >= 3 && i <= 5) << i;
+        EXPECT_EQ(each->Combos(), i == 0) << i;
+        EXPECT_EQ(each->Ctoc()->isListView(), i >= 3) << i;
+        each = each->NextBand();
+    }
+    EXPECT_EQ(each, band("SnapShot"));
+    EXPECT_EQ(activeName(), "SnapShotBand");
+    EXPECT_TRUE(band("SnapShot")->Expanded());
+    EXPECT_EQ(listener.activated, QStringList{"SnapShotBand"});
+}
+
+TEST_F(BarTest, ActivationIsReportedOnceTheListenerIsSet)
+{
+    setByName(bar.get(), "Listener", variantFromObject(&listener));
+    callByName(bar.get(), "InitProperties");
+    EXPECT_EQ(listener.activated, QStringList{"SnapShotBand"});
+    EXPECT_EQ(objectFromVariant(getByName(bar.get(), "ActiveBand")), band("SnapShot"));
+    // A listener without the member changes nothing.
+    QObject silent;
+    setByName(bar.get(), "Listener", variantFromObject(&silent));
+    clickOn(band("revisions")->ImageOpen());
+    EXPECT_EQ(activeName(), "RevisionsBand");
+}
+
+TEST_F(BarTest, TheModelFillsTheListsAndTheSelector)
+{
+    build();
+    EXPECT_EQ(keysOf(*band("SnapShot")->Ctoc()), (QStringList{"Ld1", "Lxd1"}));
+    EXPECT_EQ(keysOf(*band("revisions")->Ctoc()), QStringList{"Lr1"});
+    EXPECT_TRUE(keysOf(*band("DownloadList")->Ctoc()).isEmpty());
+    EXPECT_EQ(band("SnapShot")->SelectorControl()->comboModule()->count(), 2);
+    EXPECT_EQ(host.prePathArgs.size(), 0);
+    // A second model refills the lists without creating bands again.
+    callByName(bar.get(), "MirvNode", {QVariant::fromValue(doc)});
+    EXPECT_EQ(bar->BandsCount(), 6);
+}
+
+TEST_F(BarTest, TracedMembersWriteTheirLines)
+{
+    callByName(bar.get(), "InitProperties");
+    const QStringList first = traceLines();
+    EXPECT_EQ(first.first(), "ENTRY: MirvBar.InitProperties");
+    EXPECT_EQ(first.last(), "EXIT: MirvBar.InitProperties");
+    EXPECT_EQ(first.count("ENTRY: MirvBar.CreateBand"), 6);
+    EXPECT_TRUE(first.contains("ENTRY: MirvBar.SearchList"));
+    EXPECT_FALSE(first.contains("ENTRY: MirvBar.SnapShot"));
+
+    // Initialised already: the lines, and nothing created.
+    callByName(bar.get(), "DataObject", {QVariant()});
+    EXPECT_EQ(traceLines().mid(first.size()),
+              (QStringList{"ENTRY: MirvBar.InitProperties", "EXIT: MirvBar.InitProperties"}));
+    callByName(bar.get(), "DownloadList");
+    EXPECT_EQ(traceLines().mid(first.size() + 2),
+              (QStringList{"ENTRY: MirvBar.DownloadList", "EXIT: MirvBar.DownloadList"}));
+}
+
+TEST_F(BarTest, SourceObjectNeedsTheBands)
+{
+    try {
+        callByName(bar.get(), "SourceObject", {variantFromObject(&host)});
+        FAIL() << "no error";
+    } catch (const AutomationError& error) {
+        EXPECT_EQ(error.number(), ErrObjectNotSet);
+    }
+    EXPECT_THROW(callByName(bar.get(), "SnapShot"), AutomationError);
+    EXPECT_TRUE(bar->findChildren<MirvBand*>().isEmpty());
+}
+
+TEST_F(BarTest, SelectedLeafXmlFollowsTheActiveBand)
+{
+    EXPECT_FALSE(getByName(bar.get(), "SelectedLeafXML").isValid());
+    build();
+    EXPECT_FALSE(getByName(bar.get(), "SelectedLeafXML").isValid());
+    selectInSnapShot("d1");
+    const QVariant leaf = getByName(bar.get(), "SelectedLeafXML");
+    ASSERT_TRUE(leaf.canConvert<XmlNode>());
+    EXPECT_EQ(leaf.value<XmlNode>().attributeText("id"), "d1");
+}
+
+TEST_F(BarTest, LifeCycleButtonsFollowTheSelection)
+{
+    build();
+    MirvBand* lifeCycle = band("LifeCycle");
+    struct Step {
+        const char* what;
+        bool openShown;
+    };
+    bar->TimerEnabled_Timer();
+    EXPECT_FALSE(lifeCycle->ImageOpen()->isVisibleTo(lifeCycle)) << "nothing selected";
+    selectInSnapShot("d1");
+    bar->TimerEnabled_Timer();
+    EXPECT_TRUE(lifeCycle->ImageOpen()->isVisibleTo(lifeCycle)) << "a document selected";
+    EXPECT_FALSE(lifeCycle->ImageClose()->isVisibleTo(lifeCycle));
+    band("SnapShot")->Ctoc()->theTree()->setSelectedNode(nullptr);
+    bar->TimerEnabled_Timer();
+    EXPECT_FALSE(lifeCycle->ImageOpen()->isVisibleTo(lifeCycle)) << "selection gone";
+    clickOn(band("DownloadList")->ImageOpen());
+    bar->TimerEnabled_Timer();
+    EXPECT_FALSE(lifeCycle->ImageOpen()->isVisibleTo(lifeCycle)) << "another band";
+}
+
+TEST_F(BarTest, CtrlDigitsOpenBands)
+{
+    build();
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        const char* opened; // "" when the active band stays
+    };
+    const Case cases[] = {
+        {Qt::Key_3, Qt::ControlModifier, "RevisionsBand"},
+        {Qt::Key_2, Qt::ControlModifier, ""}, // Revisions active
+        {Qt::Key_4, Qt::ControlModifier, "DownloadListBand"},
+        {Qt::Key_5, Qt::ControlModifier, "PrintListBand"},
+        {Qt::Key_6, Qt::ControlModifier, "SearchListBand"},
+        {Qt::Key_1, Qt::ControlModifier | Qt::ShiftModifier, ""},
+        {Qt::Key_1, Qt::ControlModifier | Qt::KeypadModifier, ""},
+        {Qt::Key_1, Qt::NoModifier, ""},
+        {Qt::Key_7, Qt::ControlModifier, ""},
+        {Qt::Key_1, Qt::ControlModifier, "SnapShotBand"},
+        {Qt::Key_2, Qt::ControlModifier, ""}, // Snap Shot without a selection
+    };
+    QString expected = activeName();
+    for (const Case& c : cases) {
+        QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers);
+        QApplication::sendEvent(bar.get(), &press);
+        if (*c.opened)
+            expected = c.opened;
+        EXPECT_EQ(activeName(), expected) << c.key << " " << c.modifiers.toInt();
+        EXPECT_TRUE(bar->ActiveBand()->Expanded());
+    }
+    const QStringList lines = traceLines();
+    EXPECT_EQ(lines.count("ENTRY: MirvBar.UserControl_KeyDown"), int(std::size(cases)));
+    // Ctrl+2 opens Life Cycle once Snap Shot has a selection; the keys keep the previous band.
+    selectInSnapShot("d1");
+    QKeyEvent two(QEvent::KeyPress, Qt::Key_2, Qt::ControlModifier);
+    QApplication::sendEvent(bar.get(), &two);
+    EXPECT_EQ(activeName(), "LifeCycleBand");
+    EXPECT_EQ(bar->PreviousBand(), nullptr);
+}
+
+TEST_F(BarTest, DisposeBreaksEveryLink)
+{
+    build();
+    QPointer<MirvBand> snapShot = band("SnapShot");
+    callByName(bar.get(), "Dispose");
+    EXPECT_EQ(getByName(bar.get(), "BandsCount").toInt(), 0);
+    EXPECT_EQ(bar->ActiveBand(), nullptr);
+    EXPECT_EQ(bar->Listener(), nullptr);
+    EXPECT_FALSE(bar->TimerEnabled()->isActive());
+    for (MirvBand* each : bar->findChildren<MirvBand*>()) {
+        EXPECT_EQ(each->owner(), nullptr);
+        EXPECT_EQ(each->NextBand(), nullptr);
+        EXPECT_EQ(each->PreviousBand(), nullptr);
+    }
+    // Not initialised again; the getters have no collection to add to.
+    callByName(bar.get(), "InitProperties");
+    EXPECT_EQ(bar->BandsCount(), 0);
+    EXPECT_THROW(callByName(bar.get(), "SnapShot"), AutomationError);
+    callByName(bar.get(), "MirvNode", {QVariant::fromValue(doc)});
+    bar.reset();
+    EXPECT_TRUE(snapShot.isNull());
+}
+
+class FavoritesFromBarTest : public BarTest {
+protected:
+    void SetUp() override
+    {
+        BarTest::SetUp();
+        for (const char* stamp : {"a", "b"}) {
+            const QString key = QString("Favorites\\jdoe\\") + stamp;
+            SetRegString(HKEY_CURRENT_USER, key, "Title", QString("Doc ") + stamp);
+            SetRegString(HKEY_CURRENT_USER, key, "Href", QString("0002/") + stamp + ".pdf");
+            SetRegString(HKEY_CURRENT_USER, key, "Application", "app");
+        }
+    }
+    QString show(short index, ScriptedModalDriver::FormAction action)
+    {
+        driver.onModal(std::move(action), "frmFavorites");
+        callByName(bar.get(), "setActiveIndexForFavoritesWindow", {index});
+        return callByName(bar.get(), "ShowFavoritesWindow",
+                          {QVariant::fromValue(doc.selectSingleNode("//leaf")), user, "app"})
+            .toString();
+    }
+
+    TemporaryRegistry registry;
+    ScriptedModalDriver driver;
+    QString user = "jdoe";
+};
+
+TEST_F(FavoritesFromBarTest, TheChosenEntryComesBackAsText)
+{
+    auto click = [](const char* button) {
+        return [button](QDialog& form) {
+            auto& favorites = static_cast<frmFavorites&>(form);
+            QPushButton* target =
+                QString(button) == "display" ? favorites.cmDisplay() : favorites.cmClose();
+            favorites.TimerEnabled_Timer();
+            target->click();
+            if (favorites.isVisible()) // Display without a selected entry stays open
+                favorites.cmClose()->click();
+        };
+    };
+    EXPECT_EQ(show(-1, click("close")), "");
+    EXPECT_EQ(show(2, click("display")), "0002/b.pdf<*>app");
+    // Nothing pre-selected by 0 or -1: Display has nothing to hand back.
+    EXPECT_EQ(show(0, click("display")), "");
+    EXPECT_EQ(show(1,
+                   [](QDialog& form) {
+                       auto& favorites = static_cast<frmFavorites&>(form);
+                       QTreeWidget* list = favorites.theList();
+                       const QPoint pos = list->visualItemRect(list->topLevelItem(0)).center();
+                       for (QEvent::Type type :
+                            {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                             QEvent::MouseButtonDblClick}) {
+                           QMouseEvent event(type, QPointF(pos),
+                                             list->viewport()->mapToGlobal(QPointF(pos)),
+                                             Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier);
+                           QApplication::sendEvent(list->viewport(), &event);
+                       }
+                   }),
+              "0002/a.pdf<*>app<*>1");
+    EXPECT_EQ(user, "jdoe");
+    EXPECT_EQ(driver.modalForms().front().owner, bar.get());
+    EXPECT_EQ(traceLines().first(), "ENTRY: MirvBar.ShowFavoritesWindow");
+}
+
+} // namespace
+} // namespace rv::testing
