@@ -34,8 +34,9 @@ TEST_F(BandTest, ClosingTheOpenBandOpensTheNext)
         EXPECT_EQ(activeName(), c.opened) << c.selected;
         EXPECT_FALSE(band("SnapShot")->Expanded());
         EXPECT_EQ(bar->PreviousBand(), band("SnapShot"));
-        if (QString(c.opened) == "LifeCycleBand")
+        if (QString(c.opened) == "LifeCycleBand") {
             EXPECT_EQ(keysOf(*band("LifeCycle")->Ctoc()), c.lifeCycleKeys) << c.selected;
+        }
     }
 }
 
@@ -92,8 +93,9 @@ TEST_F(BandTest, OnlyListBandsTakeDrops)
                                  Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(onto, &over);
             EXPECT_EQ(over.isAccepted(), takes) << getter;
-            if (takes)
+            if (takes) {
                 EXPECT_EQ(over.dropAction(), Qt::CopyAction);
+            }
         }
         const QStringList before = keysOf(*target->Ctoc());
         // Outside a real drag the drop is handed to the title bar's handler directly.
