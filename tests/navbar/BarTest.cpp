@@ -193,6 +193,26 @@ TEST_F(BarTest, CtrlDigitsOpenBands)
     EXPECT_EQ(bar->PreviousBand(), nullptr);
 }
 
+TEST_F(BarTest, KeysPressedInAListReachTheBar)
+{
+    build();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_3, Qt::ControlModifier);
+    QApplication::sendEvent(band("SnapShot")->Ctoc()->theTree(), &press);
+    EXPECT_EQ(activeName(), "RevisionsBand");
+}
+
+TEST_F(BarTest, TheOpenBandFollowsTheBarsHeight)
+{
+    callByName(bar.get(), "InitProperties");
+    EXPECT_TRUE(bar->TimerEnabled()->isActive());
+    const int title = MirvBand::titleHeightTwips() / 15;
+    bar->show(); // a hidden widget hears of its new size only when shown
+    bar->resize(300, 900);
+    EXPECT_EQ(getByName(bar.get(), "BarHeight").toInt(), 900 * 15);
+    EXPECT_EQ(band("SnapShot")->height(), 900 - 5 * title);
+    EXPECT_EQ(band("LifeCycle")->height(), title);
+}
+
 TEST_F(BarTest, DisposeBreaksEveryLink)
 {
     build();
