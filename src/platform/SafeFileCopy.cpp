@@ -68,6 +68,21 @@ void checkTargetFolder(const QString& targetPath)
                               QStringLiteral("A folder is in the way: %1").arg(targetPath));
 }
 
+// Whether a file can be named through its descriptor ("/proc/self/fd/N").
+bool processFdsVisible()
+{
+    static const bool visible = ::access("/proc/self/fd", X_OK) == 0;
+    return visible;
+}
+
+QByteArray folderOf(const QByteArray& path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
+}
+
 // A hidden name beside the target for the copy in progress, unique within this process
 // (and, with the process id, on the machine).
 QByteArray temporaryNameFor(const QByteArray& targetPath)
@@ -134,9 +149,17 @@ bool isRegularFile(const QString& path)
 }
 
 ReplacingFile::ReplacingFile(const QString& targetPath, unsigned mode)
-    : targetPath_(targetPath), target_(QFile::encodeName(targetPath)),
-      temporary_(temporaryNameFor(target_))
+    : targetPath_(targetPath), target_(QFile::encodeName(targetPath))
 {
+    // An unnamed file in the target's folder needs no name of its own until it is whole.
+    if (processFdsVisible()) {
+        fd_ = ::open(folderOf(target_).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+        if (fd_ >= 0)
+            return;
+        if (errno == ENOENT || errno == ENOTDIR)
+            raiseTargetError(targetPath_, errno);
+    }
+    temporary_ = temporaryNameFor(target_);
     fd_ = ::open(temporary_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd_ < 0)
         raiseTargetError(targetPath_, errno);
@@ -146,7 +169,7 @@ ReplacingFile::~ReplacingFile()
 {
     if (fd_ >= 0)
         ::close(fd_);
-    if (!committed_)
+    if (!committed_ && !temporary_.isEmpty())
         ::unlink(temporary_.constData());
 }
 
@@ -167,18 +190,40 @@ bool ReplacingFile::write(const char* data, qsizetype size)
 
 void ReplacingFile::commit(int error)
 {
-    const int fd = fd_;
-    fd_ = -1;
-    // A close can report a write that failed late.
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
-    if (error == 0 && ::rename(temporary_.constData(), target_.constData()) == 0) {
-        committed_ = true;
-        return;
+    if (temporary_.isEmpty()) {
+        if (error == 0)
+            error = linkInPlace();
+        ::close(fd_);
+        fd_ = -1;
+    } else {
+        // A close can report a write that failed late.
+        if (::close(fd_) != 0 && error == 0)
+            error = errno;
+        fd_ = -1;
+        if (error == 0 && ::rename(temporary_.constData(), target_.constData()) != 0)
+            error = errno;
     }
-    if (error == 0)
-        error = errno;
-    raiseTargetError(targetPath_, error);
+    if (error != 0)
+        raiseTargetError(targetPath_, error);
+    committed_ = true;
+}
+
+int ReplacingFile::linkInPlace()
+{
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd_);
+    if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, target_.constData(), AT_SYMLINK_FOLLOW) == 0)
+        return 0;
+    if (errno != EEXIST)
+        return errno;
+    // The target exists: name the file beside it, then put it in the target's place.
+    temporary_ = temporaryNameFor(target_);
+    if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, temporary_.constData(), AT_SYMLINK_FOLLOW) !=
+        0) {
+        const int error = errno;
+        temporary_.clear();
+        return error;
+    }
+    return ::rename(temporary_.constData(), target_.constData()) == 0 ? 0 : errno;
 }
 
 void copyFileReplacing(const QString& sourcePath, const QString& targetPath)

@@ -13,9 +13,10 @@ namespace rv {
 // rename fails.
 void copyFileReplacing(const QString& sourcePath, const QString& targetPath);
 
-// A file written under a hidden temporary name beside its target and renamed over the
-// target by commit(); dropped without a commit it is removed and the target stays as it
-// was. Nothing is synced to disk: the rename only makes the content appear whole.
+// A file written as a temporary file in its target's folder (unnamed where the file system
+// allows, else under a hidden name) and put in the target's place by commit(); dropped
+// without a commit it is removed and the target stays as it was. Nothing is synced to
+// disk: the placement only makes the content appear whole.
 class ReplacingFile {
 public:
     // Raises AutomationError 76 when the target's folder is missing, 70 when the file
@@ -34,9 +35,13 @@ public:
     void commit(int error = 0);
 
 private:
+    // Names the unnamed file as the target, or beside it and renamed over an existing one;
+    // returns 0 or the errno.
+    int linkInPlace();
+
     QString targetPath_;
     QByteArray target_;
-    QByteArray temporary_;
+    QByteArray temporary_; // empty while the file has no name
     int fd_ = -1;
     bool committed_ = false;
 };

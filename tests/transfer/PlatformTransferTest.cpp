@@ -100,6 +100,36 @@ TEST(SafeFileCopy, SourceEqualToTargetIsNotEmptied)
     EXPECT_EQ(filesIn(dir.path()), QStringList{"same.pdf"});
 }
 
+TEST(ReplacingFile, AppearsWholeOnCommitAndNotAtAllWithout)
+{
+    const struct {
+        const char* name;
+        bool oldTarget;
+        bool commit;
+        QByteArray expected;
+    } cases[] = {
+        {"new, committed", false, true, "new"},
+        {"new, dropped", false, false, "<missing>"},
+        {"replacing, committed", true, true, "new"},
+        {"replacing, dropped", true, false, "old"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        if (c.oldTarget)
+            writeFile(dir.filePath("a.pdf"), "old");
+        {
+            ReplacingFile file(dir.filePath("a.pdf"));
+            ASSERT_TRUE(file.write("new", 3));
+            EXPECT_EQ(readFile(dir.filePath("a.pdf")), c.oldTarget ? "old" : "<missing>");
+            if (c.commit)
+                file.commit();
+        }
+        EXPECT_EQ(readFile(dir.filePath("a.pdf")), c.expected);
+        EXPECT_EQ(filesIn(dir.path()).size(), c.expected == "<missing>" ? 0 : 1);
+    }
+}
+
 TEST(HttpRequest, BodyOfASuccessfulGetBecomesTheFile)
 {
     QTemporaryDir served, out;
