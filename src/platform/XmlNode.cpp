@@ -222,8 +222,8 @@ XmlNodeList XmlNode::childNodes() const
 {
     const xmlNodePtr node = asXml(node_);
     XmlNodeList children;
-    if (node->type == XML_ENTITY_REF_NODE)
-        return children; // its children belong to the entity declaration
+    if (node->type == XML_ENTITY_REF_NODE || node->type == XML_ENTITY_DECL)
+        return children; // the declaration's content belongs to the document type
     for (xmlNodePtr child = node->children; child; child = child->next)
         children.push_back(XmlNode(doc_, child));
     return children;
@@ -232,7 +232,7 @@ XmlNodeList XmlNode::childNodes() const
 XmlNode XmlNode::firstChild() const
 {
     const xmlNodePtr node = asXml(node_);
-    if (node->type == XML_ENTITY_REF_NODE || !node->children)
+    if (node->type == XML_ENTITY_REF_NODE || node->type == XML_ENTITY_DECL || !node->children)
         return {};
     return XmlNode(doc_, node->children);
 }

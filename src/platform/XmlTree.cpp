@@ -51,6 +51,18 @@ private:
     xmlNodePtr top_;
 };
 
+// A node of the document type: a declaration, or content parsed into an entity declaration,
+// which XPath reaches from an entity reference. The document type owns these; handed out,
+// they could be moved or freed under it.
+bool belongsToDocumentType(const xmlNode* node)
+{
+    for (; node; node = node->parent) {
+        if (node->type == XML_DTD_NODE || node->type == XML_ENTITY_DECL)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 XmlTree::XmlTree(xmlDocPtr doc) : doc_(doc)
@@ -186,7 +198,7 @@ std::vector<xmlNodePtr> XmlTree::select(xmlNodePtr context, const QString& expre
         // Namespace nodes are copies owned by the result set; the stand-ins are not ours to
         // hand out.
         if (node->type == XML_NAMESPACE_DECL || node == reinterpret_cast<xmlNodePtr>(scratch_) ||
-            node == scratchOwner_)
+            node == scratchOwner_ || belongsToDocumentType(node))
             continue;
         nodes.push_back(node);
     }

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace rv {
@@ -617,6 +618,23 @@ TEST(XmlNodeModel, QueriesFromNodesOutOfTheTreeNeverReachTheDocument)
                 EXPECT_FALSE(topOf(found) == doc.asNode()) << found.xml().toStdString();
         }
     }
+}
+
+TEST(XmlNodeModel, TheContentOfEntityDeclarationsIsOutOfReach)
+{
+    XmlDocument doc;
+    doc.validateOnParse = false;
+    ASSERT_TRUE(doc.loadXML("<!DOCTYPE r [<!ENTITY e \"a<b>inside</b>z\">]><r>&e;<t/>&e;</r>"));
+    EXPECT_EQ(doc.documentElement().text(), QStringLiteral("ainsidezainsidez"));
+    const XmlNodeList inTheTree = doc.selectNodes("//node()");
+    const XmlNode t = doc.selectSingleNode("//t");
+    // XPath's libxml2 walks into the declaration behind an entity reference; what it finds
+    // there belongs to the document type and must not be handed out to be moved or freed.
+    for (const XmlNode& found : t.selectNodes("preceding::node()"))
+        EXPECT_NE(std::find(inTheTree.begin(), inTheTree.end(), found), inTheTree.end())
+            << found.xml().toStdString();
+    for (const XmlNode& declaration : doc.asNode().firstChild().childNodes())
+        EXPECT_TRUE(declaration.childNodes().empty()) << declaration.xml().toStdString();
 }
 
 TEST(XmlNodeModel, ACloneLoadsWithTheSameSwitches)
