@@ -6,9 +6,6 @@
 
 namespace rv {
 
-namespace {
-
-// attributes.getNamedItem(name).nodeTypedValue: a missing attribute is no object.
 QString requiredAttribute(const XmlNode& element, const QString& name)
 {
     const std::optional<QString> value = element.attribute(name);
@@ -16,6 +13,8 @@ QString requiredAttribute(const XmlNode& element, const QString& name)
         raiseError(ErrObjectNotSet);
     return *value;
 }
+
+namespace {
 
 Currency currencyFromText(const QString& text)
 {

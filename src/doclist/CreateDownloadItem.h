@@ -14,6 +14,9 @@ inline QString noParentMarker()
     return QString(QChar(0));
 }
 
+// attributes.getNamedItem(name).nodeTypedValue: a missing attribute is no object (91).
+QString requiredAttribute(const XmlNode& element, const QString& name);
+
 // Builds the record of a model element: a folder for "node", a document for anything else.
 // A folder element missing an attribute raises (91); a document keeps what it could read.
 // The revisions flag keeps top headings as parents (only the Revisions band shows them).

@@ -5,6 +5,7 @@
 #include "platform/KeyedCollection.h"
 #include "platform/ObjectSafety.h"
 #include "platform/XmlDocument.h"
+#include "search/ISearchDelegate.h"
 
 #include <QObject>
 #include <QPointer>
@@ -21,6 +22,8 @@ namespace rv {
 // The folder a download goes into below the chosen one: the base's last segment and "/".
 QString downloadFolderSegment(const QString& base);
 
+class frmAdvancedSearch;
+class frmBasicSearch;
 class ImageList;
 class KeyedItemView;
 class KeyedListItem;
@@ -35,7 +38,10 @@ class ToolBar;
 // and as a folder tree, with a toolbar of commands and a status line. It learns which band
 // it sits in only by asking its container (parent) for owner and the owner's band members
 // by name, and reaches the page's host object only by member name.
-class MIRVVList : public QWidget, public IToolbarClicksHandler, public ObjectSafety {
+class MIRVVList : public QWidget,
+                  public IToolbarClicksHandler,
+                  public ObjectSafety,
+                  public ISearchDelegate {
     Q_OBJECT
     Q_PROPERTY(bool firstNodeFlag READ firstNodeFlag WRITE setFirstNodeFlag)
     Q_PROPERTY(QString XPathOfSelectedItem READ XPathOfSelectedItem)
@@ -71,6 +77,15 @@ public:
     Q_INVOKABLE void EnsureVisibleLeaf(const QString& ID);
     Q_INVOKABLE void SelectModule(const QString& ID);
     Q_INVOKABLE void SelectDocument(const QString& ID);
+    // The basic search dialog (and from it the advanced one); True when a search ran.
+    Q_INVOKABLE bool ShowSearchWindow();
+    // The basic search's worker, called by name by the progress dialog.
+    Q_INVOKABLE void BasicSearchHandler(QObject* sender, QObject* methodData);
+
+    // --- as the search dialogs' delegate ---
+    void ProceedWithBasicSearch(QObject* from) override;
+    void ProceedWithAdvancedSearch(QObject* from) override;
+    void AdvancedSearchRequired() override;
 
     // --- the commands ---
     Q_INVOKABLE void SwitchToListView() override;
@@ -180,6 +195,13 @@ private:
     void openPrintDialog(const QString& source);
     void removeListItemsWithoutTreeNode(const QSet<QString>& removedKeys);
 
+    // Searching.
+    long DocumentContainsPhrase(const QString& href, const QString& phrase);
+    void showSearchHits(const KeyedCollection& contentHits, const KeyedCollection& titleHits);
+    void finishSearch();
+    void expandSearchResults();
+    void runAdvancedSearch(frmAdvancedSearch& form);
+
     // Stored document element and page objects.
     XmlNode domNode_;
     QString bonePath_;
@@ -191,6 +213,9 @@ private:
     bool listView_ = true;
     QString entryTextPrefix_;
     QString lastSearchPhrase_;
+    long hitCounter_ = 0;
+    bool searchDone_ = false;
+    QPointer<frmBasicSearch> basicSearchForm_;
     bool firstNodeFlag_ = false;
 
     // User interaction state. The item pointers are compared, never followed.

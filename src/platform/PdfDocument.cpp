@@ -33,4 +33,16 @@ QImage PdfDocument::renderPage(int index, double dotsPerInch) const
     return page ? page->renderToImage(dotsPerInch, dotsPerInch) : QImage();
 }
 
+bool PdfDocument::containsText(const QString& phrase) const
+{
+    if (!document_)
+        return false;
+    for (int index = 0; index < document_->numPages(); ++index) {
+        const std::unique_ptr<Poppler::Page> page = document_->page(index);
+        if (page && page->text(QRectF()).simplified().toLower().contains(phrase))
+            return true;
+    }
+    return false;
+}
+
 } // namespace rv

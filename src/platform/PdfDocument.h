@@ -24,6 +24,9 @@ public:
     int pageCount() const;
     // The page (0-based) at the given resolution; a null image when it cannot be drawn.
     QImage renderPage(int index, double dotsPerInch) const;
+    // Whether the text of some page, lower-cased and with every run of white space read
+    // as one blank, contains the phrase (given in lower case with single blanks).
+    bool containsText(const QString& phrase) const;
 
 private:
     std::unique_ptr<Poppler::Document> document_;

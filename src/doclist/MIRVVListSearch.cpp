@@ -1,0 +1,310 @@
+#include "MIRVVList.h"
+
+#include "doclist/CreateDownloadItem.h"
+#include "platform/AutomationError.h"
+#include "platform/Dispatch.h"
+#include "platform/ModalSeam.h"
+#include "platform/PdfDocument.h"
+#include "platform/widgets/KeyedListItem.h"
+#include "platform/widgets/KeyedListView.h"
+#include "platform/widgets/KeyedTreeView.h"
+#include "search/AOVCriteria.h"
+#include "search/NumericText.h"
+#include "search/ResultSets.h"
+#include "search/RtfText.h"
+#include "search/ToggleAndOr.h"
+#include "search/frmAdvancedSearch.h"
+#include "search/frmBasicSearch.h"
+#include "search/frmSlowOperation.h"
+#include "shared/StartupTables.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <memory>
+
+namespace rv {
+namespace {
+
+// Every element (suffix "//*") or every document (suffix "//leaf") below module i.
+QString moduleXPath(int i, const QString& below)
+{
+    return QStringLiteral("/mirv/lifecycle/node[@token=\"%1\"]%2").arg(ModuleFolderNames[i], below);
+}
+
+// The search text in lower case, trimmed, with single blanks between the words.
+QString searchPhrase(const QString& text)
+{
+    QString phrase = text.toLower().trimmed();
+    while (phrase.contains(QLatin1String("  ")))
+        phrase.replace(QLatin1String("  "), QLatin1String(" "));
+    return phrase;
+}
+
+int checkedModuleCount(const std::function<QCheckBox*(int)>& box)
+{
+    int count = 0;
+    for (int i = 1; i <= 5; ++i)
+        count += box(i)->isChecked() ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+bool MIRVVList::ShowSearchWindow()
+{
+    searchDone_ = false;
+    auto form = std::make_unique<frmBasicSearch>(this);
+    basicSearchForm_ = form.get();
+    form->SearchDelegate = this;
+    resumeNext([&] { DoEvents(); });
+    resumeNext([&] { ShowModal(*form, this); });
+    basicSearchForm_ = nullptr;
+    return searchDone_;
+}
+
+void MIRVVList::ProceedWithBasicSearch(QObject* from)
+{
+    frmSlowOperation progress(this);
+    resumeNext(
+        [&] { progress.StartIterations(this, QStringLiteral("BasicSearchHandler"), this, from); });
+    if (auto* form = qobject_cast<frmBasicSearch*>(from))
+        form->Unload();
+}
+
+void MIRVVList::BasicSearchHandler(QObject* sender, QObject* methodData)
+{
+    hitCounter_ = 0;
+    auto* progress = dynamic_cast<ISlowOperationPresentation*>(sender);
+    auto* form = qobject_cast<frmBasicSearch*>(methodData);
+    KeyedCollection titleHits;
+    KeyedCollection contentHits;
+
+    // Setting up: failures here are passed over.
+    resumeNext([&] { HideViews(true); });
+    resumeNext([&] { DoEvents(); });
+    int modules = 0;
+    int mask = 0;
+    bool titles = false;
+    bool content = false;
+    resumeNext([&] { modules = checkedModuleCount([&](int i) { return form->chkModule(i); }); });
+    for (int i = 1; i <= 3; ++i) {
+        resumeNext([&] {
+            if (form->chkSubmissionType(i)->isChecked())
+                mask |= form->chkSubmissionType(i)->property("Tag").toString().toInt();
+        });
+    }
+    resumeNext([&] {
+        titles = form->chkMetadata()->isChecked();
+        content = form->chkContent()->isChecked();
+    });
+    long long candidates = 0;
+    if (modules < 5) {
+        for (int i = 1; i <= 5; ++i) {
+            resumeNext([&] {
+                if (form->chkModule(i)->isChecked())
+                    candidates += static_cast<long long>(
+                        domNode_.selectNodes(moduleXPath(i, QStringLiteral("//leaf"))).size());
+            });
+        }
+    } else {
+        resumeNext([&] {
+            candidates = static_cast<long long>(
+                domNode_.selectNodes(QStringLiteral("/mirv/lifecycle//leaf")).size());
+        });
+    }
+    QString phrase;
+    resumeNext([&] { phrase = searchPhrase(form->txtPattern()->text()); });
+    lastSearchPhrase_ = phrase;
+
+    // From here a failure, Cancel or Stop ends the run.
+    const ErrorInfo failure = resumeNext([&] {
+        if (!progress || !form)
+            raiseError(ErrObjectNotSet);
+        progress->SetTotalCount(
+            Currency::fromUnits(candidates * ((content ? 1 : 0) + (titles ? 1 : 0))));
+        const QString host = getByName(sourceObj_, QStringLiteral("host")).toString();
+        if (host.isEmpty()) {
+            for (int i = 1; i <= 5; ++i) {
+                if (!form->chkModule(i)->isChecked())
+                    continue;
+                for (const XmlNode& leaf :
+                     domNode_.selectNodes(moduleXPath(i, QStringLiteral("//leaf")))) {
+                    const QString id = requiredAttribute(leaf, QStringLiteral("id"));
+                    progress->Idle();
+                    const std::optional<qint32> subType =
+                        longValue(requiredAttribute(leaf, QStringLiteral("subType")));
+                    if (!subType)
+                        raiseError(13);
+                    if ((*subType & mask) < 1)
+                        continue;
+                    if (titles) {
+                        const QString title = requiredAttribute(leaf, QStringLiteral("title"));
+                        if ((title.toLower().contains(phrase) || phrase == QLatin1String("*")) &&
+                            !titleHits.Exists(id)) {
+                            titleHits.Add(id, id);
+                            ++hitCounter_;
+                        }
+                        progress->SetCurrentCount(Currency::fromUnits(1));
+                    }
+                    progress->Idle();
+                    if (content) {
+                        const QString href = requiredAttribute(leaf, QStringLiteral("href"));
+                        if (DocumentContainsPhrase(href, phrase) >= 1 && !contentHits.Exists(id)) {
+                            contentHits.Add(id, id);
+                            ++hitCounter_;
+                        }
+                        progress->SetCurrentCount(Currency::fromUnits(1));
+                    }
+                    progress->SetInfo(QString::number(hitCounter_));
+                    progress->Idle();
+                }
+            }
+        }
+        showSearchHits(contentHits, titleHits);
+        finishSearch();
+    });
+    if (!failure)
+        return;
+
+    resumeNext([&] { DoEvents(); });
+    if (failure.number == ErrStopPressed) {
+        resumeNext([&] {
+            showSearchHits(contentHits, titleHits);
+            finishSearch();
+        });
+    }
+    resumeNext([&] { EndTrans(); });
+}
+
+long MIRVVList::DocumentContainsPhrase(const QString& href, const QString& phrase)
+{
+    long result = 0;
+    resumeNext([&] {
+        DoEvents();
+        DoEvents();
+        const QString type = href.right(3).toLower();
+        const QString path =
+            callByName(sourceObj_, QStringLiteral("prePath"), {1}).toString() + u'/' + href;
+        if (type == QLatin1String("pdf")) {
+            PdfDocument document;
+            result = document.load(path) && document.containsText(phrase) ? 1 : 0;
+            return;
+        }
+        DoEvents();
+        if (type == QLatin1String("rtf"))
+            result = RtfContainsPhrase(path, phrase) ? 1 : 0;
+    });
+    return result;
+}
+
+void MIRVVList::showSearchHits(const KeyedCollection& contentHits, const KeyedCollection& titleHits)
+{
+    Reset();
+    const auto appendHits = [&](const KeyedCollection& hits) {
+        for (int i = 1; i <= hits.Count(); ++i)
+            Append(QStringLiteral("//leaf[@id=\"%1\"]").arg(hits.Item(i).toString()));
+    };
+    entryTextPrefix_ = QStringLiteral("c: ");
+    appendHits(contentHits);
+    entryTextPrefix_ = QStringLiteral("m: ");
+    appendHits(titleHits);
+}
+
+void MIRVVList::finishSearch()
+{
+    RemoveEmptyFolders();
+    if (theList_->itemCount() >= 1)
+        theList_->setSelectedItem(theList_->itemByIndex(0));
+    CalculateStatusString();
+    HideViews(false);
+    expandSearchResults();
+}
+
+void MIRVVList::expandSearchResults()
+{
+    QObject* owner = objectFromVariant(getByName(container(), QStringLiteral("owner")));
+    QObject* band = objectFromVariant(getByName(owner, QStringLiteral("SearchList")));
+    callByName(band, QStringLiteral("Expand"));
+    DoEvents();
+    searchDone_ = true;
+}
+
+void MIRVVList::AdvancedSearchRequired()
+{
+    resumeNext([&] {
+        if (basicSearchForm_)
+            basicSearchForm_->Unload();
+    });
+    resumeNext([&] { DoEvents(); });
+    frmAdvancedSearch form(this);
+    resumeNext([&] { DoEvents(); });
+    form.SearchDelegate = this;
+    resumeNext([&] { ShowModal(form, this); });
+}
+
+void MIRVVList::ProceedWithAdvancedSearch(QObject* from)
+{
+    auto* form = qobject_cast<frmAdvancedSearch*>(from);
+    if (!form)
+        return;
+    // A failing criterion leaves the list as far as it got, never hidden or half-done.
+    const ErrorInfo failure = resumeNext([&] { runAdvancedSearch(*form); });
+    form->Unload();
+    HideViews(false);
+    if (failure)
+        return;
+    lastSearchPhrase_.clear();
+    resumeNext([&] { expandSearchResults(); });
+}
+
+void MIRVVList::runAdvancedSearch(frmAdvancedSearch& form)
+{
+    Reset();
+    HideViews(true);
+    if (domNode_.isNull())
+        return;
+
+    const int modules = checkedModuleCount([&](int i) { return form.chkModule(i); });
+    if (modules < 5) {
+        for (int i = 1; i <= 5; ++i) {
+            if (form.chkModule(i)->isChecked())
+                Append(QVariant::fromValue(
+                    domNode_.selectNodes(moduleXPath(i, QStringLiteral("//*")))));
+        }
+    } else {
+        Append(QVariant::fromValue(domNode_.selectNodes(QStringLiteral("/mirv/lifecycle//*"))));
+    }
+
+    // Strictly left to right: "A or B and C" is "(A or B) and C".
+    KeyedCollection result;
+    for (int i = 0; i < frmAdvancedSearch::kRows; ++i) {
+        const AOVCriteria* row = form.AOVCriterias(i);
+        if (!row->isRowEnabled())
+            continue;
+        KeyedCollection keys = ListKeys();
+        const KeyedCollection& set = row->GetResultsetFrom(theList_, theTree_, keys);
+        if (i > 0 && form.Toggle(i - 1)->Value() == QLatin1String("and"))
+            result = IntersectCollections(&result, &set);
+        else
+            result = UnionCollections(&result, &set);
+    }
+
+    int position = 0;
+    while (position < theList_->itemCount()) {
+        const QString key = theList_->itemByIndex(position)->key();
+        if (CollectionHasKey(&result, key)) {
+            ++position;
+            continue;
+        }
+        // An entry without a tree node still leaves the list.
+        resumeNext([&] { theTree_->removeNode(key); });
+        theList_->removeItem(key);
+    }
+
+    RemoveEmptyFolders();
+    if (theList_->itemCount() >= 1)
+        theList_->setSelectedItem(theList_->itemByIndex(0));
+    CalculateStatusString();
+}
+
+} // namespace rv

@@ -1,0 +1,266 @@
+#include "SearchListFixture.h"
+
+#include "platform/AutomationError.h"
+#include "platform/widgets/ToolBar.h"
+#include "search/RtfText.h"
+#include "search/WarningTip.h"
+#include "search/frmBasicSearch.h"
+#include "support/ScriptedModalDriver.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace rv::testing {
+namespace {
+
+// What the user sets in the basic dialog before pressing Search.
+struct BasicInput {
+    QString text;
+    QList<int> modules{1, 2, 3, 4, 5};
+    QList<int> types{1, 2, 3};
+    bool titles = true;
+    bool content = true;
+};
+
+void fill(frmBasicSearch& form, const BasicInput& input)
+{
+    form.toolModules()->click(QStringLiteral("ClearAllModules"));
+    for (int i : input.modules)
+        form.chkModule(i)->setChecked(true);
+    for (int i : input.types)
+        form.chkSubmissionType(i)->setChecked(true);
+    form.chkMetadata()->setChecked(input.titles);
+    form.chkContent()->setChecked(input.content);
+    form.txtPattern()->setText(input.text);
+}
+
+class BasicSearch : public SearchListTest {
+protected:
+    // Shows the search window, fills the dialog and presses Search; the progress dialog
+    // runs with progressAction (nothing: to its end).
+    bool search(const BasicInput& input, std::function<void(frmSlowOperation&)> progressAction = {})
+    {
+        driver.onModal(
+            [&](QDialog& dialog) {
+                auto& form = static_cast<frmBasicSearch&>(dialog);
+                fill(form, input);
+                form.cmSearch()->click();
+            },
+            QStringLiteral("frmBasicSearch"));
+        driver.onModal(
+            [progressAction](QDialog& dialog) {
+                if (progressAction)
+                    progressAction(static_cast<frmSlowOperation&>(dialog));
+            },
+            QStringLiteral("frmSlowOperation"));
+        return list().ShowSearchWindow();
+    }
+
+    ScriptedModalDriver driver;
+};
+
+TEST_F(BasicSearch, FindsThePhraseInTitlesPdfAndRtfContentsOfTheCheckedModules)
+{
+    // Blanks and capitals do not matter; "QOS.PDF" is read as a PDF; the RTF file's
+    // hidden groups (font table, generator) do not count as its text.
+    EXPECT_TRUE(search({"  STABILITY   Data "}));
+    EXPECT_EQ(entryTexts(), (QStringList{"c: Application Form", "c: Quality   Overall Summary"}));
+    EXPECT_EQ(list().lastSearchPhrase(), "stability data");
+    EXPECT_EQ(band.expands, 1);
+    EXPECT_TRUE(list().theList()->isVisibleTo(&list()));
+    EXPECT_EQ(list().theList()->selectedItem(), list().theList()->itemByIndex(0));
+    // Only documents of the five module nodes are examined, once each.
+    EXPECT_EQ(host.prePathCalls, 4);
+}
+
+TEST_F(BasicSearch, EntriesByRegionTypeAndModule)
+{
+    const struct {
+        BasicInput input;
+        QStringList entries;
+    } table[] = {
+        // A title and content hit is listed once, as a content hit.
+        {{"cover"}, {"c: Cover Letter"}},
+        {{"cover", {1, 2, 3, 4, 5}, {1, 2, 3}, true, false}, {"m: Cover Letter"}},
+        {{"cover", {1, 2, 3, 4, 5}, {1, 2, 3}, false, true}, {"c: Cover Letter"}},
+        // "*" takes every title of the checked modules and types.
+        {{"*", {1, 3}, {1}, true, false}, {"m: Cover Letter", "m: Drug Substance"}},
+        {{"*", {2}, {1, 2, 3}, true, true}, {"m: Quality   Overall Summary"}},
+        // No submission type: nothing matches, yet the search ran.
+        {{"*", {1, 2, 3, 4, 5}, {}, true, true}, {}},
+        {{"form", {2, 3}, {1, 2, 3}, true, true}, {}},
+        {{"caf\u00e9", {1}, {2}, false, true}, {"c: Application Form"}},
+    };
+    for (const auto& entry : table) {
+        band.expands = 0;
+        EXPECT_TRUE(search(entry.input)) << entry.input.text.toStdString();
+        EXPECT_EQ(entryTexts(), entry.entries) << entry.input.text.toStdString();
+        EXPECT_EQ(band.expands, 1);
+    }
+}
+
+TEST_F(BasicSearch, AHostPageExaminesNothingButStillShowsTheEmptyResult)
+{
+    list().Append(QStringLiteral("//leaf[@id=\"c1\"]"));
+    host.hostText = QStringLiteral("remote");
+    EXPECT_TRUE(search({"cover"}));
+    EXPECT_EQ(entryTexts(), QStringList());
+    EXPECT_EQ(host.prePathCalls, 0);
+    EXPECT_EQ(band.expands, 1);
+}
+
+TEST_F(BasicSearch, StopShowsTheHitsSoFar)
+{
+    // Stop while the second document's content is read: its hit still counts.
+    host.onPrePath = [](int call) {
+        if (call == 2)
+            openProgressDialog()->cmStop()->click();
+    };
+    EXPECT_TRUE(search({"stability data", {1, 2, 3, 4, 5}, {1, 2, 3}, false, true}));
+    EXPECT_EQ(entryTexts(), QStringList{"c: Application Form"});
+    EXPECT_EQ(host.prePathCalls, 2);
+    EXPECT_EQ(band.expands, 1);
+}
+
+TEST_F(BasicSearch, CancelAndFailuresLeaveTheListAsItWas)
+{
+    const struct {
+        const char* what;
+        std::function<void()> arrange;
+        std::function<void(frmSlowOperation&)> progressAction;
+    } table[] = {
+        {"cancel", [] {}, [](frmSlowOperation& progress) { progress.cmCancel()->click(); }},
+        {"cancel while reading",
+         [this] { host.onPrePath = [](int) { openProgressDialog()->cmCancel()->click(); }; },
+         {}},
+        {"leaf whose subType is no number",
+         [this] { doc.selectSingleNode("//leaf[@id='a2']").setAttribute("subType", "many"); },
+         {}},
+        {"no host object", [this] { list().SourceObj(nullptr); }, {}},
+    };
+    for (const auto& entry : table) {
+        SCOPED_TRACE(entry.what);
+        list().Reset();
+        list().Append(QStringLiteral("//leaf[@id=\"c1\"]"));
+        entry.arrange();
+        EXPECT_FALSE(search({"cover"}, entry.progressAction));
+        EXPECT_EQ(entryTexts(), QStringList{"Drug Substance"});
+        EXPECT_TRUE(list().theList()->isVisibleTo(&list()));
+        EXPECT_EQ(band.expands, 0);
+        host.onPrePath = nullptr;
+        list().SourceObj(&host);
+    }
+}
+
+TEST_F(BasicSearch, CancelOnTheDialogSearchesNothing)
+{
+    driver.onModal(
+        [](QDialog& dialog) { static_cast<frmBasicSearch&>(dialog).cmCancel()->click(); });
+    EXPECT_FALSE(list().ShowSearchWindow());
+    EXPECT_EQ(host.prePathCalls, 0);
+}
+
+TEST(BasicSearchDialog, ResetChecksEverythingAndTheToolbarSetsModulesRegionsAndTypes)
+{
+    frmBasicSearch form;
+    EXPECT_EQ(form.windowTitle(), "Search");
+    const auto allChecked = [&](bool expected) {
+        for (int i = 1; i <= 5; ++i)
+            EXPECT_EQ(form.chkModule(i)->isChecked(), expected) << i;
+        for (int i = 1; i <= 3; ++i)
+            EXPECT_EQ(form.chkSubmissionType(i)->isChecked(), expected) << i;
+        EXPECT_EQ(form.chkMetadata()->isChecked(), expected);
+        EXPECT_EQ(form.chkContent()->isChecked(), expected);
+    };
+    allChecked(true);
+    form.toolModules()->click(QStringLiteral("ClearAllModules"));
+    allChecked(false);
+    form.toolModules()->click(QStringLiteral("SelectAllModules"));
+    allChecked(true);
+    form.txtPattern()->setText(QStringLiteral("x"));
+    form.ClearAllModules();
+    form.cmReset()->click();
+    allChecked(true);
+    EXPECT_EQ(form.txtPattern()->text(), "");
+    EXPECT_EQ(form.toolModules()->buttonToolTip(QStringLiteral("SelectAllModules")), "Select All");
+    EXPECT_EQ(form.toolModules()->buttonToolTip(QStringLiteral("ClearAllModules")), "Clear All");
+    EXPECT_EQ(form.chkSubmissionType(3)->property("Tag").toString(), "4");
+}
+
+// Records what the dialog asks of its delegate.
+struct RecordingDelegate : ISearchDelegate {
+    void ProceedWithBasicSearch(QObject*) override { calls << "basic"; }
+    void ProceedWithAdvancedSearch(QObject*) override { calls << "advanced"; }
+    void AdvancedSearchRequired() override { calls << "required"; }
+    QStringList calls;
+};
+
+TEST(BasicSearchDialog, SearchWarnsAboutMissingInputInOrderAndKeepsTheDialogOpen)
+{
+    frmBasicSearch form;
+    RecordingDelegate delegate;
+    form.SearchDelegate = &delegate;
+    const struct {
+        std::function<void()> arrange;
+        const char* reason;
+        QPoint at;
+    } table[] = {
+        {[&] { form.txtPattern()->setText(QStringLiteral("   ")); },
+         "Search String should be specified",
+         {16, 48}},
+        {[&] {
+             form.txtPattern()->setText(QStringLiteral("x"));
+             for (int i = 1; i <= 5; ++i)
+                 form.chkModule(i)->setChecked(false);
+         },
+         "At least one module should be selected",
+         {16, 168}},
+        {[&] {
+             form.chkModule(4)->setChecked(true);
+             form.chkMetadata()->setChecked(false);
+             form.chkContent()->setChecked(false);
+         },
+         "At least one region should be selected",
+         {204, 120}},
+    };
+    for (const auto& entry : table) {
+        entry.arrange();
+        form.cmSearch()->click();
+        EXPECT_EQ(form.WarningToolTip()->labWarning()->text(),
+                  "Search currently is impossible:\r\n" + QString::fromLatin1(entry.reason));
+        EXPECT_EQ(form.WarningToolTip()->pos(), entry.at);
+        EXPECT_TRUE(form.WarningToolTip()->isVisibleTo(&form));
+    }
+    EXPECT_TRUE(delegate.calls.isEmpty());
+    // No submission type is needed.
+    form.ClearAllSubmissionTypes();
+    form.chkContent()->setChecked(true);
+    form.cmSearch()->click();
+    form.cmAdvancedSearch()->click();
+    EXPECT_EQ(delegate.calls, (QStringList{"basic", "required"}));
+}
+
+TEST(RtfText, ParagraphsWithoutHiddenGroupsAndWithDecodedCharacters)
+{
+    const struct {
+        const char* rtf;
+        QStringList paragraphs;
+    } table[] = {
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red0;}Hello {\\b bold}\\par World}",
+         {"Hello bold", "World"}},
+        {"{\\rtf1 caf\\'e9 \\'80\\par}", {"caf\u00e9 \u20ac"}},
+        {"{\\rtf1\\uc1 \\u8364?uro \\u-4064?\\par}", {"\u20acuro \uf020"}},
+        {"{\\rtf1{\\*\\unknown hidden}shown \\{x\\}\\\\\\par}", {"shown {x}\\"}},
+        {"{\\rtf1{\\pict\\bin3 {}} a}picture\\line next}", {"picture\u000bnext"}},
+        {"{\\rtf1 unclosed {\\i group", {"unclosed group"}},
+    };
+    for (const auto& entry : table)
+        EXPECT_EQ(rtfParagraphs(entry.rtf), entry.paragraphs) << entry.rtf;
+    EXPECT_THROW(RtfContainsPhrase(QStringLiteral("/nonexistent/x.rtf"), QStringLiteral("x")),
+                 AutomationError);
+}
+
+} // namespace
+} // namespace rv::testing
