@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace rv {
 namespace {
@@ -635,6 +636,88 @@ TEST(XmlNodeModel, TheContentOfEntityDeclarationsIsOutOfReach)
             << found.xml().toStdString();
     for (const XmlNode& declaration : doc.asNode().firstChild().childNodes())
         EXPECT_TRUE(declaration.childNodes().empty()) << declaration.xml().toStdString();
+}
+
+// Edits and queries in random order, from whatever handles earlier steps gave out. Under the
+// sanitizers this finds nodes freed twice or used after a reload; here it only must not crash.
+TEST(XmlNodeModel, RandomEditsAndQueriesKeepEveryHandleUsable)
+{
+    const QString texts[] = {
+        "<!DOCTYPE r [<!ATTLIST r id ID #IMPLIED><!ATTLIST b id ID #IMPLIED>"
+        "<!ENTITY e \"te<b id='k'>x</b>t\"><!ENTITY f \"plain\">]><!--c-->"
+        "<r id='a' z='&f;' xmlns:p='urn:p'><b id='q' p:w='1'>&e;<c/></b>tail<![CDATA[cd]]>"
+        "<p:d/></r><?pi x?>",
+        "<m xmlns:x='urn:x'><s><n id='1'><l id='a' x:h='a.pdf'/><n id='2'><l id='b'/></n></n>"
+        "</s><l id='c'/></m>",
+    };
+    const char* expressions[] = {".",
+                                 "..",
+                                 "ancestor::node()",
+                                 "preceding::node()",
+                                 "//node()",
+                                 "//@*",
+                                 "/",
+                                 "/*",
+                                 "node()",
+                                 "@*",
+                                 "id('a')",
+                                 "//l[@id='a']",
+                                 "descendant-or-self::node()",
+                                 "following-sibling::node()"};
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+        std::mt19937 random(seed);
+        const auto pick = [&](auto size) { return random() % size; };
+        XmlDocument doc;
+        doc.validateOnParse = false;
+        ASSERT_TRUE(doc.loadXML(texts[seed % 2]));
+        std::vector<XmlNode> handles{doc.asNode()};
+        for (int step = 0; step < 300; ++step) {
+            XmlNode a = handles[pick(handles.size())];
+            const XmlNode b = handles[pick(handles.size())];
+            resumeNext([&] {
+                switch (pick(10)) {
+                case 0:
+                    a.removeChild(b);
+                    break;
+                case 1:
+                    a.appendChild(b);
+                    break;
+                case 2:
+                    handles.push_back(a.cloneNode(pick(2) == 0));
+                    break;
+                case 3:
+                    a.setAttribute(pick(2) ? "id" : "p:w", QString::number(pick(5)));
+                    break;
+                case 4:
+                    for (const XmlNode& found :
+                         a.selectNodes(expressions[pick(std::size(expressions))]))
+                        handles.push_back(found);
+                    break;
+                case 5:
+                    for (const XmlNode& child : a.childNodes())
+                        handles.push_back(child);
+                    break;
+                case 6:
+                    (void)(a.xml() + a.text() + a.nodeValue() + a.nodeName());
+                    break;
+                case 7:
+                    if (pick(10) == 0)
+                        doc.loadXML(texts[pick(2)]);
+                    break;
+                case 8:
+                    (void)doc.cloneDocument().xml();
+                    break;
+                default:
+                    if (!a.parentNode().isNull())
+                        handles.push_back(a.parentNode());
+                }
+            });
+            if (handles.size() > 200)
+                handles.erase(handles.begin() + 1, handles.begin() + 100);
+        }
+        for (const XmlNode& handle : handles)
+            (void)handle.xml();
+    }
 }
 
 TEST(XmlNodeModel, ACloneLoadsWithTheSameSwitches)
