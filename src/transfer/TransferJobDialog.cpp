@@ -1,5 +1,6 @@
 #include "TransferJobDialog.h"
 
+#include "TransferPaths.h"
 #include "platform/AutomationError.h"
 #include "platform/Dispatch.h"
 #include "platform/ModalSeam.h"
@@ -113,6 +114,11 @@ TransferJobDialog::TransferJobDialog(const QString& caption, int collapsedTwips,
 }
 
 TransferJobDialog::~TransferJobDialog() = default;
+
+void TransferJobDialog::setSourceFolder(const QString& value)
+{
+    SourceFolder_ = normalisedRoot(value);
+}
 
 void TransferJobDialog::addRow(const QString& key, const QString& text, const QString& iconKey,
                                const QString& sizeText, std::shared_ptr<QObject> tag)

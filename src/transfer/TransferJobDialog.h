@@ -35,6 +35,11 @@ public:
 
     bool jobRunning() const noexcept { return jobRunning_; }
 
+    // The source root (a folder or a base address), stored with "/" and one trailing "/".
+    QString sourceFolder() const { return SourceFolder_; }
+    void setSourceFolder(const QString& value);
+    QObject* imagesList() const { return images_.data(); }
+
 protected:
     // Dialog heights in twips, collapsed and extended.
     TransferJobDialog(const QString& caption, int collapsedTwips, int extendedTwips,
@@ -65,7 +70,6 @@ protected:
 
     // Keeps the image list handed in (an ImageList); rows show its icons by key.
     void setImages(QObject* images);
-    QObject* images() const { return images_.data(); }
     // The image list's icon for a key, or by 0-based position; empty when it has none.
     QIcon imageIcon(const QString& key) const;
     QIcon imageIconAt(int index) const;

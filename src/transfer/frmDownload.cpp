@@ -51,11 +51,6 @@ void frmDownload::setDestinationFolder(const QString& value)
     DestinationFolder_ = normalisedRoot(value);
 }
 
-void frmDownload::setSourceFolder(const QString& value)
-{
-    SourceFolder_ = normalisedRoot(value);
-}
-
 void frmDownload::setDOMDocument(const XmlNode& node)
 {
     if (node.isNull()) {

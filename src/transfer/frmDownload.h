@@ -30,12 +30,9 @@ public:
 
     QString destinationFolder() const { return DestinationFolder_; }
     void setDestinationFolder(const QString& value);
-    QString sourceFolder() const { return SourceFolder_; }
-    void setSourceFolder(const QString& value);
     // The private copy the job prunes; the page's document is never changed.
     XmlNode domDocument() const { return DocumentCopy_; }
     void setDOMDocument(const XmlNode& node);
-    QObject* imagesList() const { return images(); }
     void setImagesList(QObject* images);
     QueuedListItems downloadList() const { return QueuedItems_; }
     void setDownloadList(const QueuedListItems& items);

@@ -95,11 +95,6 @@ frmPrint::~frmPrint()
     DebugTrace(objectName() + QStringLiteral(" was unloaded"));
 }
 
-void frmPrint::setSourceFolder(const QString& value)
-{
-    SourceFolder_ = normalisedRoot(value);
-}
-
 void frmPrint::setImagesList(QObject* images)
 {
     setImages(images);

@@ -26,9 +26,6 @@ public:
     explicit frmPrint(QWidget* parent = nullptr);
     ~frmPrint() override;
 
-    QString sourceFolder() const { return SourceFolder_; }
-    void setSourceFolder(const QString& value);
-    QObject* imagesList() const { return images(); }
     void setImagesList(QObject* images);
     QueuedListItems downloadList() const { return DownloadList_; }
     void setDownloadList(const QueuedListItems& items);
