@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <cmath>
@@ -249,6 +250,12 @@ void TransferJobDialog::handleRows(
     // is painted (see deferRepaint), not once per document.
     const bool autoScroll = theList->hasAutoScroll();
     theList->setAutoScroll(false);
+    // However the loop ends, a job error included, the list is left as the job left it.
+    const auto endOfRows = qScopeGuard([&] {
+        theList->setAutoScroll(autoScroll);
+        showJobRow();
+        jobRow_ = -1;
+    });
     progressValue_ = Progress->value();
     handledRows_ = 0;
     QElapsedTimer rowClock;
@@ -270,9 +277,6 @@ void TransferJobDialog::handleRows(
         if (!jobRunning_)
             break;
     }
-    theList->setAutoScroll(autoScroll);
-    showJobRow();
-    jobRow_ = -1;
 }
 
 void TransferJobDialog::showJobRow()

@@ -101,6 +101,10 @@ void frmPrint::setImagesList(QObject* images)
     theList->headerItem()->setIcon(0, imageIconAt(0));
     theList->headerItem()->setIcon(1, imageIconAt(1));
     theList->headerItem()->setIcon(2, imageIcon(QStringLiteral("net")));
+    // The list's images carry the preview button's "view" image too.
+    const QIcon view = imageIcon(QStringLiteral("view"));
+    if (!view.isNull())
+        previewButton_->setIcon(view);
 }
 
 void frmPrint::setDownloadList(const QueuedListItems& items)

@@ -6,6 +6,7 @@
 #include "support/ScriptedModalDriver.h"
 #include "transfer/frmDownload.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -250,21 +251,51 @@ TEST_F(DownloadJob, MissingDestinationIsAnItemErrorNotTheRootFolder)
     EXPECT_FALSE(QFileInfo::exists("/m1/eu/cover.pdf"));
 }
 
+// An entry that knows its size but not its href.
+class SizeOnlyEntry : public QObject {
+    Q_OBJECT
+public:
+    Q_INVOKABLE rv::Currency GetSize() const { return Currency::fromUnits(5); }
+};
+
 TEST_F(DownloadJob, AJobErrorEndsTheJobWhereItCanBeSeen)
 {
-    ScriptedModalDriver driver;
-    QueuedListItems queue = queueOf({threeDocs[0]});
-    queue.append({"L9", "Not an entry", QString(), "0", std::make_shared<QObject>()});
-    frmDownload dialog;
-    dialog.setProperty("DestinationFolder", destination());
-    dialog.setProperty("SourceFolder", source());
-    dialog.setProperty("DownloadList", QVariant::fromValue(queue));
-    start(dialog);
-    EXPECT_TRUE(statusLine(dialog).startsWith("Error occured: "))
-        << statusLine(dialog).toStdString();
-    EXPECT_EQ(closeButton(dialog)->text(), "&Close");
-    EXPECT_EQ(closeButton(dialog)->property("Tag").toString(), "close");
-    EXPECT_FALSE(dialog.jobRunning());
+    const struct {
+        const char* name;
+        std::function<std::shared_ptr<QObject>()> brokenEntry;
+        QStringList statuses;
+    } cases[] = {
+        {"no size, fails before the rows",
+         [] { return std::make_shared<QObject>(); },
+         {"In queue", "In queue"}},
+        {"no href, fails in its row",
+         [] { return std::make_shared<SizeOnlyEntry>(); },
+         {"Downloaded", "In progress"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedModalDriver driver;
+        QueuedListItems queue = queueOf({threeDocs[0]});
+        queue.append({"L9", "Not an entry", QString(), "0", c.brokenEntry()});
+        frmDownload dialog;
+        dialog.setProperty("DestinationFolder", destination());
+        dialog.setProperty("SourceFolder", source());
+        dialog.setProperty("DownloadList", QVariant::fromValue(queue));
+        start(dialog);
+        EXPECT_TRUE(statusLine(dialog).startsWith("Error occured: "))
+            << statusLine(dialog).toStdString();
+        EXPECT_EQ(statuses(dialog), c.statuses);
+        EXPECT_EQ(closeButton(dialog)->text(), "&Close");
+        EXPECT_EQ(closeButton(dialog)->property("Tag").toString(), "close");
+        EXPECT_FALSE(dialog.jobRunning());
+
+        // The user's own selection holds from here on.
+        auto* list = dialog.findChild<QTreeWidget*>("theList");
+        list->setCurrentItem(list->topLevelItem(0));
+        QEvent repaint(QEvent::UpdateRequest);
+        QCoreApplication::sendEvent(&dialog, &repaint);
+        EXPECT_EQ(list->currentItem(), list->topLevelItem(0));
+    }
 }
 
 TEST_F(DownloadJob, ExistingUtilFilesAreLeftWithoutAsking)
@@ -540,3 +571,5 @@ TEST_F(DownloadJob, AfterAJobRowsShowTheirPathsOnlyIfItWasCancelled)
 
 } // namespace
 } // namespace rv::test
+
+#include "DownloadJobTest.moc"

@@ -1,6 +1,8 @@
 // The print job and the previews as the user runs them.
 #include "TransferFixture.h"
+#include "doclist/ListImages.h"
 #include "platform/Dispatch.h"
+#include "platform/widgets/ImageList.h"
 #include "support/LocalHttpServer.h"
 #include "support/ScriptedModalDriver.h"
 #include "transfer/frmPrint.h"
@@ -263,6 +265,20 @@ TEST_F(PrintJob, AfterACompleteRunRowsSetThePreviewButtonButNotThePath)
     EXPECT_FALSE(preview->isEnabled());
     select(dialog, 0);
     EXPECT_EQ(target->text(), source("m1/b.xls"));
+}
+
+TEST_F(PrintJob, HeadersAndThePreviewButtonShowTheListsImages)
+{
+    ImageList images;
+    fillImageList1(images);
+    frmPrint dialog;
+    dialog.setProperty("ImagesList", QVariant::fromValue<QObject*>(&images));
+    const QTreeWidgetItem* header = dialog.findChild<QTreeWidget*>("theList")->headerItem();
+    EXPECT_EQ(header->icon(0).cacheKey(), images.iconAt(0).cacheKey());
+    EXPECT_EQ(header->icon(1).cacheKey(), images.iconAt(1).cacheKey());
+    EXPECT_EQ(header->icon(2).cacheKey(), images.icon("net").cacheKey());
+    EXPECT_EQ(dialog.findChild<QAction*>("PreviewSelectedItem")->icon().cacheKey(),
+              images.icon("view").cacheKey());
 }
 
 TEST_F(PrintJob, PdfPreviewShowsTheDocumentInItsOwnDialog)
