@@ -87,6 +87,8 @@ TEST_F(AdvancedSearch, CombinesTheRowsStrictlyFromLeftToRight)
         // (cover or summary) and quality, not cover or (summary and quality).
         {{{"cover", "summary", "quality"}, {"or", "and"}}, {"Quality   Overall Summary"}},
         {{{"quality", "cover", "letter"}, {"and", "or"}}, {"Cover Letter"}},
+        {{{"cover", "letter"}, {"or"}}, {"Cover Letter", "Cover elsewhere"}},
+        {{{"cover", "elsewhere"}, {"and"}}, {"Cover elsewhere"}},
         {{{"nothing"}}, {}},
     };
     for (const auto& entry : table) {
