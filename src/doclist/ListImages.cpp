@@ -158,6 +158,15 @@ QIcon toolIcon(const QString& key)
             p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
             p.drawEllipse(QRectF(5, 1.5, 6, 13));
             p.drawLine(QPointF(1.5, 8), QPointF(14.5, 8));
+        } else if (key == u"check" || key == u"uncheck") {
+            // A box, ticked for "Select All", empty for "Clear All".
+            p.setBrush(Qt::white);
+            p.drawRect(QRectF(2.5, 2.5, 11, 11));
+            if (key == u"check") {
+                p.setPen(QPen(QColor(30, 130, 40), 2, Qt::SolidLine, Qt::RoundCap));
+                p.drawLine(QPointF(4.5, 8), QPointF(7, 10.5));
+                p.drawLine(QPointF(7, 10.5), QPointF(11.5, 5));
+            }
         } else {
             // "title" and "filesize": the column headers' letter marks.
             QFont font = p.font();
@@ -218,6 +227,12 @@ void fillImageList1(ImageList& images)
     for (const char* key : {"title", "filesize", "net", "view"})
         images.add(QLatin1String(key), toolIcon(QLatin1String(key)));
     addDocumentIcons(images);
+}
+
+void fillSearchImages(ImageList& images)
+{
+    for (const char* key : {"check", "uncheck"})
+        images.add(QLatin1String(key), toolIcon(QLatin1String(key)));
 }
 
 } // namespace rv

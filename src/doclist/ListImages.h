@@ -19,4 +19,7 @@ void fillImageList3(ImageList& images);
 // headers), "net", "view", then every document key.
 void fillImageList1(ImageList& images);
 
+// The icons of the search dialogs' module toolbar: "check" and "uncheck".
+void fillSearchImages(ImageList& images);
+
 } // namespace rv

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QVariant>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -117,6 +118,12 @@ public:
     void setEntryTextPrefix(const QString& prefix) { entryTextPrefix_ = prefix; }
     void setLastSearchPhrase(const QString& phrase) { lastSearchPhrase_ = phrase; }
     const QString& lastSearchPhrase() const { return lastSearchPhrase_; }
+    // The pause the basic search's progress dialog takes before it closes (a real sleep
+    // unless set); tests put in their own.
+    void setProgressPause(std::function<void(int milliseconds)> pause)
+    {
+        progressPause_ = std::move(pause);
+    }
 
     // --- the child controls and timers, for the bands and for tests ---
     KeyedListView* theList() const { return theList_; }
@@ -212,6 +219,7 @@ private:
     QPointer<QObject> nextItem_;
     bool listView_ = true;
     QString entryTextPrefix_;
+    std::function<void(int milliseconds)> progressPause_;
     QString lastSearchPhrase_;
     long hitCounter_ = 0;
     bool searchDone_ = false;

@@ -65,6 +65,11 @@ bool MIRVVList::ShowSearchWindow()
 void MIRVVList::ProceedWithBasicSearch(QObject* from)
 {
     frmSlowOperation progress(this);
+    if (progressPause_) {
+        SlowOperationClock clock = SlowOperationClock::system();
+        clock.sleep = progressPause_;
+        progress.setClock(std::move(clock));
+    }
     resumeNext(
         [&] { progress.StartIterations(this, QStringLiteral("BasicSearchHandler"), this, from); });
     if (auto* form = qobject_cast<frmBasicSearch*>(from))

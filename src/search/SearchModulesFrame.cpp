@@ -1,7 +1,9 @@
 #include "SearchModulesFrame.h"
 
+#include "doclist/ListImages.h"
 #include "platform/AutomationError.h"
 #include "platform/Dispatch.h"
+#include "platform/widgets/ImageList.h"
 #include "platform/widgets/ToolBar.h"
 
 #include <QCheckBox>
@@ -18,10 +20,17 @@ QGroupBox* createModulesFrame(QWidget* parent, std::array<QCheckBox*, 6>& boxes,
     auto* frame = new QGroupBox(QStringLiteral("Modules"), parent);
     frame->setObjectName(QStringLiteral("fraModules"));
     auto* layout = new QVBoxLayout(frame);
+    // The dialog's own image list, living as long as the dialog.
+    auto* images = new ImageList(parent);
+    images->setObjectName(QStringLiteral("ImageList"));
+    fillSearchImages(*images);
     tool = new ToolBar(frame);
     tool->setObjectName(QStringLiteral("toolModules"));
-    tool->addButton(QStringLiteral("SelectAllModules"), QStringLiteral("Select All"));
-    tool->addButton(QStringLiteral("ClearAllModules"), QStringLiteral("Clear All"));
+    tool->setImageList(images);
+    tool->addButton(QStringLiteral("SelectAllModules"), QStringLiteral("Select All"),
+                    QStringLiteral("check"));
+    tool->addButton(QStringLiteral("ClearAllModules"), QStringLiteral("Clear All"),
+                    QStringLiteral("uncheck"));
     layout->addWidget(tool);
     for (int i = 1; i <= 5; ++i) {
         boxes[i] = new QCheckBox(QString::fromLatin1(captions[i - 1]), frame);

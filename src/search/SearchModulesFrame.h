@@ -19,7 +19,8 @@ constexpr int twipsToPixels(int twips)
 }
 
 // The "Modules" frame of both search dialogs: five boxes (positions 1 to 5, as in
-// ModuleFolderNames) and a toolbar with "SelectAllModules" and "ClearAllModules".
+// ModuleFolderNames) and a toolbar with "SelectAllModules" and "ClearAllModules", drawn
+// with "check" and "uncheck" of an image list that parent owns.
 QGroupBox* createModulesFrame(QWidget* parent, std::array<QCheckBox*, 6>& boxes, ToolBar*& tool);
 
 // Runs the toolbar command named key on handler by name; failures are ignored.

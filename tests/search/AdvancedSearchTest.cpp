@@ -203,6 +203,20 @@ TEST_F(AdvancedSearchDialog, TogglesOpenTheNextRowAndClosingOneClosesAllAfterIt)
         EXPECT_TRUE(form.chkModule(i)->isChecked());
 }
 
+// Both dialogs draw their module buttons from their own image list.
+TEST(SearchDialogs, ModuleButtonsShowTheCheckAndUncheckImages)
+{
+    frmBasicSearch basic;
+    frmAdvancedSearch advanced;
+    for (ToolBar* tool : {basic.toolModules(), advanced.toolModules()}) {
+        for (const char* key : {"SelectAllModules", "ClearAllModules"}) {
+            const auto* button = tool->findChild<QAction*>(QLatin1String(key));
+            ASSERT_NE(button, nullptr) << key;
+            EXPECT_FALSE(button->icon().isNull()) << key;
+        }
+    }
+}
+
 TEST_F(AdvancedSearchDialog, SearchWarnsAboutNoModuleThenTheFirstActiveRowThatComplains)
 {
     struct Delegate : ISearchDelegate {

@@ -73,6 +73,8 @@ TEST_F(BasicSearch, FindsThePhraseInTitlesPdfAndRtfContentsOfTheCheckedModules)
     EXPECT_EQ(list().theList()->selectedItem(), list().theList()->itemByIndex(0));
     // Only documents of the five module nodes are examined, once each.
     EXPECT_EQ(host.prePathCalls, 4);
+    // The progress dialog paused once before it closed.
+    EXPECT_EQ(progressPauses, QList<int>{780});
 }
 
 TEST_F(BasicSearch, EntriesByRegionTypeAndModule)

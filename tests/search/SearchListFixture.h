@@ -133,6 +133,8 @@ protected:
         list().TimerSelection()->stop();
         list().Mirv(QVariant::fromValue(doc.documentElement()));
         list().SourceObj(&host);
+        // The progress dialog's closing pause is recorded, not slept.
+        list().setProgressPause([this](int milliseconds) { progressPauses << milliseconds; });
     }
 
     MIRVVList& list() { return *band.list; }
@@ -147,6 +149,7 @@ protected:
     }
 
     QTemporaryDir folder;
+    QList<int> progressPauses;
     XmlDocument doc;
     SearchHost host;
     FakeBar bar;
