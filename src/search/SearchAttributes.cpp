@@ -46,16 +46,6 @@ bool textual(int operation, const QStringList& candidates, const QString& value)
 
 } // namespace
 
-int SADocumentTitle::GetBeanType() const
-{
-    return BeanText;
-}
-
-std::optional<KeyedCollection> SADocumentTitle::GetDropDownCollection() const
-{
-    return KeyedCollection{};
-}
-
 bool SADocumentTitle::IsValid(const DownloadItem* item, const IExternalCriteriaObject& criteria,
                               const KeyedListView*, const KeyedTreeView*) const
 {
@@ -71,11 +61,6 @@ SADocumentStatus::SADocumentStatus()
         statuses_.Add(QVariant::fromValue(NewSearchOperation(QString::fromLatin1(caption), {})));
 }
 
-int SADocumentStatus::GetBeanType() const
-{
-    return BeanChoice;
-}
-
 bool SADocumentStatus::IsValid(const DownloadItem* item, const IExternalCriteriaObject& criteria,
                                const KeyedListView*, const KeyedTreeView*) const
 {
@@ -87,16 +72,6 @@ bool SADocumentStatus::IsValid(const DownloadItem* item, const IExternalCriteria
     return item->Variation == LifecycleStatusNames[static_cast<std::size_t>(choice) + 1];
 }
 
-int SADocumentSize::GetBeanType() const
-{
-    return BeanNumber;
-}
-
-std::optional<KeyedCollection> SADocumentSize::GetDropDownCollection() const
-{
-    return KeyedCollection{};
-}
-
 bool SADocumentSize::IsValid(const DownloadItem* item, const IExternalCriteriaObject& criteria,
                              const KeyedListView*, const KeyedTreeView*) const
 {
@@ -104,16 +79,6 @@ bool SADocumentSize::IsValid(const DownloadItem* item, const IExternalCriteriaOb
     if (!item || !value)
         return false;
     return ordered(criteria.GetOperationIndex(), item->Size, Currency::fromUnits(*value));
-}
-
-int SASubmissionDate::GetBeanType() const
-{
-    return BeanDate;
-}
-
-std::optional<KeyedCollection> SASubmissionDate::GetDropDownCollection() const
-{
-    return KeyedCollection{};
 }
 
 bool SASubmissionDate::IsValid(const DownloadItem* item, const IExternalCriteriaObject& criteria,
@@ -126,16 +91,6 @@ bool SASubmissionDate::IsValid(const DownloadItem* item, const IExternalCriteria
     return ordered(criteria.GetOperationIndex(), QString::compare(item->SubmissionDate, value), 0);
 }
 
-int SASerialNumber::GetBeanType() const
-{
-    return BeanNumber;
-}
-
-std::optional<KeyedCollection> SASerialNumber::GetDropDownCollection() const
-{
-    return KeyedCollection{};
-}
-
 bool SASerialNumber::IsValid(const DownloadItem* item, const IExternalCriteriaObject& criteria,
                              const KeyedListView*, const KeyedTreeView*) const
 {
@@ -145,11 +100,6 @@ bool SASerialNumber::IsValid(const DownloadItem* item, const IExternalCriteriaOb
     const qint32 value = longValue(criteria.GetTextBoxValue().trimmed()).value_or(0);
     const qint32 serial = longValue(item->SerialNumber).value_or(0);
     return ordered(criteria.GetOperationIndex(), serial, value);
-}
-
-int SAModuleHeading::GetBeanType() const
-{
-    return BeanText;
 }
 
 bool SAModuleHeading::IsValid(const DownloadItem* item, const IExternalCriteriaObject& criteria,

@@ -1,8 +1,6 @@
 #include "SearchModulesFrame.h"
 
 #include "doclist/ListImages.h"
-#include "platform/AutomationError.h"
-#include "platform/Dispatch.h"
 #include "platform/widgets/ImageList.h"
 #include "platform/widgets/ToolBar.h"
 
@@ -38,11 +36,6 @@ QGroupBox* createModulesFrame(QWidget* parent, std::array<QCheckBox*, 6>& boxes,
         layout->addWidget(boxes[i]);
     }
     return frame;
-}
-
-void runToolbarCommand(QObject* handler, const QString& key)
-{
-    resumeNext([&] { callByName(handler, key, {}); });
 }
 
 } // namespace rv

@@ -4,7 +4,6 @@
 #include <array>
 
 class QCheckBox;
-class QObject;
 class QGroupBox;
 class QWidget;
 
@@ -22,8 +21,5 @@ constexpr int twipsToPixels(int twips)
 // ModuleFolderNames) and a toolbar with "SelectAllModules" and "ClearAllModules", drawn
 // with "check" and "uncheck" of an image list that parent owns.
 QGroupBox* createModulesFrame(QWidget* parent, std::array<QCheckBox*, 6>& boxes, ToolBar*& tool);
-
-// Runs the toolbar command named key on handler by name; failures are ignored.
-void runToolbarCommand(QObject* handler, const QString& key);
 
 } // namespace rv

@@ -1,11 +1,9 @@
 #include "frmAdvancedSearch.h"
 
 #include "platform/AutomationError.h"
-#include "platform/widgets/ToolBar.h"
 #include "search/AOVCriteria.h"
 #include "search/SearchModulesFrame.h"
 #include "search/ToggleAndOr.h"
-#include "search/WarningTip.h"
 #include "shared/DebugTrace.h"
 
 #include <QCheckBox>
@@ -14,7 +12,7 @@
 
 namespace rv {
 
-frmAdvancedSearch::frmAdvancedSearch(QWidget* parent) : QDialog(parent)
+frmAdvancedSearch::frmAdvancedSearch(QWidget* parent) : SearchDialog(parent)
 {
     setObjectName(QStringLiteral("frmAdvancedSearch"));
     setWindowTitle(QStringLiteral("Advanced Search"));
@@ -36,10 +34,9 @@ frmAdvancedSearch::frmAdvancedSearch(QWidget* parent) : QDialog(parent)
                 [this, i] { ToggleAndOr_OnUncheck(i); });
     }
 
-    QGroupBox* modulesFrame = createModulesFrame(this, chkModule_, toolModules_);
+    QGroupBox* modulesFrame = createModules();
     modulesFrame->setGeometry(twipsToPixels(120), twipsToPixels(2700), twipsToPixels(6000),
                               twipsToPixels(1800));
-    connect(toolModules_, &ToolBar::buttonClick, this, &frmAdvancedSearch::toolModules_ButtonClick);
 
     cmSearch_ = new QPushButton(QStringLiteral("&Search"), this);
     cmSearch_->setObjectName(QStringLiteral("cmSearch"));
@@ -57,32 +54,10 @@ frmAdvancedSearch::frmAdvancedSearch(QWidget* parent) : QDialog(parent)
     connect(cmReset_, &QPushButton::clicked, this, &frmAdvancedSearch::cmReset_Click);
     connect(cmClose_, &QPushButton::clicked, this, &frmAdvancedSearch::cmClose_Click);
 
-    WarningToolTip_ = new WarningTip(this);
-    WarningToolTip_->setObjectName(QStringLiteral("WarningToolTip"));
-
     for (AOVCriteria* row : rows_)
         row->Load();
     cmReset_Click();
     DebugTrace(objectName() + QStringLiteral(" was loaded"));
-}
-
-frmAdvancedSearch::~frmAdvancedSearch()
-{
-    if (!unloaded_)
-        DebugTrace(objectName() + QStringLiteral(" was unloaded"));
-}
-
-void frmAdvancedSearch::Unload()
-{
-    SearchDelegate = nullptr;
-    QDialog::done(QDialog::Rejected);
-    if (!std::exchange(unloaded_, true))
-        DebugTrace(objectName() + QStringLiteral(" was unloaded"));
-}
-
-void frmAdvancedSearch::reject()
-{
-    Unload();
 }
 
 void frmAdvancedSearch::SelectAllModules()
@@ -95,11 +70,6 @@ void frmAdvancedSearch::ClearAllModules()
 {
     for (int i = 1; i <= 5; ++i)
         resumeNext([&] { chkModule_[i]->setChecked(false); });
-}
-
-void frmAdvancedSearch::toolModules_ButtonClick(const QString& key)
-{
-    runToolbarCommand(ToolbarHandler(), key);
 }
 
 void frmAdvancedSearch::cmReset_Click()
@@ -141,13 +111,9 @@ void frmAdvancedSearch::ToggleAndOr_OnUncheck(int index)
 
 void frmAdvancedSearch::cmSearch_Click()
 {
-    bool anyModule = false;
-    for (int i = 1; i <= 5; ++i)
-        anyModule = anyModule || chkModule_[i]->isChecked();
-    if (!anyModule) {
-        WarningToolTip_->move(twipsToPixels(240), twipsToPixels(2880));
-        WarningToolTip_->ShowWarning(
-            searchImpossibleText(QStringLiteral("At least one module should be selected")));
+    if (!anyModuleChecked()) {
+        showWarning(QPoint(twipsToPixels(240), twipsToPixels(2880)),
+                    QStringLiteral("At least one module should be selected"));
         return;
     }
     for (AOVCriteria* row : rows_) {
@@ -156,9 +122,9 @@ void frmAdvancedSearch::cmSearch_Click()
         const QString message = row->PostValidationMessage();
         if (message.isEmpty())
             continue;
-        WarningToolTip_->move(twipsToPixels(4440), row->y() + row->height() + twipsToPixels(40));
+        const QPoint at(twipsToPixels(4440), row->y() + row->height() + twipsToPixels(40));
         row->FocusValue();
-        WarningToolTip_->ShowWarning(searchImpossibleText(message));
+        showWarning(at, message);
         return;
     }
     if (SearchDelegate)

@@ -1,9 +1,7 @@
 #include "frmBasicSearch.h"
 
 #include "platform/AutomationError.h"
-#include "platform/widgets/ToolBar.h"
 #include "search/SearchModulesFrame.h"
-#include "search/WarningTip.h"
 #include "shared/DebugTrace.h"
 
 #include <QCheckBox>
@@ -15,7 +13,7 @@
 
 namespace rv {
 
-frmBasicSearch::frmBasicSearch(QWidget* parent) : QDialog(parent)
+frmBasicSearch::frmBasicSearch(QWidget* parent) : SearchDialog(parent)
 {
     setObjectName(QStringLiteral("frmBasicSearch"));
     setWindowTitle(QStringLiteral("Search"));
@@ -27,8 +25,7 @@ frmBasicSearch::frmBasicSearch(QWidget* parent) : QDialog(parent)
     txtPattern_->setObjectName(QStringLiteral("txtPattern"));
     patternLayout->addWidget(txtPattern_);
 
-    QGroupBox* modulesFrame = createModulesFrame(this, chkModule_, toolModules_);
-    connect(toolModules_, &ToolBar::buttonClick, this, &frmBasicSearch::toolModules_ButtonClick);
+    QGroupBox* modulesFrame = createModules();
 
     auto* typeFrame = new QGroupBox(QStringLiteral("Submission Type"), this);
     auto* typeLayout = new QVBoxLayout(typeFrame);
@@ -82,31 +79,8 @@ frmBasicSearch::frmBasicSearch(QWidget* parent) : QDialog(parent)
     layout->addLayout(middle);
     layout->addLayout(buttons);
 
-    // Placed by hand over the other controls, outside the layout.
-    WarningToolTip_ = new WarningTip(this);
-    WarningToolTip_->setObjectName(QStringLiteral("WarningToolTip"));
-
     cmReset_Click();
     DebugTrace(objectName() + QStringLiteral(" was loaded"));
-}
-
-frmBasicSearch::~frmBasicSearch()
-{
-    if (!unloaded_)
-        DebugTrace(objectName() + QStringLiteral(" was unloaded"));
-}
-
-void frmBasicSearch::Unload()
-{
-    SearchDelegate = nullptr;
-    QDialog::done(QDialog::Rejected);
-    if (!std::exchange(unloaded_, true))
-        DebugTrace(objectName() + QStringLiteral(" was unloaded"));
-}
-
-void frmBasicSearch::reject()
-{
-    Unload();
 }
 
 void frmBasicSearch::setModules(bool checked)
@@ -153,15 +127,9 @@ void frmBasicSearch::ClearAllSubmissionTypes()
         chkSubmissionType_[i]->setChecked(false);
 }
 
-void frmBasicSearch::toolModules_ButtonClick(const QString& key)
-{
-    runToolbarCommand(ToolbarHandler(), key);
-}
-
 void frmBasicSearch::warn(int leftTwips, int topTwips, const QString& reason)
 {
-    WarningToolTip_->move(twipsToPixels(leftTwips), twipsToPixels(topTwips));
-    WarningToolTip_->ShowWarning(searchImpossibleText(reason));
+    showWarning(QPoint(twipsToPixels(leftTwips), twipsToPixels(topTwips)), reason);
     txtPattern_->setFocus();
 }
 
@@ -171,10 +139,7 @@ void frmBasicSearch::cmSearch_Click()
         warn(240, 720, QStringLiteral("Search String should be specified"));
         return;
     }
-    bool anyModule = false;
-    for (int i = 1; i <= 5; ++i)
-        anyModule = anyModule || chkModule_[i]->isChecked();
-    if (!anyModule) {
+    if (!anyModuleChecked()) {
         warn(240, 2520, QStringLiteral("At least one module should be selected"));
         return;
     }

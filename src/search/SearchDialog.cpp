@@ -1,0 +1,68 @@
+#include "SearchDialog.h"
+
+#include "platform/AutomationError.h"
+#include "platform/Dispatch.h"
+#include "platform/widgets/ToolBar.h"
+#include "search/SearchModulesFrame.h"
+#include "search/WarningTip.h"
+#include "shared/DebugTrace.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+
+namespace rv {
+
+SearchDialog::SearchDialog(QWidget* parent) : QDialog(parent)
+{
+    // Placed by hand over the other controls, outside any layout.
+    WarningToolTip_ = new WarningTip(this);
+    WarningToolTip_->setObjectName(QStringLiteral("WarningToolTip"));
+}
+
+SearchDialog::~SearchDialog()
+{
+    if (!unloaded_)
+        DebugTrace(objectName() + QStringLiteral(" was unloaded"));
+}
+
+void SearchDialog::Unload()
+{
+    SearchDelegate = nullptr;
+    QDialog::done(QDialog::Rejected);
+    if (!std::exchange(unloaded_, true))
+        DebugTrace(objectName() + QStringLiteral(" was unloaded"));
+}
+
+void SearchDialog::reject()
+{
+    Unload();
+}
+
+QGroupBox* SearchDialog::createModules()
+{
+    QGroupBox* frame = createModulesFrame(this, chkModule_, toolModules_);
+    connect(toolModules_, &ToolBar::buttonClick, this, &SearchDialog::toolModules_ButtonClick);
+    return frame;
+}
+
+void SearchDialog::toolModules_ButtonClick(const QString& key)
+{
+    resumeNext([&] { callByName(ToolbarHandler(), key, {}); });
+}
+
+bool SearchDialog::anyModuleChecked() const
+{
+    for (int i = 1; i <= 5; ++i) {
+        if (chkModule_[i]->isChecked())
+            return true;
+    }
+    return false;
+}
+
+void SearchDialog::showWarning(const QPoint& at, const QString& reason)
+{
+    WarningToolTip_->move(at);
+    WarningToolTip_->ShowWarning(searchImpossibleText(reason));
+}
+
+} // namespace rv
