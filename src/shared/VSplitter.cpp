@@ -64,7 +64,7 @@ int twipsPerPixel(qreal dotsPerInch)
 
 VSplitter::VSplitter(QWidget* parent) : QWidget(parent)
 {
-    setStyle(kDefaultStyle);
+    applyStyle(kDefaultStyle);
 }
 
 VSplitter::~VSplitter()
@@ -72,13 +72,18 @@ VSplitter::~VSplitter()
     delete line_.data();
 }
 
-void VSplitter::setStyle(int New_Style)
+void VSplitter::applyStyle(int style)
 {
-    style_ = New_Style;
-    if (const std::optional<Qt::CursorShape> shape = cursorForPointer(New_Style))
+    style_ = style;
+    if (const std::optional<Qt::CursorShape> shape = cursorForPointer(style))
         setCursor(*shape);
     else
         unsetCursor();
+}
+
+void VSplitter::setStyle(int New_Style)
+{
+    applyStyle(New_Style);
     emit propertyChanged(QStringLiteral("Style"));
 }
 
@@ -90,8 +95,9 @@ void VSplitter::setDelta(int New_Delta)
 
 void VSplitter::ReadProperties(const QVariantMap& PropBag)
 {
-    setStyle(PropBag.value(QStringLiteral("Style"), kDefaultStyle).toInt());
-    setDelta(PropBag.value(QStringLiteral("Delta"), kDefaultDelta).toInt());
+    // Loading is no change: the host's saved state stays clean.
+    applyStyle(PropBag.value(QStringLiteral("Style"), kDefaultStyle).toInt());
+    delta_ = PropBag.value(QStringLiteral("Delta"), kDefaultDelta).toInt();
 }
 
 QVariantMap VSplitter::WriteProperties() const

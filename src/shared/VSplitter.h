@@ -37,7 +37,7 @@ public:
     int Delta() const { return delta_; }
     void setDelta(int New_Delta);
 
-    // The saved state: a missing value takes its default.
+    // The saved state: a missing value takes its default. Marks nothing as changed.
     void ReadProperties(const QVariantMap& PropBag);
     // Only the values that differ from their defaults.
     QVariantMap WriteProperties() const;
@@ -62,6 +62,8 @@ protected:
 
 private:
     bool isVertical() const { return style_ == kDefaultStyle; }
+    // Stores the style and shows it as the pointer.
+    void applyStyle(int style);
     QWidget* container() const;
     int twipsPerPixelX() const;
     int twipsPerPixelY() const;

@@ -11,8 +11,10 @@ frmApplicationSelect::frmApplicationSelect(QWidget* parent)
                          QStringLiteral("Browse for submission"),
                          QStringLiteral("Available submissions"), parent)
 {
-    // A double click selects like the button, but only on a row.
-    connect(theList, &QTreeWidget::itemDoubleClicked, this, [this] { cmOk_Click(); });
+    // A press below the rows clears the selection, so only a double click on a row can
+    // choose anything.
+    connect(theList, &QTreeWidget::itemDoubleClicked, this,
+            &frmApplicationSelect::theList_DblClick);
     DoEvents();
 }
 

@@ -12,6 +12,12 @@ public:
     explicit frmApplicationSelect(QWidget* parent = nullptr);
 
     QTimer* const TimerEnable = enableTimer();
+
+public slots:
+    // Select is enabled exactly while a row is selected.
+    void TimerEnable_Timer() { updateSelectEnabled(); }
+    // A double click on a row selects like the button.
+    void theList_DblClick() { cmOk_Click(); }
 };
 
 } // namespace rv

@@ -72,12 +72,17 @@ TEST_F(VSplitterTest, SavesOnlyChangedPropertiesAndTheStyleSetsThePointer)
     EXPECT_EQ(saved, (QVariantMap{{"Style", 7}, {"Delta", 500}}));
 
     VSplitter loaded;
+    QStringList loadChanges;
+    QObject::connect(&loaded, &VSplitter::propertyChanged,
+                     [&](const QString& name) { loadChanges << name; });
     loaded.ReadProperties({{"Delta", 200}});
     EXPECT_EQ(loaded.Style(), 9);
     EXPECT_EQ(loaded.Delta(), 200);
     loaded.ReadProperties(saved);
     EXPECT_EQ(loaded.Style(), 7);
     EXPECT_EQ(loaded.cursor().shape(), Qt::SizeVerCursor);
+    // Loading leaves the host's saved state unchanged.
+    EXPECT_TRUE(loadChanges.isEmpty());
 }
 
 TEST_F(VSplitterTest, AVerticalBarReportsThePointerInsideTheRangeInTwips)
