@@ -84,29 +84,34 @@ void MIRVVList::BasicSearchHandler(QObject* sender, QObject* methodData)
     KeyedCollection titleHits;
     KeyedCollection contentHits;
 
-    // Setting up: failures here are passed over.
+    // Setting up: failures here are passed over, a missing dialog among them.
+    const auto dialog = [&]() -> frmBasicSearch& {
+        if (!form)
+            raiseError(ErrObjectNotSet);
+        return *form;
+    };
     resumeNext([&] { HideViews(true); });
     resumeNext([&] { DoEvents(); });
     int modules = 0;
     int mask = 0;
     bool titles = false;
     bool content = false;
-    resumeNext([&] { modules = checkedModuleCount([&](int i) { return form->chkModule(i); }); });
+    resumeNext([&] { modules = checkedModuleCount([&](int i) { return dialog().chkModule(i); }); });
     for (int i = 1; i <= 3; ++i) {
         resumeNext([&] {
-            if (form->chkSubmissionType(i)->isChecked())
-                mask |= form->chkSubmissionType(i)->property("Tag").toString().toInt();
+            if (dialog().chkSubmissionType(i)->isChecked())
+                mask |= dialog().chkSubmissionType(i)->property("Tag").toString().toInt();
         });
     }
     resumeNext([&] {
-        titles = form->chkMetadata()->isChecked();
-        content = form->chkContent()->isChecked();
+        titles = dialog().chkMetadata()->isChecked();
+        content = dialog().chkContent()->isChecked();
     });
     long long candidates = 0;
     if (modules < 5) {
         for (int i = 1; i <= 5; ++i) {
             resumeNext([&] {
-                if (form->chkModule(i)->isChecked())
+                if (dialog().chkModule(i)->isChecked())
                     candidates += static_cast<long long>(
                         domNode_.selectNodes(moduleXPath(i, QStringLiteral("//leaf"))).size());
             });
@@ -118,7 +123,7 @@ void MIRVVList::BasicSearchHandler(QObject* sender, QObject* methodData)
         });
     }
     QString phrase;
-    resumeNext([&] { phrase = searchPhrase(form->txtPattern()->text()); });
+    resumeNext([&] { phrase = searchPhrase(dialog().txtPattern()->text()); });
     lastSearchPhrase_ = phrase;
 
     // From here a failure, Cancel or Stop ends the run.

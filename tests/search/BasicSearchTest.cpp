@@ -164,6 +164,26 @@ TEST_F(BasicSearch, CancelOnTheDialogSearchesNothing)
     EXPECT_EQ(host.prePathCalls, 0);
 }
 
+// The worker is public and reached by name: called without its dialogs it fails like any
+// other error, leaving the list as it was.
+TEST_F(BasicSearch, TheWorkerWithoutItsDialogsLeavesTheListAsItWas)
+{
+    list().Append(QStringLiteral("//leaf[@id=\"c1\"]"));
+    QObject stranger;
+    frmSlowOperation progress;
+    const struct {
+        QObject* sender;
+        QObject* methodData;
+    } calls[] = {{nullptr, nullptr}, {&progress, nullptr}, {&progress, &stranger}};
+    for (const auto& call : calls) {
+        list().BasicSearchHandler(call.sender, call.methodData);
+        EXPECT_EQ(entryTexts(), QStringList{"Drug Substance"});
+        EXPECT_TRUE(list().theList()->isVisibleTo(&list()));
+        EXPECT_EQ(band.expands, 0);
+        EXPECT_EQ(host.prePathCalls, 0);
+    }
+}
+
 TEST(BasicSearchDialog, ResetChecksEverythingAndTheToolbarSetsModulesRegionsAndTypes)
 {
     frmBasicSearch form;
