@@ -5,6 +5,7 @@
 #include "support/ScriptedModalDriver.h"
 
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QWidget>
 #include <functional>
@@ -103,6 +104,8 @@ TEST(frmAgenciesSelect, SelectFollowsTheSelectionAndHandsTheTextOnOnce)
     AgenciesSelector receiver;
     picker.StringReceiver = &receiver;
     EXPECT_EQ(picker.windowTitle(), "Submit to Agency");
+    EXPECT_TRUE(picker.TimerEnabled->isActive());
+    EXPECT_EQ(picker.TimerEnabled->interval(), 20);
     EXPECT_FALSE(picker.cmOk->isEnabled());
     selectRow(picker, 0);
     EXPECT_TRUE(picker.cmOk->isEnabled());

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -62,6 +63,14 @@ protected:
     frmApplicationSelect picker;
     Recorder receiver;
 };
+
+TEST_F(SubmissionPickerTest, ShowsOneColumnAndPollsTheSelectionEvery20ms)
+{
+    EXPECT_EQ(picker.theList->headerItem()->text(0), "Available submissions");
+    EXPECT_EQ(picker.theList->columnCount(), 1);
+    EXPECT_TRUE(picker.TimerEnable->isActive());
+    EXPECT_EQ(picker.TimerEnable->interval(), 20);
+}
 
 TEST_F(SubmissionPickerTest, DoubleClickOnARowSendsItsTagOnce)
 {
