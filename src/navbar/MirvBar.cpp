@@ -27,10 +27,8 @@ XmlNode modelNode(const QVariant& node)
     return {};
 }
 
-} // namespace
-
 // One row of the band table.
-struct MirvBar::BandRow {
+struct BandRow {
     const char* key;
     const char* caption;
     bool allowDrop;
@@ -39,6 +37,30 @@ struct MirvBar::BandRow {
     int print, download, remove, open, submit;
     const char* traced; // the getter's name in the trace lines, or null
 };
+
+enum BandIndex {
+    SnapShotRow,
+    LifeCycleRow,
+    RevisionsRow,
+    DownloadListRow,
+    PrintListRow,
+    SelectedListRow,
+    SearchListRow
+};
+
+// The bands in creation order: key, caption, drop permission, selector shown, tree view at
+// start, then the list's print, download, remove, open and submit buttons.
+constexpr BandRow BandTable[] = {
+    {"SnapShot", "Snap Shot", false, true, true, 0, 0, 0, 1, 0, nullptr},
+    {"LifeCycle", "Life Cycle", false, false, true, 0, 0, 0, 1, 0, nullptr},
+    {"Revisions", "Revisions", false, false, true, 0, 0, 0, 1, 0, "revisions"},
+    {"DownloadList", "Download List", true, false, false, 0, 1, 1, 1, 0, "DownloadList"},
+    {"PrintList", "Printing List", true, false, false, 1, 0, 1, 1, 0, "PrintList"},
+    {"SelectedList", "Subset to Submit", true, false, false, 0, 0, 1, 1, 1, "SelectedList"},
+    {"SearchList", "Search Results", false, false, false, 1, 1, 0, 1, 0, "SearchList"},
+};
+
+} // namespace
 
 MirvBar::MirvBar(QWidget* parent) : QWidget(parent)
 {
@@ -117,8 +139,9 @@ void MirvBar::DataObject(const QVariant& value)
     InitProperties();
 }
 
-MirvBand* MirvBar::band(QPointer<MirvBand>& reference, const BandRow& row)
+MirvBand* MirvBar::band(QPointer<MirvBand>& reference, int index)
 {
+    const BandRow& row = BandTable[index];
     const QString traced = row.traced ? QString::fromLatin1(row.traced) : QString();
     if (!traced.isEmpty())
         trace(QStringLiteral("ENTRY: MirvBar.") + traced);
@@ -143,49 +166,37 @@ MirvBand* MirvBar::band(QPointer<MirvBand>& reference, const BandRow& row)
 
 MirvBand* MirvBar::SnapShot()
 {
-    static const BandRow row{"SnapShot", "Snap Shot", false, true, true, 0, 0, 0, 1, 0, nullptr};
-    return band(snapShot_, row);
+    return band(snapShot_, SnapShotRow);
 }
 
 MirvBand* MirvBar::LifeCycle()
 {
-    static const BandRow row{"LifeCycle", "Life Cycle", false, false, true, 0, 0, 0, 1, 0, nullptr};
-    return band(lifeCycle_, row);
+    return band(lifeCycle_, LifeCycleRow);
 }
 
 MirvBand* MirvBar::revisions()
 {
-    static const BandRow row{"Revisions", "Revisions", false, false, true,       0,
-                             0,           0,           1,     0,     "revisions"};
-    return band(revisions_, row);
+    return band(revisions_, RevisionsRow);
 }
 
 MirvBand* MirvBar::DownloadList()
 {
-    static const BandRow row{"DownloadList", "Download List", true, false, false, 0, 1, 1, 1, 0,
-                             "DownloadList"};
-    return band(downloadList_, row);
+    return band(downloadList_, DownloadListRow);
 }
 
 MirvBand* MirvBar::PrintList()
 {
-    static const BandRow row{"PrintList", "Printing List", true, false, false, 1, 0, 1, 1,
-                             0,           "PrintList"};
-    return band(printList_, row);
+    return band(printList_, PrintListRow);
 }
 
 MirvBand* MirvBar::SelectedList()
 {
-    static const BandRow row{"SelectedList", "Subset to Submit", true, false, false, 0, 0, 1, 1, 1,
-                             "SelectedList"};
-    return band(selectedList_, row);
+    return band(selectedList_, SelectedListRow);
 }
 
 MirvBand* MirvBar::SearchList()
 {
-    static const BandRow row{"SearchList", "Search Results", false, false, false, 1, 1, 0, 1, 0,
-                             "SearchList"};
-    return band(searchList_, row);
+    return band(searchList_, SearchListRow);
 }
 
 MirvBand* MirvBar::CreateBand(const QString& key, const QString& caption)

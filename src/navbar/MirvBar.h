@@ -85,8 +85,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    struct BandRow;
-    MirvBand* band(QPointer<MirvBand>& reference, const BandRow& row);
+    // The band of that row of the band table, created and configured on first access.
+    MirvBand* band(QPointer<MirvBand>& reference, int index);
     void trace(const QString& message);
     QObject* activeBandObject() const { return activeBand_; }
     QObject* previousBandObject() const { return previousBand_; }

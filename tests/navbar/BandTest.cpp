@@ -78,6 +78,34 @@ TEST_F(BandTest, LifeCycleFollowsOnlySnapShotAndRevisions)
     EXPECT_TRUE(band("LifeCycle")->Expanded());
 }
 
+TEST_F(BandTest, ALifecycleLeafWithoutThreadIsItsOwnOnlyVersion)
+{
+    // The form's lifecycle leaf loses its thread; the snapshot still lists the form.
+    QString model = QString::fromUtf8(kNavbarModel);
+    model.replace(R"(<leaf id="xd1" thread="t2" top="m1" title="Form ~~ A" href="0002/m1/form.pdf"
+            variation="current")",
+                  R"(<leaf id="xd1" top="m1" title="Form ~~ A" href="0002/m1/form.pdf"
+            variation="current")");
+    ASSERT_TRUE(doc.loadXML(model));
+    ASSERT_TRUE(
+        doc.selectSingleNode("/mirv/lifecycle//leaf[@id='xd1']").attributeText("thread").isEmpty());
+    build();
+    selectInSnapShot("xd1");
+    clickOn(band("SnapShot")->ImageClose());
+    EXPECT_EQ(activeName(), "LifeCycleBand");
+    EXPECT_EQ(keysOf(*band("LifeCycle")->Ctoc()), QStringList{"Lxd1"});
+}
+
+TEST_F(BandTest, ABarReleasedWithoutDisposeTakesItsBandsAlong)
+{
+    build();
+    selectInSnapShot("d1");
+    clickOn(band("SnapShot")->ImageClose());
+    QPointer<MirvBand> lifeCycle = band("LifeCycle");
+    bar.reset();
+    EXPECT_TRUE(lifeCycle.isNull());
+}
+
 TEST_F(BandTest, OnlyListBandsTakeDrops)
 {
     build("Sponsor1-3");

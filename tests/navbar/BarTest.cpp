@@ -5,6 +5,7 @@
 #include "support/TemporaryRegistry.h"
 
 #include "platform/RegistryStore.h"
+#include "platform/widgets/ToolBar.h"
 #include "shared/RegistrySettings.h"
 #include <QComboBox>
 #include <QKeyEvent>
@@ -40,21 +41,40 @@ TEST_F(BarTest, TheRoleDecidesWhetherSubsetToSubmitExists)
 TEST_F(BarTest, BandsFollowTheTableAndFormARing)
 {
     build("Sponsor2-3");
-    const QStringList order{"SnapShotBand",     "LifeCycleBand", "RevisionsBand",
-                            "DownloadListBand", "PrintListBand", "SelectedListBand",
-                            "SearchListBand"};
-    const QStringList captions{"Snap Shot",     "Life Cycle",    "Revisions",
-                               "Download List", "Printing List", "Subset to Submit",
-                               "Search Results"};
+    struct Row {
+        const char* name;
+        const char* caption;
+        bool allowDrop;
+        bool combos;
+        bool tree;
+        bool print, download, remove, open, submit;
+    };
+    const Row table[] = {
+        {"SnapShotBand", "Snap Shot", false, true, true, 0, 0, 0, 1, 0},
+        {"LifeCycleBand", "Life Cycle", false, false, true, 0, 0, 0, 1, 0},
+        {"RevisionsBand", "Revisions", false, false, true, 0, 0, 0, 1, 0},
+        {"DownloadListBand", "Download List", true, false, false, 0, 1, 1, 1, 0},
+        {"PrintListBand", "Printing List", true, false, false, 1, 0, 1, 1, 0},
+        {"SelectedListBand", "Subset to Submit", true, false, false, 0, 0, 1, 1, 1},
+        {"SearchListBand", "Search Results", false, false, false, 1, 1, 0, 1, 0},
+    };
     MirvBand* each = band("SnapShot");
-    for (int i = 0; i < order.size(); ++i) {
-        EXPECT_EQ(each->objectName(), order[i]);
-        EXPECT_EQ(getByName(each, "caption").toString(), captions[i]);
+    for (const Row& row : table) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(each->objectName(), row.name);
+        EXPECT_EQ(getByName(each, "caption").toString(), row.caption);
         EXPECT_EQ(each->NextBand()->PreviousBand(), each);
         EXPECT_EQ(each->owner(), bar.get());
-        EXPECT_EQ(each->AllowDrop(), i >= 3 && i <= 5) << i;
-        EXPECT_EQ(each->Combos(), i == 0) << i;
-        EXPECT_EQ(each->Ctoc()->isListView(), i >= 3) << i;
+        EXPECT_EQ(each->AllowDrop(), row.allowDrop);
+        EXPECT_EQ(each->Combos(), row.combos);
+        EXPECT_EQ(each->Ctoc()->isListView(), !row.tree);
+        const ToolBar* tool = each->Ctoc()->Tool();
+        EXPECT_EQ(tool->isButtonVisible("PrintItems"), row.print);
+        EXPECT_EQ(tool->isButtonVisible("DownloadItems"), row.download);
+        EXPECT_EQ(tool->isButtonVisible("RemoveSelectedItem"), row.remove);
+        EXPECT_EQ(tool->isButtonVisible("RemoveAllItems"), row.remove);
+        EXPECT_EQ(tool->isButtonVisible("OpenDocument"), row.open);
+        EXPECT_EQ(tool->isButtonVisible("SubmitToAgency"), row.submit);
         each = each->NextBand();
     }
     EXPECT_EQ(each, band("SnapShot"));
@@ -106,6 +126,41 @@ TEST_F(BarTest, TracedMembersWriteTheirLines)
     callByName(bar.get(), "DownloadList");
     EXPECT_EQ(traceLines().mid(first.size() + 2),
               (QStringList{"ENTRY: MirvBar.DownloadList", "EXIT: MirvBar.DownloadList"}));
+}
+
+TEST_F(BarTest, EveryTracedMemberWritesItsPairOfLinesOnEveryCall)
+{
+    callByName(bar.get(), "InitProperties");
+    struct Case {
+        const char* member;
+        QVariantList args;
+        const char* traced; // null for a member that writes nothing
+    };
+    const Case cases[] = {
+        {"SnapShot", {}, nullptr},
+        {"LifeCycle", {}, nullptr},
+        {"revisions", {}, "revisions"},
+        {"DownloadList", {}, "DownloadList"},
+        {"PrintList", {}, "PrintList"},
+        {"SearchList", {}, "SearchList"},
+        {"MirvNode", {QVariant::fromValue(doc)}, "MirvNode:Set"},
+        {"SelectedList", {}, "SelectedList"}, // created here, outside the initialisation
+        {"SelectedList", {}, "SelectedList"},
+    };
+    for (const Case& c : cases) {
+        const qsizetype before = traceLines().size();
+        callByName(bar.get(), c.member, c.args);
+        const QStringList lines = traceLines().mid(before);
+        if (!c.traced) {
+            EXPECT_TRUE(lines.isEmpty()) << c.member;
+            continue;
+        }
+        ASSERT_GE(lines.size(), 2) << c.member;
+        EXPECT_EQ(lines.first(), QString("ENTRY: MirvBar.") + c.traced);
+        EXPECT_EQ(lines.last(), QString("EXIT: MirvBar.") + c.traced);
+    }
+    EXPECT_EQ(bar->BandsCount(), 7);
+    EXPECT_EQ(band("SelectedList")->owner(), nullptr);
 }
 
 TEST_F(BarTest, SourceObjectNeedsTheBands)
@@ -297,6 +352,7 @@ TEST_F(FavoritesFromBarTest, TheChosenEntryComesBackAsText)
     EXPECT_EQ(user, "jdoe");
     EXPECT_EQ(driver.modalForms().front().owner, bar.get());
     EXPECT_EQ(traceLines().first(), "ENTRY: MirvBar.ShowFavoritesWindow");
+    EXPECT_EQ(traceLines().last(), "EXIT: MirvBar.ShowFavoritesWindow");
 }
 
 } // namespace
