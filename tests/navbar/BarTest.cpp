@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -128,6 +129,32 @@ TEST_F(BarTest, TracedMembersWriteTheirLines)
               (QStringList{"ENTRY: MirvBar.DownloadList", "EXIT: MirvBar.DownloadList"}));
 }
 
+TEST_F(BarTest, TheHostObjectReachesEveryBandsList)
+{
+    build("Sponsor1-3");
+    struct Case {
+        const char* getter;
+        const char* id;
+    };
+    const Case cases[] = {{"SnapShot", "d1"},
+                          {"revisions", "r1"},
+                          {"DownloadList", "d1"},
+                          {"PrintList", "d1"},
+                          {"SelectedList", "d1"}};
+    QMimeData dropped;
+    dropped.setText("/mirv/snapshot//leaf[@id='d1']");
+    for (const Case& c : cases) {
+        MirvBand* target = band(c.getter);
+        if (target->AllowDrop())
+            target->TitleBar_OLEDragDrop(dropped);
+        target->Ctoc()->SelectDocument(c.id);
+        target->Ctoc()->OpenDocument();
+        ASSERT_EQ(host.shown.size(), 1) << c.getter;
+        EXPECT_EQ(host.shown.front().last(), c.id) << c.getter;
+        host.shown.clear();
+    }
+}
+
 TEST_F(BarTest, EveryTracedMemberWritesItsPairOfLinesOnEveryCall)
 {
     callByName(bar.get(), "InitProperties");
@@ -190,10 +217,6 @@ TEST_F(BarTest, LifeCycleButtonsFollowTheSelection)
 {
     build();
     MirvBand* lifeCycle = band("LifeCycle");
-    struct Step {
-        const char* what;
-        bool openShown;
-    };
     bar->TimerEnabled_Timer();
     EXPECT_FALSE(lifeCycle->ImageOpen()->isVisibleTo(lifeCycle)) << "nothing selected";
     selectInSnapShot("d1");
@@ -206,6 +229,14 @@ TEST_F(BarTest, LifeCycleButtonsFollowTheSelection)
     clickOn(band("DownloadList")->ImageOpen());
     bar->TimerEnabled_Timer();
     EXPECT_FALSE(lifeCycle->ImageOpen()->isVisibleTo(lifeCycle)) << "another band";
+    band("revisions")->Ctoc()->SelectDocument("r1");
+    clickOn(band("revisions")->ImageOpen());
+    bar->TimerEnabled_Timer();
+    EXPECT_TRUE(lifeCycle->ImageOpen()->isVisibleTo(lifeCycle)) << "a Revisions document";
+    clickOn(lifeCycle->ImageOpen());
+    bar->TimerEnabled_Timer();
+    EXPECT_TRUE(lifeCycle->ImageClose()->isVisibleTo(lifeCycle)) << "Life Cycle open";
+    EXPECT_FALSE(lifeCycle->ImageOpen()->isVisibleTo(lifeCycle)) << "Life Cycle open";
 }
 
 TEST_F(BarTest, CtrlDigitsOpenBands)

@@ -102,6 +102,18 @@ TEST_F(FavoritesTest, AnEmptyUserNameUsesLocal)
     EXPECT_EQ(titles(form->theList()), QStringList{"Cover"});
 }
 
+TEST_F(FavoritesTest, LoadingCreatesTheUsersKeyWithoutWritingTheEntryCount)
+{
+    ASSERT_FALSE(GetRegSubKeys(HKEY_CURRENT_USER, "Favorites\\newcomer").has_value());
+    auto form = open("newcomer", current);
+    EXPECT_TRUE(titles(form->theList()).isEmpty());
+    const auto stamps = GetRegSubKeys(HKEY_CURRENT_USER, "Favorites\\newcomer");
+    ASSERT_TRUE(stamps.has_value());
+    EXPECT_EQ(stamps->Count(), 0);
+    EXPECT_EQ(GetRegString(HKEY_CURRENT_USER, "Favorites\\newcomer", "->>Entries", "unset"),
+              "unset");
+}
+
 TEST_F(FavoritesTest, MissingValuesReadAsDefaults)
 {
     storeFavorite("jdoe", "a", QString(), QString(), QString());
