@@ -103,6 +103,34 @@ TEST_F(BasicSearch, EntriesByRegionTypeAndModule)
     }
 }
 
+TEST_F(BasicSearch, ProgressCountsCandidatesOfTheModulesAndUnitsOfExaminedDocuments)
+{
+    // All five modules count every lifecycle leaf (the "other" node's too); fewer count
+    // the leaves of the checked ones. Only leaves of a checked type move the bar.
+    const struct {
+        QList<int> modules;
+        Currency total;
+    } table[] = {{{1, 2, 3, 4, 5}, Currency::fromUnits(5)}, {{1, 3}, Currency::fromUnits(3)}};
+    for (const auto& entry : table) {
+        QList<Currency> totals;
+        QList<Currency> counts;
+        QStringList found;
+        host.prePathCalls = 0;
+        host.onPrePath = [&](int) {
+            frmSlowOperation* progress = openProgressDialog();
+            totals << progress->totalCount();
+            counts << progress->currentCount();
+            found << progress->labInfo()->text();
+        };
+        EXPECT_TRUE(search({"cover", entry.modules, {1}, false, true}));
+        // a1 and c1 are Originals; a2 and b1 are not examined.
+        EXPECT_EQ(totals, (QList<Currency>{entry.total, entry.total}));
+        EXPECT_EQ(counts, (QList<Currency>{Currency{}, Currency::fromUnits(1)}));
+        EXPECT_EQ(found.value(1), "Found: 1");
+        EXPECT_EQ(entryTexts(), QStringList{"c: Cover Letter"});
+    }
+}
+
 TEST_F(BasicSearch, AHostPageExaminesNothingButStillShowsTheEmptyResult)
 {
     list().Append(QStringLiteral("//leaf[@id=\"c1\"]"));
