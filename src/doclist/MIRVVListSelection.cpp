@@ -5,6 +5,7 @@
 #include "platform/AutomationError.h"
 #include "platform/Dispatch.h"
 #include "platform/ModalSeam.h"
+#include "platform/XPathLiteral.h"
 #include "platform/widgets/KeyedListView.h"
 #include "platform/widgets/KeyedTreeView.h"
 #include "platform/widgets/PopupMenu.h"
@@ -33,26 +34,6 @@ IListElement* listElementOf(const QTreeWidgetItem* entry)
 ITreeElement* treeElementOf(const KeyedTreeNode* node)
 {
     return node ? dynamic_cast<ITreeElement*>(node->tag().get()) : nullptr;
-}
-
-// An XPath string literal for an id: in double quotes as usual. XPath has no escapes, so
-// an id holding a double quote goes in single quotes, and one holding both kinds is put
-// together with concat().
-QString xpathLiteral(const QString& text)
-{
-    if (!text.contains(u'"'))
-        return u'"' + text + u'"';
-    if (!text.contains(u'\''))
-        return u'\'' + text + u'\'';
-    QStringList parts;
-    const QStringList pieces = text.split(u'"');
-    for (qsizetype i = 0; i < pieces.size(); ++i) {
-        if (i > 0)
-            parts << QStringLiteral("'\"'");
-        if (!pieces.at(i).isEmpty())
-            parts << u'"' + pieces.at(i) + u'"';
-    }
-    return QStringLiteral("concat(") + parts.join(u',') + u')';
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "SimpleSelector.h"
 #include "doclist/MIRVVList.h"
 #include "platform/AutomationError.h"
+#include "platform/XPathLiteral.h"
 #include "platform/XmlDocument.h"
 
 #include <QDragMoveEvent>
@@ -276,8 +277,8 @@ void MirvBand::reloadLifeCycle()
     if (selected.isNull())
         return;
     const QString id = selected.attributeText(QStringLiteral("id"));
-    const XmlNode version = model.selectSingleNode(
-        QStringLiteral("/mirv/lifecycle//leaf[@id = \"") + id + QStringLiteral("\"]"));
+    const XmlNode version = model.selectSingleNode(QStringLiteral("/mirv/lifecycle//leaf[@id = ") +
+                                                   xpathLiteral(id) + u']');
     if (version.isNull())
         return;
     list_->setFirstNodeFlag(true);
@@ -288,7 +289,7 @@ void MirvBand::reloadLifeCycle()
     }
     const QString thread = version.attributeText(QStringLiteral("thread"));
     list_->Append(QVariant::fromValue(model.selectNodes(
-        QStringLiteral("/mirv/lifecycle//leaf[@thread = \"") + thread + QStringLiteral("\"]"))));
+        QStringLiteral("/mirv/lifecycle//leaf[@thread = ") + xpathLiteral(thread) + u']')));
 }
 
 void MirvBand::Expand(bool fromSibling)

@@ -5,6 +5,7 @@
 #include "DocumentsCollection.h"
 #include "platform/AutomationError.h"
 #include "platform/Dispatch.h"
+#include "platform/XPathLiteral.h"
 #include "platform/XmlDocument.h"
 
 #include <QComboBox>
@@ -96,8 +97,8 @@ void SimpleSelector::InitCombos(const QVariant& d)
             throw;
         }
         comboModule_->addItem(module->title());
-        const QString leaves = QStringLiteral("/mirv/snapshot/node[@id = \"") + module->id() +
-                               QStringLiteral("\"]//leaf");
+        const QString leaves = QStringLiteral("/mirv/snapshot/node[@id = ") +
+                               xpathLiteral(module->id()) + QStringLiteral("]//leaf");
         for (const XmlNode& leaf : model.selectNodes(leaves))
             module->Documents()->Add(leaf.attributeText(QStringLiteral("title")),
                                      leaf.attributeText(QStringLiteral("id")));

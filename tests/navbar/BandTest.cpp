@@ -96,6 +96,24 @@ TEST_F(BandTest, ALifecycleLeafWithoutThreadIsItsOwnOnlyVersion)
     EXPECT_EQ(keysOf(*band("LifeCycle")->Ctoc()), QStringList{"Lxd1"});
 }
 
+TEST_F(BandTest, IdsAndThreadsHoldingQuotesStillFindTheirVersions)
+{
+    // Every id and thread of the form holds a double quote; the lifecycle has two versions.
+    QString model = QString::fromUtf8(kNavbarModel);
+    model.replace(R"(id="xd1" thread="t2")", R"(id="x&quot;1" thread="t&quot;2")");
+    model.replace(R"(<leaf id="v1" thread="t1")", R"(<leaf id="v&quot;0" thread="t&quot;2")");
+    model.replace(R"(<node id="m1" top="m1")", R"(<node id="m&quot;1" top="m1")");
+    ASSERT_TRUE(doc.loadXML(model));
+    build();
+    SimpleSelector* selector = band("SnapShot")->SelectorControl();
+    selector->SelectModule("m\"1");
+    EXPECT_EQ(selector->comboDocument()->count(), 2);
+    selectInSnapShot("x\"1");
+    clickOn(band("SnapShot")->ImageClose());
+    EXPECT_EQ(activeName(), "LifeCycleBand");
+    EXPECT_EQ(keysOf(*band("LifeCycle")->Ctoc()), (QStringList{"Lv\"0", "Lx\"1"}));
+}
+
 TEST_F(BandTest, ABarReleasedWithoutDisposeTakesItsBandsAlong)
 {
     build();
