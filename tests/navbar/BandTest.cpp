@@ -144,8 +144,15 @@ TEST_F(BandTest, OnlyListBandsTakeDrops)
             }
         }
         const QStringList before = keysOf(*target->Ctoc());
-        // Outside a real drag the drop is handed to the title bar's handler directly.
-        target->TitleBar_OLEDragDrop(data);
+        // Text that is no XPath into the model, as another program may drop it, adds nothing.
+        QMimeData stray;
+        stray.setText("a note ((");
+        EXPECT_NO_THROW(target->TitleBar_OLEDragDrop(stray)) << getter;
+        EXPECT_EQ(keysOf(*target->Ctoc()), before) << getter;
+        // The drop event on the caption reaches the title bar's handler.
+        QDropEvent drop(QPointF(2, 2), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                        Qt::NoModifier);
+        QApplication::sendEvent(target->labCaption(), &drop);
         if (takes) {
             EXPECT_EQ(keysOf(*target->Ctoc()), QStringList{"Ld1"}) << getter;
             // Dropping the same document again adds nothing.

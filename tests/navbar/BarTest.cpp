@@ -303,9 +303,12 @@ TEST_F(BarTest, DisposeBreaksEveryLink)
 {
     build();
     QPointer<MirvBand> snapShot = band("SnapShot");
+    clickOn(band("revisions")->ImageOpen());
     callByName(bar.get(), "Dispose");
     EXPECT_EQ(getByName(bar.get(), "BandsCount").toInt(), 0);
     EXPECT_EQ(bar->ActiveBand(), nullptr);
+    // The remembered previous band stays.
+    EXPECT_EQ(objectFromVariant(getByName(bar.get(), "PreviousBand")), snapShot.data());
     EXPECT_EQ(bar->Listener(), nullptr);
     EXPECT_FALSE(bar->TimerEnabled()->isActive());
     for (MirvBand* each : bar->findChildren<MirvBand*>()) {
