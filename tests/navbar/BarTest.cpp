@@ -297,6 +297,12 @@ TEST_F(BarTest, TheOpenBandFollowsTheBarsHeight)
     EXPECT_EQ(getByName(bar.get(), "BarHeight").toInt(), 900 * 15);
     EXPECT_EQ(band("SnapShot")->height(), 900 - 5 * title);
     EXPECT_EQ(band("LifeCycle")->height(), title);
+    // The list takes the rest of the open band, below the selector where it is shown.
+    const int selector = (960 + 40) / 15;
+    EXPECT_EQ(band("SnapShot")->Ctoc()->height(), 900 - 5 * title - title - selector);
+    clickOn(band("revisions")->ImageOpen());
+    EXPECT_EQ(band("revisions")->Ctoc()->height(), 900 - 5 * title - title);
+    EXPECT_EQ(band("SnapShot")->height(), title);
 }
 
 TEST_F(BarTest, DisposeBreaksEveryLink)
