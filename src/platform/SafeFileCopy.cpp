@@ -226,7 +226,7 @@ int ReplacingFile::linkInPlace()
     return ::rename(temporary_.constData(), target_.constData()) == 0 ? 0 : errno;
 }
 
-void copyFileReplacing(const QString& sourcePath, const QString& targetPath)
+std::unique_ptr<ReplacingFile> stageFileCopy(const QString& sourcePath, const QString& targetPath)
 {
     const QByteArray source = QFile::encodeName(sourcePath);
     Descriptor in(::open(source.constData(), O_RDONLY | O_CLOEXEC));
@@ -235,9 +235,15 @@ void copyFileReplacing(const QString& sourcePath, const QString& targetPath)
         throw AutomationError(ErrFileNotFound,
                               QStringLiteral("File not found: %1").arg(sourcePath));
 
-    ReplacingFile target(targetPath, status.st_mode & 0777);
-    const bool copied = copyContent(in.get(), target, status.st_size);
-    target.commit(copied ? 0 : (errno != 0 ? errno : EIO));
+    auto target = std::make_unique<ReplacingFile>(targetPath, status.st_mode & 0777);
+    if (!copyContent(in.get(), *target, status.st_size))
+        target->commit(errno != 0 ? errno : EIO); // raises and leaves the target alone
+    return target;
+}
+
+void copyFileReplacing(const QString& sourcePath, const QString& targetPath)
+{
+    stageFileCopy(sourcePath, targetPath)->commit();
 }
 
 void writeFileReplacing(const QString& targetPath, const QByteArray& content)

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <memory>
 
 namespace rv {
 
@@ -45,6 +46,10 @@ private:
     int fd_ = -1;
     bool committed_ = false;
 };
+
+// Copies a file into a ReplacingFile for its target and leaves placing it to the caller;
+// raises as copyFileReplacing does, having left nothing behind.
+std::unique_ptr<ReplacingFile> stageFileCopy(const QString& sourcePath, const QString& targetPath);
 
 // True when the path names a regular file (or a link to one); one status query.
 bool isRegularFile(const QString& path);

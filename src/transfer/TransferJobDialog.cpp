@@ -242,8 +242,7 @@ void TransferJobDialog::startJob()
     }
 }
 
-void TransferJobDialog::handleRows(
-    double bytesPerStep, const std::function<QString(QObject* entry, const QString& href)>& handle)
+void TransferJobDialog::handleRows(double bytesPerStep, const RowHandler& handle)
 {
     const int rows = rowCount();
     // The row in hand is selected, scrolled into view and counted on the bar when the window
@@ -255,28 +254,56 @@ void TransferJobDialog::handleRows(
         theList->setAutoScroll(autoScroll);
         showJobRow();
         jobRow_ = -1;
+        deferredSteps_.clear();
     });
     progressValue_ = Progress->value();
     handledRows_ = 0;
     QElapsedTimer rowClock;
     bool slowRows = false;
-    for (int i = 0; i < rows; ++i) {
-        QObject* entry = rowTag(i);
-        jobRow_ = i;
-        SetItemStatus(i, QStringLiteral("In progress"));
-        const Currency size = sizeOf(entry);
-        // A row that takes longer than a frame shows "In progress" while it runs.
-        if (slowRows || size >= SlowRowBytes)
-            repaintNow();
-        rowClock.start();
-        row(i)->setText(2, handle(entry, hrefOf(entry)));
-        advanceProgress(static_cast<qint64>(std::nearbyint(size.toDouble() / bytesPerStep)));
-        handledRows_ = i + 1;
-        DoEvents();
-        slowRows = rowClock.elapsed() >= FrameMilliseconds;
-        if (!jobRunning_)
-            break;
+    try {
+        for (int i = 0; i < rows; ++i) {
+            QObject* entry = rowTag(i);
+            jobRow_ = i;
+            SetItemStatus(i, QStringLiteral("In progress"));
+            const Currency size = sizeOf(entry);
+            // A row that takes longer than a frame shows "In progress" while it runs.
+            if (slowRows || size >= SlowRowBytes)
+                repaintNow();
+            rowClock.start();
+            deferredSteps_[i] = static_cast<qint64>(std::nearbyint(size.toDouble() / bytesPerStep));
+            if (const std::optional<QString> status = handle(entry, hrefOf(entry)))
+                finishRow(i, *status);
+            DoEvents();
+            settleRows(false);
+            slowRows = rowClock.elapsed() >= FrameMilliseconds;
+            if (!jobRunning_)
+                break;
+        }
+    } catch (...) {
+        // The rows before the one that failed were handled, as far as the user knows.
+        settleRows(true);
+        throw;
     }
+    settleRows(true);
+}
+
+void TransferJobDialog::finishRow(int index, const QString& status)
+{
+    if (QTreeWidgetItem* item = row(index))
+        item->setText(2, status);
+    const auto steps = deferredSteps_.find(index);
+    if (steps != deferredSteps_.end()) {
+        advanceProgress(steps->second);
+        deferredSteps_.erase(steps);
+    }
+    ++handledRows_;
+}
+
+void TransferJobDialog::requeueRow(int index)
+{
+    if (QTreeWidgetItem* item = row(index))
+        item->setText(2, QStringLiteral("In queue"));
+    deferredSteps_.erase(index);
 }
 
 void TransferJobDialog::showJobRow()

@@ -9,7 +9,9 @@
 #include <QPointer>
 #include <QTimer>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QGroupBox;
@@ -80,9 +82,21 @@ protected:
     // Goes through the rows in list order: selects each, marks it "In progress", lets
     // handle do the work and return the row's status, advances the progress by the row's
     // size over bytesPerStep and shows the count. Stops after the row in hand once the job
-    // no longer runs.
-    void handleRows(double bytesPerStep,
-                    const std::function<QString(QObject* entry, const QString& href)>& handle);
+    // no longer runs. A handler that returns no status leaves the row to finish later
+    // (finishRow, from settleRows) or has put it back in the queue (requeueRow).
+    using RowHandler = std::function<std::optional<QString>(QObject* entry, const QString& href)>;
+    void handleRows(double bytesPerStep, const RowHandler& handle);
+    // Finishes the rows left for later: those whose work is done, or with all, every one.
+    // Called after each row and when the rows end, however they end.
+    virtual void settleRows(bool all) { (void)all; }
+    // Ends a row left for later with its status.
+    void finishRow(int index, const QString& status);
+    // Puts a row left for later back in the queue: it was not handled.
+    void requeueRow(int index);
+    // The row the job has in hand (-1 outside the rows); a row finishing later is made the
+    // one in hand while its error box shows.
+    int jobRow() const noexcept { return jobRow_; }
+    void setJobRow(int index) noexcept { jobRow_ = index; }
     // Shows a path in one of the extended mode's boxes. Laying out text costs more than
     // copying a small file, so a collapsed dialog fills its boxes only when it is extended.
     void showPath(QLineEdit* box, const QString& text);
@@ -137,6 +151,7 @@ private:
     QTimer deferredRepaint_;
     int jobRow_ = -1;
     qint64 progressValue_ = 0;
+    std::map<int, qint64> deferredSteps_; // progress steps of the rows left for later
     int handledRows_ = 0;
     int collapsedHeight_;
     int extendedHeight_;

@@ -4,8 +4,10 @@
 #include "IndexPruning.h"
 #include "TransferPaths.h"
 #include "platform/AutomationError.h"
+#include "platform/BackgroundFileCopier.h"
 #include "platform/HttpRequest.h"
 #include "platform/ModalSeam.h"
+#include "platform/PendingFileCopy.h"
 #include "platform/SafeFileCopy.h"
 #include "shared/DebugTrace.h"
 
@@ -25,6 +27,11 @@ namespace {
 
 constexpr int ProgressMaximum = 10000;
 
+QString copyDetails(const QString& src, const QString& dst)
+{
+    return QStringLiteral("Source: %1\nDestination: %2").arg(src, dst);
+}
+
 } // namespace
 
 frmDownload::frmDownload(QWidget* parent)
@@ -43,6 +50,8 @@ frmDownload::frmDownload(QWidget* parent)
 
 frmDownload::~frmDownload()
 {
+    for (const CopyingRow& row : copying_)
+        row.copy->drop();
     DebugTrace(objectName() + QStringLiteral(" was unloaded"));
 }
 
@@ -107,10 +116,11 @@ void frmDownload::RunDownload()
                                  [this](const QString& id) { return IsInDownloadList(id); });
     DoEvents();
 
+    copiesAborted_ = false;
     handleRows(TotalSize_.toDouble(), [this](QObject*, const QString& href) {
         showPath(txtTarget, SourceFolder_ + withSlashes(href));
         showPath(txtDestination, DestinationFolder_ + withSlashes(href));
-        return CopyFile(href);
+        return CopyFile(href, true);
     });
 
     if (jobRunning_ && DocumentCopy_)
@@ -140,43 +150,69 @@ void frmDownload::copyUtilFiles()
         CopyFile(util.attributeText(QStringLiteral("href")));
 }
 
-QString frmDownload::CopyFile(const QString& href)
+std::optional<QString> frmDownload::CopyFile(const QString& href, bool inBackground)
 {
     QString status = QStringLiteral("Downloaded");
     const QString relative = withSlashes(href);
     const QString src = SourceFolder_ + relative;
     const QString dst = DestinationFolder_ + relative;
-    const auto details = [&] {
-        return QStringLiteral("Source: %1\nDestination: %2").arg(src, dst);
-    };
 
     // A path that would leave its root fails here, before anything is written.
+    const auto checkPaths = [&] {
+        checkRoots();
+        checkedRelativePath(href);
+    };
+    if (inBackground && resumeNext(checkPaths) && !settleBeforeAsking())
+        return std::nullopt;
     if (guarded(
-            [&] {
-                checkRoots();
-                checkedRelativePath(href);
-            },
-            details, status) != StepOutcome::Done)
+            checkPaths, [&] { return copyDetails(src, dst); }, status) != StepOutcome::Done)
         return status;
 
+    // A copy still under way to the same target decides whether this one replaces a file.
+    if (copyingTargets_.contains(dst) && !settleBeforeAsking())
+        return std::nullopt;
     // A folder this dialog made holds nothing but what the dialog wrote into it.
     const bool freshFolder = CreateFolderPath(dst);
     if (freshFolder ? written_.contains(dst) : isRegularFile(dst)) {
         // Existing util files are left as they are.
         if (dst.contains(QLatin1String("/util/")))
             return QString();
+        if (inBackground && !settleBeforeAsking())
+            return std::nullopt;
         showJobRow();
         if (!OverwriteCallBack_->DoOverwrite(dst, this))
             return QStringLiteral("Skipped");
     }
-    guarded(
+    if (inBackground && !isWebAddress(src)) {
+        if (!copier_)
+            copier_ = std::make_unique<BackgroundFileCopier>();
+        copying_.push_back({jobRow(), copier_->copy(src, dst)});
+        copyingTargets_.insert(dst);
+        return std::nullopt;
+    }
+    if (inBackground && !settleBeforeAsking())
+        return std::nullopt;
+    copyGuarded(src, dst, status);
+    return status;
+}
+
+TransferJobDialog::StepOutcome
+frmDownload::copyGuarded(const QString& src, const QString& dst, QString& status,
+                         const std::shared_ptr<PendingFileCopy>& staged)
+{
+    bool placeStaged = staged != nullptr;
+    return guarded(
         [&] {
-            CreateFolderPath(dst);
             try {
-                if (isWebAddress(src))
-                    HttpRequest_->getToFile(src, dst);
-                else
-                    copyFileReplacing(src, dst);
+                if (std::exchange(placeStaged, false)) {
+                    staged->place();
+                } else {
+                    CreateFolderPath(dst);
+                    if (isWebAddress(src))
+                        HttpRequest_->getToFile(src, dst);
+                    else
+                        copyFileReplacing(src, dst);
+                }
             } catch (const AutomationError& error) {
                 if (error.number() == ErrPathNotFound)
                     forgetFolder(dst);
@@ -184,8 +220,55 @@ QString frmDownload::CopyFile(const QString& href)
             }
             written_.insert(dst);
         },
-        details, status);
-    return status;
+        [&] { return copyDetails(src, dst); }, status);
+}
+
+void frmDownload::settleRows(bool all)
+{
+    using namespace std::chrono_literals;
+    const std::size_t inFlight = 4 * std::size_t(copier_ ? copier_->workers() : 1);
+    while (!copying_.empty()) {
+        const std::shared_ptr<PendingFileCopy> head = copying_.front().copy;
+        if (!all && copying_.size() < inFlight && !head->finished())
+            return;
+        // A long copy keeps the window painted and Cancel within reach.
+        while (!head->waitFor(50ms))
+            DoEvents();
+        const CopyingRow row = std::move(copying_.front());
+        copying_.pop_front();
+        copyingTargets_.remove(row.copy->target());
+        finishCopyingRow(row);
+    }
+}
+
+void frmDownload::finishCopyingRow(const CopyingRow& row)
+{
+    QString status = QStringLiteral("Downloaded");
+    const int inHand = jobRow();
+    setJobRow(row.index); // the box is about this row
+    const StepOutcome outcome =
+        copyGuarded(row.copy->source(), row.copy->target(), status, row.copy);
+    setJobRow(inHand);
+    finishRow(row.index, status);
+    if (outcome != StepOutcome::Aborted)
+        return;
+    // The job ends at this row: the copies after it are never put in place.
+    copiesAborted_ = true;
+    for (const CopyingRow& later : copying_) {
+        later.copy->drop();
+        requeueRow(later.index);
+    }
+    copying_.clear();
+    copyingTargets_.clear();
+}
+
+bool frmDownload::settleBeforeAsking()
+{
+    settleRows(true);
+    if (!copiesAborted_)
+        return true;
+    requeueRow(jobRow());
+    return false;
 }
 
 void frmDownload::checkRoots() const

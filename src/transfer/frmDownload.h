@@ -5,12 +5,16 @@
 
 #include <QHash>
 #include <QSet>
+#include <deque>
 #include <memory>
+#include <optional>
 
 namespace rv {
 
+class BackgroundFileCopier;
 class CallBackOverwrite;
 class HttpRequest;
+class PendingFileCopy;
 
 // The download dialog: copies the queued documents from the submission's source (a folder
 // or a web address) into the destination folder under their relative paths, asking before
@@ -40,11 +44,29 @@ public:
 protected:
     void runJob() override { RunDownload(); }
     void showSelectedRowPaths() override { ShowSelectedPaths(); }
+    void settleRows(bool all) override;
 
 private:
+    // A queued document whose copy goes on in the background.
+    struct CopyingRow {
+        int index;
+        std::shared_ptr<PendingFileCopy> copy;
+    };
+
     void RunDownload();
     void ShowSelectedPaths();
-    QString CopyFile(const QString& href);
+    // Copies one document and returns its status. In the background (queued rows of a local
+    // source), copies go a few at a time and are put in place in row order: no status then,
+    // the row finishes in settleRows, or was put back in the queue after an Abort.
+    std::optional<QString> CopyFile(const QString& href, bool inBackground = false);
+    // Copies src to dst (placing a background copy first, when there is one) under the
+    // error box; status gets the error text.
+    StepOutcome copyGuarded(const QString& src, const QString& dst, QString& status,
+                            const std::shared_ptr<PendingFileCopy>& staged = {});
+    // Finishes every copying row before a box or prompt, so they come in row order. False
+    // when the user aborted the job on one of them: the row in hand is then put back.
+    bool settleBeforeAsking();
+    void finishCopyingRow(const CopyingRow& row);
     bool IsInDownloadList(const QString& id) const;
     void CalculateTotalSize();
     // Raises when the source or destination folder was not given.
@@ -66,6 +88,10 @@ private:
     QSet<QString> written_;
     XmlNode DocumentCopy_;
     std::unique_ptr<HttpRequest> HttpRequest_;
+    std::unique_ptr<BackgroundFileCopier> copier_;
+    std::deque<CopyingRow> copying_; // in row order
+    QSet<QString> copyingTargets_;
+    bool copiesAborted_ = false;
     std::unique_ptr<CallBackOverwrite> OverwriteCallBack_;
     Currency TotalSize_;
     QGroupBox* frameDestination_ = nullptr;

@@ -12,7 +12,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace rv::test {
 namespace {
@@ -361,6 +364,89 @@ TEST_F(DownloadJob, ErrorBoxAnswers)
         // The util files are copied whatever happened.
         EXPECT_TRUE(QFileInfo::exists(destination("util/dtd/ich-ectd-3-2.dtd")));
     }
+}
+
+// A source document whose copy cannot finish until the job pumps messages while waiting
+// for it: a FIFO holds its reader in open() until a writer comes, then fails as not being
+// a file. The pump lets the writer in once the reader is there.
+void makeHeldSource(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+}
+
+void releaseHeldSourceWhenRead(ScriptedModalDriver& driver, const QString& path)
+{
+    driver.onPump([&driver, path] {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+        if (fd < 0) {
+            releaseHeldSourceWhenRead(driver, path); // nobody reads it yet
+            return;
+        }
+        ::close(fd);
+    });
+}
+
+TEST_F(DownloadJob, AbortWritesNothingOfTheDocumentsAfterTheFailingOne)
+{
+    // The later documents are copying while the held one waits; none of them may appear.
+    makeHeldSource(source("m1/eu/held.pdf"));
+    std::vector<Doc> docs = {threeDocs[0], {"5", "m1/eu/held.pdf", 10}};
+    for (int i = 0; i < 30; ++i) {
+        const QString href = QStringLiteral("m2/later-%1.pdf").arg(i);
+        writeFile(source(href), "later");
+        docs.push_back({QString::number(100 + i), href, 5});
+    }
+    ScriptedModalDriver driver;
+    releaseHeldSourceWhenRead(driver, source("m1/eu/held.pdf"));
+    driver.answerMessageBox(vbAbort, "held.pdf");
+    frmDownload dialog;
+    fill(dialog, docs);
+    start(dialog);
+
+    const QStringList got = statuses(dialog);
+    QStringList expected{"Downloaded", got[1]};
+    for (int i = 0; i < 30; ++i)
+        expected.append("In queue");
+    EXPECT_EQ(got, expected);
+    EXPECT_TRUE(got[1].contains("held.pdf")) << got[1].toStdString();
+    EXPECT_EQ(statusLine(dialog), "Operation was aborted");
+    EXPECT_EQ(readFile(destination(threeDocs[0].href)), "content of " + threeDocs[0].href.toUtf8());
+    EXPECT_TRUE(QDir(destination("m2"))
+                    .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                    .isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(destination("m1/eu/held.pdf")));
+    EXPECT_FALSE(QFileInfo::exists(destination("0003/CTOCindex.xml")));
+}
+
+TEST_F(DownloadJob, AnErrorBoxComesBeforeTheNextRowsPrompt)
+{
+    // The held copy is still under way when the last row finds its target already there.
+    makeHeldSource(source("m1/eu/held.pdf"));
+    writeFile(destination(threeDocs[2].href), "old");
+    ScriptedModalDriver driver;
+    releaseHeldSourceWhenRead(driver, source("m1/eu/held.pdf"));
+    driver.answerMessageBox(vbIgnore, "held.pdf");
+    std::size_t boxesAtPrompt = 0;
+    QStringList statusesAtPrompt;
+    frmDownload dialog;
+    driver.onModal(
+        [&](QDialog& form) {
+            boxesAtPrompt = driver.messageBoxes().size();
+            statusesAtPrompt = statuses(dialog);
+            press("cmYes")(form);
+        },
+        "frmOverwrite");
+    fill(dialog, {{"5", "m1/eu/held.pdf", 10}, threeDocs[1], threeDocs[2]});
+    start(dialog);
+
+    EXPECT_EQ(boxesAtPrompt, 1u);
+    ASSERT_EQ(statusesAtPrompt.size(), 3);
+    EXPECT_NE(statusesAtPrompt[0], "In progress");
+    EXPECT_EQ(statusesAtPrompt.mid(1), (QStringList{"Downloaded", "In progress"}));
+    EXPECT_EQ(statuses(dialog).mid(1), (QStringList{"Downloaded", "Downloaded"}));
+    EXPECT_EQ(readFile(destination(threeDocs[2].href)), "content of m3/quality.pdf");
+    EXPECT_EQ(statusLine(dialog), "Handled 3 of 3");
 }
 
 TEST_F(DownloadJob, HostileHrefsFailWithoutWritingOutsideTheFolders)

@@ -2,7 +2,9 @@
 // HTTP fetch into a file and the print verb.
 #include "TransferFixture.h"
 #include "platform/AutomationError.h"
+#include "platform/BackgroundFileCopier.h"
 #include "platform/HttpRequest.h"
+#include "platform/PendingFileCopy.h"
 #include "platform/PrintVerb.h"
 #include "platform/SafeFileCopy.h"
 #include "support/LocalHttpServer.h"
@@ -128,6 +130,68 @@ TEST(ReplacingFile, AppearsWholeOnCommitAndNotAtAllWithout)
         EXPECT_EQ(readFile(dir.filePath("a.pdf")), c.expected);
         EXPECT_EQ(filesIn(dir.path()).size(), c.expected == "<missing>" ? 0 : 1);
     }
+}
+
+TEST(BackgroundFileCopier, OnlyPlacedCopiesAppearAndDroppedOnesLeaveNothing)
+{
+    QTemporaryDir dir;
+    constexpr int files = 40;
+    std::vector<std::shared_ptr<PendingFileCopy>> copies;
+    BackgroundFileCopier copier(4);
+    for (int i = 0; i < files; ++i) {
+        const QString name = QStringLiteral("doc-%1.pdf").arg(i);
+        writeFile(dir.filePath("in/" + name), QByteArray(1000 + i * 997, char('a' + i % 26)));
+        // Every third target already has a file that a dropped copy must not touch.
+        if (i % 3 == 0)
+            writeFile(dir.filePath("out/" + name), "old");
+        else
+            QDir().mkpath(dir.filePath("out"));
+        copies.push_back(copier.copy(dir.filePath("in/" + name), dir.filePath("out/" + name)));
+    }
+    // Placed from the last to the first: the order is the caller's, not the workers'.
+    for (int i = files - 1; i >= 0; --i) {
+        if (i % 2 == 0)
+            copies[std::size_t(i)]->place();
+        else
+            copies[std::size_t(i)]->drop();
+    }
+    copies.clear();
+    for (int i = 0; i < files; ++i) {
+        const QString name = QStringLiteral("doc-%1.pdf").arg(i);
+        const QByteArray expected = i % 2 == 0   ? readFile(dir.filePath("in/" + name))
+                                    : i % 3 == 0 ? QByteArray("old")
+                                                 : QByteArray("<missing>");
+        EXPECT_EQ(readFile(dir.filePath("out/" + name)), expected) << i;
+    }
+    // No temporary file of a dropped copy is left behind.
+    for (const QString& name : filesIn(dir.filePath("out")))
+        EXPECT_FALSE(name.startsWith('.')) << name.toStdString();
+}
+
+TEST(BackgroundFileCopier, AFailedCopyRaisesWhenPlacedAndLeavesTheTarget)
+{
+    QTemporaryDir dir;
+    writeFile(dir.filePath("src.pdf"), "data");
+    writeFile(dir.filePath("out/kept.pdf"), "old");
+    BackgroundFileCopier copier;
+    const struct {
+        const char* name;
+        QString source;
+        QString target;
+        int error;
+    } cases[] = {
+        {"missing source", dir.filePath("none.pdf"), dir.filePath("out/kept.pdf"), ErrFileNotFound},
+        {"missing folder", dir.filePath("src.pdf"), dir.filePath("gone/a.pdf"), ErrPathNotFound},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::shared_ptr<PendingFileCopy> copy = copier.copy(c.source, c.target);
+        EXPECT_TRUE(copy->waitFor(std::chrono::seconds(10)));
+        EXPECT_EQ(resumeNext([&] { copy->place(); }).number, c.error);
+    }
+    EXPECT_EQ(readFile(dir.filePath("out/kept.pdf")), "old");
+    EXPECT_EQ(filesIn(dir.filePath("out")), QStringList{"kept.pdf"});
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("gone")));
 }
 
 TEST(HttpRequest, BodyOfASuccessfulGetBecomesTheFile)

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QThreadPool>
+#include <memory>
+
+namespace rv {
+
+class PendingFileCopy;
+
+// Makes file copies on a few worker threads at once. Copying in the kernel runs at the
+// speed of one core's memory copy; several files at a time use the others.
+class BackgroundFileCopier {
+public:
+    explicit BackgroundFileCopier(int workers = defaultWorkers());
+    // Waits for the copies under way; the ones not placed are removed.
+    ~BackgroundFileCopier();
+    BackgroundFileCopier(const BackgroundFileCopier&) = delete;
+    BackgroundFileCopier& operator=(const BackgroundFileCopier&) = delete;
+
+    // Starts copying source to target (see PendingFileCopy for placing it).
+    std::shared_ptr<PendingFileCopy> copy(const QString& source, const QString& target);
+    int workers() const { return pool_.maxThreadCount(); }
+
+    // The cores, at least two and at most four: beyond that the caller's own work per file
+    // is the limit.
+    static int defaultWorkers();
+
+private:
+    QThreadPool pool_;
+};
+
+} // namespace rv
