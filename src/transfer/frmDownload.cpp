@@ -19,6 +19,7 @@
 #include <QProgressBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace rv {
@@ -50,8 +51,6 @@ frmDownload::frmDownload(QWidget* parent)
 
 frmDownload::~frmDownload()
 {
-    for (const CopyingRow& row : copying_)
-        row.copy->drop();
     DebugTrace(objectName() + QStringLiteral(" was unloaded"));
 }
 
@@ -156,20 +155,22 @@ std::optional<QString> frmDownload::CopyFile(const QString& href, bool inBackgro
     const QString relative = withSlashes(href);
     const QString src = SourceFolder_ + relative;
     const QString dst = DestinationFolder_ + relative;
+    // A web source is fetched one document at a time.
+    const bool background = inBackground && !isWebAddress(src);
 
     // A path that would leave its root fails here, before anything is written.
     const auto checkPaths = [&] {
         checkRoots();
         checkedRelativePath(href);
     };
-    if (inBackground && resumeNext(checkPaths) && !settleBeforeAsking())
+    if (background && resumeNext(checkPaths) && !settleBeforeAsking())
         return std::nullopt;
     if (guarded(
             checkPaths, [&] { return copyDetails(src, dst); }, status) != StepOutcome::Done)
         return status;
 
     // A copy still under way to the same target decides whether this one replaces a file.
-    if (copyingTargets_.contains(dst) && !settleBeforeAsking())
+    if (isCopyingTo(dst) && !settleBeforeAsking())
         return std::nullopt;
     // A folder this dialog made holds nothing but what the dialog wrote into it.
     const bool freshFolder = CreateFolderPath(dst);
@@ -177,21 +178,18 @@ std::optional<QString> frmDownload::CopyFile(const QString& href, bool inBackgro
         // Existing util files are left as they are.
         if (dst.contains(QLatin1String("/util/")))
             return QString();
-        if (inBackground && !settleBeforeAsking())
+        if (background && !settleBeforeAsking())
             return std::nullopt;
         showJobRow();
         if (!OverwriteCallBack_->DoOverwrite(dst, this))
             return QStringLiteral("Skipped");
     }
-    if (inBackground && !isWebAddress(src)) {
+    if (background) {
         if (!copier_)
             copier_ = std::make_unique<BackgroundFileCopier>();
         copying_.push_back({jobRow(), copier_->copy(src, dst)});
-        copyingTargets_.insert(dst);
         return std::nullopt;
     }
-    if (inBackground && !settleBeforeAsking())
-        return std::nullopt;
     copyGuarded(src, dst, status);
     return status;
 }
@@ -236,7 +234,6 @@ void frmDownload::settleRows(bool all)
             DoEvents();
         const CopyingRow row = std::move(copying_.front());
         copying_.pop_front();
-        copyingTargets_.remove(row.copy->target());
         finishCopyingRow(row);
     }
 }
@@ -259,7 +256,12 @@ void frmDownload::finishCopyingRow(const CopyingRow& row)
         requeueRow(later.index);
     }
     copying_.clear();
-    copyingTargets_.clear();
+}
+
+bool frmDownload::isCopyingTo(const QString& dst) const
+{
+    return std::any_of(copying_.cbegin(), copying_.cend(),
+                       [&](const CopyingRow& row) { return row.copy->target() == dst; });
 }
 
 bool frmDownload::settleBeforeAsking()

@@ -67,6 +67,7 @@ private:
     // when the user aborted the job on one of them: the row in hand is then put back.
     bool settleBeforeAsking();
     void finishCopyingRow(const CopyingRow& row);
+    bool isCopyingTo(const QString& dst) const;
     bool IsInDownloadList(const QString& id) const;
     void CalculateTotalSize();
     // Raises when the source or destination folder was not given.
@@ -90,7 +91,6 @@ private:
     std::unique_ptr<HttpRequest> HttpRequest_;
     std::unique_ptr<BackgroundFileCopier> copier_;
     std::deque<CopyingRow> copying_; // in row order
-    QSet<QString> copyingTargets_;
     bool copiesAborted_ = false;
     std::unique_ptr<CallBackOverwrite> OverwriteCallBack_;
     Currency TotalSize_;
