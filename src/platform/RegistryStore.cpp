@@ -1,6 +1,8 @@
 #include "RegistryStore.h"
 
+#include "AutomationError.h"
 #include "RegistryKey.h"
+#include "SafeFileCopy.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +14,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <cerrno>
 #include <functional>
 #include <map>
 #include <memory>
@@ -140,29 +143,38 @@ bool backUpCorrupt(const QString& file)
     QString backup = file + QStringLiteral(".corrupt");
     for (int n = 2; QFileInfo::exists(backup); ++n)
         backup = file + QStringLiteral(".corrupt.") + QString::number(n);
-    return QFile::copy(file, backup);
+    return !resumeNext([&] { copyFileReplacing(file, backup); });
+}
+
+// The file a write replaces: a store kept elsewhere through a link stays there.
+QString replacedFile(const QString& file)
+{
+    const QFileInfo info(file);
+    if (!info.isSymLink())
+        return file;
+    const QString target = info.symLinkTarget();
+    return target.isEmpty() ? file : target;
 }
 
 long writeRoot(const QString& file, LoadedRoot loaded)
 {
-    QSaveFile output(file);
-    if (!openReplacement(output))
+    if (!QDir().mkpath(QFileInfo(file).absolutePath()))
         return ERROR_ACCESS_DENIED;
     if (loaded.state == FileState::Corrupt && !backUpCorrupt(file))
         return ERROR_WRITE_FAULT;
     const QByteArray data = QJsonDocument(loaded.tree.toJson()).toJson(QJsonDocument::Indented);
+    // Every write, the flush and the close are checked: a full disk keeps the old file.
+    std::unique_ptr<ReplacingFile> output;
+    if (resumeNext([&] {
+            output = std::make_unique<ReplacingFile>(replacedFile(file), ReplacingFile::KeepMode);
+        }))
+        return ERROR_ACCESS_DENIED;
     if (testHooks().writeFailure) {
-        output.write(data.left(data.size() / 2));
-        output.cancelWriting();
-        output.commit();
-        return ERROR_WRITE_FAULT;
+        output->write(data.constData(), data.size() / 2);
+        return ERROR_WRITE_FAULT; // the partial file goes with output
     }
-    if (output.write(data) != data.size()) {
-        output.cancelWriting();
-        return ERROR_WRITE_FAULT;
-    }
-    // The new file replaces the old one by a rename only once all of it is on disk.
-    if (!output.commit())
+    const bool written = output->write(data.constData(), data.size());
+    if (resumeNext([&] { output->commit(written ? 0 : (errno != 0 ? errno : EIO)); }))
         return ERROR_WRITE_FAULT;
     loaded.state = FileState::Good;
     rememberParse(file, data, std::move(loaded));

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -140,6 +139,25 @@ bool copyContent(int in, ReplacingFile& out, off_t size)
     }
 }
 
+// The error a close of the file reports, asked through a descriptor of its own.
+int closeErrorOf(int fd)
+{
+    const int second = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (second < 0)
+        return errno;
+    return ::close(second) == 0 ? 0 : errno;
+}
+
+// The permission bits an existing file at the path has, for its replacement; the default
+// for a new file or one that is no regular file.
+unsigned replacedMode(const QByteArray& path)
+{
+    struct stat status {};
+    if (::lstat(path.constData(), &status) == 0 && S_ISREG(status.st_mode))
+        return status.st_mode & 0777;
+    return 0666;
+}
+
 } // namespace
 
 bool isRegularFile(const QString& path)
@@ -151,6 +169,8 @@ bool isRegularFile(const QString& path)
 ReplacingFile::ReplacingFile(const QString& targetPath, unsigned mode)
     : targetPath_(targetPath), target_(QFile::encodeName(targetPath))
 {
+    if (mode == KeepMode)
+        mode = replacedMode(target_);
     // An unnamed file in the target's folder needs no name of its own until it is whole.
     if (processFdsVisible()) {
         fd_ = ::open(folderOf(target_).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
@@ -191,6 +211,10 @@ bool ReplacingFile::write(const char* data, qsizetype size)
 void ReplacingFile::commit(int error)
 {
     if (temporary_.isEmpty()) {
+        // The file stays open to be linked in place, so a write that failed late (reported
+        // only when a descriptor closes) is asked for through a second descriptor.
+        if (error == 0)
+            error = closeErrorOf(fd_);
         if (error == 0)
             error = linkInPlace();
         ::close(fd_);
@@ -249,11 +273,9 @@ void copyFileReplacing(const QString& sourcePath, const QString& targetPath)
 void writeFileReplacing(const QString& targetPath, const QByteArray& content)
 {
     checkTargetFolder(targetPath);
-    QSaveFile target(targetPath);
-    if (!target.open(QIODevice::WriteOnly) || target.write(content) != content.size() ||
-        !target.commit())
-        throw AutomationError(ErrPermissionDenied,
-                              QStringLiteral("%1: %2").arg(targetPath, target.errorString()));
+    ReplacingFile target(targetPath, ReplacingFile::KeepMode);
+    const bool written = target.write(content.constData(), content.size());
+    target.commit(written ? 0 : (errno != 0 ? errno : EIO));
 }
 
 } // namespace rv

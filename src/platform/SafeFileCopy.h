@@ -20,6 +20,9 @@ void copyFileReplacing(const QString& sourcePath, const QString& targetPath);
 // disk: the placement only makes the content appear whole.
 class ReplacingFile {
 public:
+    // The permissions of the file replaced, or the default for a new one.
+    static constexpr unsigned KeepMode = ~0u;
+
     // Raises AutomationError 76 when the target's folder is missing, 70 when the file
     // cannot be made there. mode: permission bits, less the process's mask.
     explicit ReplacingFile(const QString& targetPath, unsigned mode = 0666);
@@ -54,7 +57,10 @@ std::unique_ptr<ReplacingFile> stageFileCopy(const QString& sourcePath, const QS
 // True when the path names a regular file (or a link to one); one status query.
 bool isRegularFile(const QString& path);
 
-// Writes bytes as the whole content of a file the same way.
+// Writes bytes as the whole content of a file the same way: every write and the close are
+// checked, and a failure (a full disk) raises AutomationError 70 and keeps the old file. A
+// link at the target's name is replaced itself, never written through; an existing file's
+// permissions carry over.
 void writeFileReplacing(const QString& targetPath, const QByteArray& content);
 
 } // namespace rv

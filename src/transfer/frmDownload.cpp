@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QTreeWidget>
@@ -136,8 +137,15 @@ void frmDownload::writeIndex(const QString& xml)
         return;
     const QString path =
         DestinationFolder_ + checkedRelativePath(*token) + QStringLiteral("/CTOCindex.xml");
-    writeIndexFile(path, xml);
-    written_.insert(path);
+    // A failed write (a full disk) shows its box like a document's and keeps the old index.
+    QString status;
+    const StepOutcome outcome =
+        guarded([&] { writeIndexFile(path, xml); },
+                [&] { return QStringLiteral("Destination: ") + path; }, status);
+    if (outcome == StepOutcome::Done)
+        written_.insert(path);
+    else if (outcome == StepOutcome::Ignored)
+        txtStatus->setText(QStringLiteral("Error occured: ") + status);
     DoEvents();
 }
 

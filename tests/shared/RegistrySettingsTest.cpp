@@ -1,6 +1,11 @@
 #include "shared/RegistrySettings.h"
 
+#include "platform/RegistryStore.h"
+#include "support/FullFileSystem.h"
 #include "support/TemporaryRegistry.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -40,6 +45,41 @@ TEST_F(RegistrySettings, ReadingAMissingValueCreatesItsKeyAndAnswersTheDefault)
     EXPECT_EQ(GetRegString(HKEY_CURRENT_USER, validator, QStringLiteral("Autoresolve"),
                            QStringLiteral("0")),
               QStringLiteral("0"));
+}
+
+TEST_F(RegistrySettings, AWriteOnAFullDiskFailsAndLosesNoFavorite)
+{
+    FullFileSystem disk;
+    if (!disk.isMounted())
+        GTEST_SKIP() << disk.unavailableReason().toStdString();
+    TemporaryRegistry::useFiles(disk.filePath("user.json"), disk.filePath("machine.json"));
+    for (const char* name : {"Cover letter", "Quality overall summary"})
+        ASSERT_EQ(SetRegString(HKEY_CURRENT_USER, QStringLiteral("Favorites\\") + name,
+                               QStringLiteral("href"), QStringLiteral("0001/x.pdf")),
+                  ERROR_SUCCESS);
+    const auto readStore = [&] {
+        QFile file(disk.filePath("user.json"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+    };
+    const QByteArray before = readStore();
+
+    disk.fill();
+    EXPECT_EQ(SetRegString(HKEY_CURRENT_USER, QStringLiteral("Favorites\\Cover letter"),
+                           QStringLiteral("href"), QStringLiteral("0002/") + QString(4096, u'y')),
+              ERROR_WRITE_FAULT);
+    EXPECT_EQ(readStore(), before);
+    const auto favorites = GetRegSubKeys(HKEY_CURRENT_USER, QStringLiteral("Favorites"));
+    ASSERT_TRUE(favorites.has_value());
+    EXPECT_EQ(namesOf(*favorites), (QStringList{"Cover letter", "Quality overall summary"}));
+    EXPECT_EQ(QDir(disk.filePath("")).entryList(QDir::Files), QStringList{"user.json"});
+
+    disk.release();
+    EXPECT_EQ(SetRegString(HKEY_CURRENT_USER, QStringLiteral("Favorites\\Cover letter"),
+                           QStringLiteral("href"), QStringLiteral("0002/x.pdf")),
+              ERROR_SUCCESS);
+    EXPECT_EQ(GetRegString(HKEY_CURRENT_USER, QStringLiteral("Favorites\\Cover letter"),
+                           QStringLiteral("href"), {}),
+              QStringLiteral("0002/x.pdf"));
 }
 
 TEST_F(RegistrySettings, WrittenValuesReadBackWhole)

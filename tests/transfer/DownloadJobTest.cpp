@@ -2,6 +2,7 @@
 // the util files.
 #include "TransferFixture.h"
 #include "doclist/CreateDownloadItem.h"
+#include "support/FullFileSystem.h"
 #include "support/LocalHttpServer.h"
 #include "support/ScriptedModalDriver.h"
 #include "transfer/frmDownload.h"
@@ -508,6 +509,54 @@ TEST_F(DownloadJob, HostileUtilHrefAndSequenceTokenWriteNothingOutside)
     EXPECT_TRUE(QDir(sandbox.filePath("dest"))
                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot)
                     .isEmpty());
+}
+
+TEST_F(DownloadJob, AnIndexThatCannotBeWrittenShowsItsBoxAndKeepsTheOldOne)
+{
+    FullFileSystem disk;
+    if (!disk.isMounted())
+        GTEST_SKIP() << disk.unavailableReason().toStdString();
+    const QString index = disk.filePath("0003/CTOCindex.xml");
+    writeFile(index, "<mirv>old index</mirv>");
+    writeFile(disk.filePath("util/dtd/ich-ectd-3-2.dtd"), "kept");
+    disk.fill();
+
+    for (const int answer : {vbIgnore, vbAbort}) {
+        SCOPED_TRACE(answer);
+        ScriptedModalDriver driver;
+        driver.answerMessageBox(answer);
+        frmDownload dialog;
+        dialog.setProperty("DestinationFolder", disk.filePath(""));
+        dialog.setProperty("SourceFolder", source());
+        dialog.setProperty("DOMDocument", QVariant::fromValue(model.documentElement()));
+        dialog.setProperty("DownloadList", QVariant::fromValue(queueOf({})));
+        start(dialog);
+        ASSERT_EQ(driver.messageBoxes().size(), 1u);
+        EXPECT_TRUE(driver.messageBoxes()[0].text.startsWith("Error occured:\n"));
+        EXPECT_TRUE(driver.messageBoxes()[0].text.endsWith("\n\nDestination: " + index))
+            << driver.messageBoxes()[0].text.toStdString();
+        EXPECT_EQ(statusLine(dialog).startsWith("Error occured: "), answer == vbIgnore)
+            << statusLine(dialog).toStdString();
+        EXPECT_EQ(readFile(index), "<mirv>old index</mirv>");
+        EXPECT_EQ(QDir(disk.filePath("0003")).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{"CTOCindex.xml"});
+    }
+}
+
+TEST_F(DownloadJob, ALinkAtTheIndexNameIsReplacedNotWrittenThrough)
+{
+    writeFile(sandbox.filePath("outside.txt"), "outside");
+    QDir().mkpath(destination("0003"));
+    ASSERT_TRUE(QFile::link(sandbox.filePath("outside.txt"), destination("0003/CTOCindex.xml")));
+    ScriptedModalDriver driver;
+    frmDownload dialog;
+    fill(dialog, threeDocs);
+    start(dialog);
+    EXPECT_TRUE(driver.messageBoxes().empty());
+    EXPECT_EQ(readFile(sandbox.filePath("outside.txt")), "outside");
+    const QFileInfo index(destination("0003/CTOCindex.xml"));
+    EXPECT_FALSE(index.isSymLink());
+    EXPECT_TRUE(readFile(index.filePath()).startsWith("<mirv>"));
 }
 
 TEST_F(DownloadJob, CancelAnsweredYesStopsAfterTheRowInHand)
