@@ -33,6 +33,22 @@ QImage PdfDocument::renderPage(int index, double dotsPerInch) const
     return page ? page->renderToImage(dotsPerInch, dotsPerInch) : QImage();
 }
 
+QSizeF PdfDocument::pageSize(int index) const
+{
+    if (!document_ || index < 0 || index >= document_->numPages())
+        return {};
+    const std::unique_ptr<Poppler::Page> page = document_->page(index);
+    return page ? page->pageSizeF() : QSizeF();
+}
+
+QList<QRectF> PdfDocument::findText(int index, const QString& phrase) const
+{
+    if (!document_ || phrase.isEmpty() || index < 0 || index >= document_->numPages())
+        return {};
+    const std::unique_ptr<Poppler::Page> page = document_->page(index);
+    return page ? page->search(phrase, Poppler::Page::IgnoreCase) : QList<QRectF>();
+}
+
 bool PdfDocument::containsText(const QString& phrase) const
 {
     if (!document_)

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
+#include <QRectF>
+#include <QSizeF>
 #include <QString>
 #include <memory>
 
@@ -24,6 +27,11 @@ public:
     int pageCount() const;
     // The page (0-based) at the given resolution; a null image when it cannot be drawn.
     QImage renderPage(int index, double dotsPerInch) const;
+    // The page's size in points (1/72 inch); empty when there is no such page.
+    QSizeF pageSize(int index) const;
+    // Where the phrase occurs on the page, ignoring letter case, in points from the page's
+    // top left corner.
+    QList<QRectF> findText(int index, const QString& phrase) const;
     // Whether the text of some page, lower-cased and with every run of white space read
     // as one blank, contains the phrase (given in lower case with single blanks).
     bool containsText(const QString& phrase) const;

@@ -3,39 +3,25 @@
 #include "TransferPaths.h"
 #include "platform/AutomationError.h"
 #include "platform/HttpRequest.h"
-#include "platform/PdfDocument.h"
+#include "platform/widgets/DocumentView.h"
 #include "shared/DebugTrace.h"
 
 #include <QFileInfo>
-#include <QLabel>
-#include <QScrollArea>
 #include <QUrl>
 #include <QVBoxLayout>
 
 namespace rv {
 
-namespace {
-
-constexpr double PreviewDotsPerInch = 96.0;
-
-} // namespace
-
-frmPrintPreviewPDF::frmPrintPreviewPDF(QWidget* parent)
-    : QDialog(parent), document_(std::make_unique<PdfDocument>())
+frmPrintPreviewPDF::frmPrintPreviewPDF(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmPrintPreviewPDF"));
     setWindowTitle(QStringLiteral("Print Preview"));
-    Acrobat = new QScrollArea(this);
+    Acrobat = new DocumentView(this);
     Acrobat->setObjectName(QStringLiteral("Acrobat"));
-    Acrobat->setWidgetResizable(true);
-    auto* pageColumn = new QWidget(Acrobat);
-    pages_ = new QVBoxLayout(pageColumn);
-    pages_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    Acrobat->setWidget(pageColumn);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Acrobat);
-    resize(640, 800);
+    resize(DocumentView::sensibleWindowSize(parent ? parent->screen() : screen()));
     DebugTrace(objectName() + QStringLiteral(" was loaded"));
 }
 
@@ -65,26 +51,12 @@ void frmPrintPreviewPDF::setSource(const QString& value)
             local.clear();
     }
     if (!local.isEmpty())
-        document_->load(local);
-    showPages();
+        Acrobat->openPdf(local);
 }
 
-void frmPrintPreviewPDF::showPages()
+int frmPrintPreviewPDF::shownPageCount() const
 {
-    while (QLayoutItem* item = pages_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    shownPages_ = 0;
-    for (int i = 0; i < document_->pageCount(); ++i) {
-        const QImage image = document_->renderPage(i, PreviewDotsPerInch);
-        if (image.isNull())
-            continue;
-        auto* page = new QLabel(pages_->parentWidget());
-        page->setPixmap(QPixmap::fromImage(image));
-        pages_->addWidget(page);
-        ++shownPages_;
-    }
+    return Acrobat->pageCount();
 }
 
 } // namespace rv

@@ -4,14 +4,12 @@
 #include <QTemporaryDir>
 #include <memory>
 
-class QScrollArea;
-class QVBoxLayout;
-
 namespace rv {
 
-class PdfDocument;
+class DocumentView;
 
-// Shows a PDF document filling the dialog, one page below the other.
+// Shows a PDF document filling the dialog: pages one below the other, fitted to the width,
+// zoomed, scrolled and printed from the view's tools.
 class frmPrintPreviewPDF : public QDialog {
     Q_OBJECT
     Q_PROPERTY(QString Title READ title WRITE setTitle)
@@ -27,18 +25,14 @@ public:
     // A document that cannot be read leaves the dialog empty.
     void setSource(const QString& value);
 
-    int shownPageCount() const noexcept { return shownPages_; }
+    int shownPageCount() const;
+    DocumentView* view() const { return Acrobat; }
 
 private:
-    void showPages();
-
     QString title_;
     QString source_;
-    std::unique_ptr<PdfDocument> document_;
     std::unique_ptr<QTemporaryDir> fetched_;
-    QScrollArea* Acrobat = nullptr;
-    QVBoxLayout* pages_ = nullptr;
-    int shownPages_ = 0;
+    DocumentView* Acrobat = nullptr;
 };
 
 } // namespace rv

@@ -1,0 +1,245 @@
+#include "DocumentView.h"
+
+#include "PdfPageArea.h"
+#include "PdfPrinting.h"
+#include "platform/ModalSeam.h"
+#include "platform/PdfDocument.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace rv {
+
+namespace {
+
+QStringList textSuffixes()
+{
+    return {QStringLiteral("xml"), QStringLiteral("xsl"), QStringLiteral("dtd"),
+            QStringLiteral("mod"), QStringLiteral("ent"), QStringLiteral("txt"),
+            QStringLiteral("csv"), QStringLiteral("log")};
+}
+
+QAction* addTool(QToolBar* bar, const QString& name, const QString& text, const QString& icon,
+                 const QKeySequence& shortcut)
+{
+    QAction* action = bar->addAction(QIcon::fromTheme(icon), text);
+    action->setObjectName(name);
+    action->setToolTip(text);
+    action->setShortcut(shortcut);
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    return action;
+}
+
+} // namespace
+
+DocumentView::DocumentView(QWidget* parent)
+    : QWidget(parent), document_(std::make_unique<PdfDocument>())
+{
+    setObjectName(QStringLiteral("DocumentView"));
+    tools_ = new QToolBar(this);
+    tools_->setObjectName(QStringLiteral("DocumentTools"));
+    tools_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    zoomOut_ = addTool(tools_, QStringLiteral("ZoomOut"), tr("Zoom out"),
+                       QStringLiteral("zoom-out"), QKeySequence::ZoomOut);
+    zoomIn_ = addTool(tools_, QStringLiteral("ZoomIn"), tr("Zoom in"), QStringLiteral("zoom-in"),
+                      QKeySequence::ZoomIn);
+    fitWidth_ = addTool(tools_, QStringLiteral("FitWidth"), tr("Fit width"),
+                        QStringLiteral("zoom-fit-width"), QKeySequence(Qt::CTRL | Qt::Key_0));
+    tools_->addSeparator();
+    print_ = addTool(tools_, QStringLiteral("Print"), tr("Print"), QStringLiteral("document-print"),
+                     QKeySequence::Print);
+    tools_->addSeparator();
+    pageLabel_ = new QLabel(tools_);
+    pageLabel_->setObjectName(QStringLiteral("PageLabel"));
+    pageLabel_->setContentsMargins(6, 0, 6, 0);
+    tools_->addWidget(pageLabel_);
+
+    stack_ = new QStackedWidget(this);
+    empty_ = new QWidget(stack_);
+    pages_ = new PdfPageArea(stack_);
+    text_ = new QPlainTextEdit(stack_);
+    text_->setObjectName(QStringLiteral("DocumentText"));
+    text_->setReadOnly(true);
+    text_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    text_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    stack_->addWidget(empty_);
+    stack_->addWidget(pages_);
+    stack_->addWidget(text_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(tools_);
+    layout->addWidget(stack_, 1);
+    setFocusProxy(stack_);
+
+    connect(zoomOut_, &QAction::triggered, this, &DocumentView::zoomOut);
+    connect(zoomIn_, &QAction::triggered, this, &DocumentView::zoomIn);
+    connect(fitWidth_, &QAction::triggered, this, &DocumentView::fitWidth);
+    connect(print_, &QAction::triggered, this, &DocumentView::print);
+    connect(pages_, &PdfPageArea::currentPageChanged, this, &DocumentView::updatePageLabel);
+    updateActions();
+}
+
+DocumentView::~DocumentView()
+{
+    // The area must not draw a document that is gone.
+    pages_->setDocument(nullptr);
+}
+
+bool DocumentView::isPdf(const QString& path)
+{
+    return QFileInfo(path).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0;
+}
+
+bool DocumentView::canShow(const QString& path)
+{
+    return isPdf(path) || textSuffixes().contains(QFileInfo(path).suffix().toLower());
+}
+
+bool DocumentView::openPdf(const QString& path)
+{
+    clear();
+    if (!document_->load(path))
+        return false;
+    pages_->setDocument(document_.get());
+    stack_->setCurrentWidget(pages_);
+    path_ = path;
+    updateActions();
+    updatePageLabel();
+    emit documentChanged(path_);
+    return true;
+}
+
+bool DocumentView::open(const QString& path)
+{
+    if (isPdf(path))
+        return openPdf(path);
+    clear();
+    if (canShow(path)) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        text_->setPlainText(QString::fromUtf8(file.readAll()));
+        stack_->setCurrentWidget(text_);
+    } else {
+        return false;
+    }
+    path_ = path;
+    updateActions();
+    updatePageLabel();
+    emit documentChanged(path_);
+    return true;
+}
+
+void DocumentView::clear()
+{
+    pages_->setDocument(nullptr);
+    document_ = std::make_unique<PdfDocument>();
+    text_->clear();
+    path_.clear();
+    stack_->setCurrentWidget(empty_);
+    updateActions();
+    updatePageLabel();
+}
+
+bool DocumentView::showsPdf() const
+{
+    return stack_->currentWidget() == pages_;
+}
+
+int DocumentView::markPhrase(const QString& phrase)
+{
+    if (!showsPdf() || phrase.trimmed().isEmpty())
+        return -1;
+    std::map<int, QList<QRectF>> places;
+    int first = -1;
+    for (int page = 0; page < document_->pageCount(); ++page) {
+        QList<QRectF> found = document_->findText(page, phrase.trimmed());
+        if (found.isEmpty())
+            continue;
+        if (first < 0)
+            first = page;
+        places.emplace(page, std::move(found));
+    }
+    pages_->setHighlights(std::move(places));
+    return first;
+}
+
+void DocumentView::zoomIn()
+{
+    if (showsPdf())
+        pages_->zoomIn();
+    else
+        text_->zoomIn(1);
+}
+
+void DocumentView::zoomOut()
+{
+    if (showsPdf())
+        pages_->zoomOut();
+    else
+        text_->zoomOut(1);
+}
+
+void DocumentView::fitWidth()
+{
+    if (showsPdf())
+        pages_->fitWidth();
+}
+
+void DocumentView::print()
+{
+    if (!showsPdf())
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QFileInfo(path_).fileName());
+    QPrintDialog dialog(&printer, this);
+    dialog.setMinMax(1, document_->pageCount());
+    if (ShowModal(dialog, this) == QDialog::Accepted)
+        printPdfPages(*document_, printer);
+}
+
+int DocumentView::pageCount() const
+{
+    return showsPdf() ? pages_->pageCount() : 0;
+}
+
+QSize DocumentView::sensibleWindowSize(const QScreen* screen)
+{
+    const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
+    // An A4 page at 96 dpi is 794 pixels wide; with the frame and scroll bar about 860.
+    const int width = std::min(room.width() * 9 / 10, 860);
+    const int height = room.height() * 9 / 10;
+    return {width, height};
+}
+
+void DocumentView::updatePageLabel()
+{
+    const int count = pageCount();
+    pageLabel_->setText(count > 0 ? tr("Page %1 of %2").arg(pages_->currentPage() + 1).arg(count)
+                                  : QString());
+}
+
+void DocumentView::updateActions()
+{
+    const bool pdf = showsPdf();
+    const bool any = pdf || stack_->currentWidget() == text_;
+    zoomIn_->setEnabled(any);
+    zoomOut_->setEnabled(any);
+    fitWidth_->setEnabled(pdf);
+    print_->setEnabled(pdf);
+}
+
+} // namespace rv

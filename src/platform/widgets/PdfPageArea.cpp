@@ -1,0 +1,305 @@
+#include "PdfPageArea.h"
+
+#include "platform/PdfDocument.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+
+namespace rv {
+
+namespace {
+
+constexpr int PageGap = 8;
+constexpr double ScreenDotsPerInch = 96.0;
+constexpr double ZoomStep = 1.25;
+const QColor HighlightColour(255, 214, 0, 110);
+
+} // namespace
+
+PdfPageArea::PdfPageArea(QWidget* parent) : QAbstractScrollArea(parent)
+{
+    setObjectName(QStringLiteral("PdfPageArea"));
+    viewport()->setBackgroundRole(QPalette::Mid);
+    viewport()->setAutoFillBackground(true);
+    setFocusPolicy(Qt::StrongFocus);
+    // A scroll bar that came and went would change the width a fitted page is zoomed to.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+}
+
+PdfPageArea::~PdfPageArea() = default;
+
+void PdfPageArea::setDocument(const PdfDocument* document)
+{
+    document_ = document;
+    rendered_.clear();
+    highlights_.clear();
+    pageSizes_.clear();
+    lastReportedPage_ = -1;
+    if (document_) {
+        const int count = document_->pageCount();
+        pageSizes_.reserve(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            QSizeF size = document_->pageSize(i);
+            if (size.isEmpty())
+                size = QSizeF(595, 842); // an unreadable page keeps an A4 place
+            pageSizes_.push_back(size);
+        }
+    }
+    fitWidth_ = true;
+    applyFitWidth();
+    layoutPages();
+    verticalScrollBar()->setValue(0);
+    horizontalScrollBar()->setValue(0);
+    viewport()->update();
+    emit currentPageChanged(currentPage());
+}
+
+double PdfPageArea::pixelsPerPoint() const
+{
+    return zoom_ * ScreenDotsPerInch / 72.0;
+}
+
+void PdfPageArea::setZoom(double zoom)
+{
+    fitWidth_ = false;
+    zoom = std::clamp(zoom, MinimumZoom, MaximumZoom);
+    if (zoom == zoom_)
+        return;
+    // The page at the top stays at the top, at the same place within it.
+    const int page = currentPage();
+    const qint64 pageStart = page >= 0 ? pageTops_[static_cast<std::size_t>(page)] - PageGap : 0;
+    const qint64 intoPage = verticalScrollBar()->value() - pageStart;
+    const double ratio = zoom / zoom_;
+    zoom_ = zoom;
+    rendered_.clear();
+    layoutPages();
+    if (page >= 0)
+        verticalScrollBar()->setValue(static_cast<int>(pageTops_[static_cast<std::size_t>(page)] -
+                                                       PageGap + std::llround(intoPage * ratio)));
+    viewport()->update();
+    emit zoomChanged(zoom_);
+}
+
+void PdfPageArea::zoomIn()
+{
+    setZoom(zoom_ * ZoomStep);
+}
+
+void PdfPageArea::zoomOut()
+{
+    setZoom(zoom_ / ZoomStep);
+}
+
+void PdfPageArea::fitWidth()
+{
+    fitWidth_ = true;
+    applyFitWidth();
+}
+
+void PdfPageArea::applyFitWidth()
+{
+    if (!fitWidth_ || pageSizes_.empty())
+        return;
+    double widest = 0;
+    for (const QSizeF& size : pageSizes_)
+        widest = std::max(widest, size.width());
+    const int room = viewport()->width() - 2 * PageGap;
+    if (widest <= 0 || room <= 0)
+        return;
+    const double zoom =
+        std::clamp(room / (widest * ScreenDotsPerInch / 72.0), MinimumZoom, MaximumZoom);
+    if (std::abs(zoom - zoom_) < 1e-6)
+        return;
+    setZoom(zoom);
+    fitWidth_ = true;
+}
+
+void PdfPageArea::layoutPages()
+{
+    pageTops_.assign(pageSizes_.size() + 1, 0);
+    qint64 top = PageGap;
+    int widest = 0;
+    for (std::size_t i = 0; i < pageSizes_.size(); ++i) {
+        pageTops_[i] = top;
+        const QSize pixels = (pageSizes_[i] * pixelsPerPoint()).toSize();
+        top += pixels.height() + PageGap;
+        widest = std::max(widest, pixels.width());
+    }
+    pageTops_.back() = top;
+    contentWidth_ = widest + 2 * PageGap;
+    updateScrollBars();
+}
+
+void PdfPageArea::updateScrollBars()
+{
+    const qint64 height = pageTops_.empty() ? 0 : pageTops_.back();
+    const int viewHeight = viewport()->height();
+    verticalScrollBar()->setRange(0, static_cast<int>(std::max<qint64>(0, height - viewHeight)));
+    verticalScrollBar()->setPageStep(viewHeight);
+    verticalScrollBar()->setSingleStep(std::max(20, viewHeight / 20));
+    horizontalScrollBar()->setRange(0, std::max(0, contentWidth_ - viewport()->width()));
+    horizontalScrollBar()->setPageStep(viewport()->width());
+    horizontalScrollBar()->setSingleStep(20);
+}
+
+QRect PdfPageArea::pageRect(int index) const
+{
+    if (index < 0 || index >= pageCount())
+        return {};
+    const QSize pixels = (pageSizes_[static_cast<std::size_t>(index)] * pixelsPerPoint()).toSize();
+    const int room = std::max(contentWidth_, viewport()->width());
+    const int left = std::max(PageGap, (room - pixels.width()) / 2);
+    return QRect(QPoint(left, static_cast<int>(pageTops_[static_cast<std::size_t>(index)])),
+                 pixels);
+}
+
+int PdfPageArea::currentPage() const
+{
+    if (pageCount() == 0)
+        return -1;
+    const qint64 top = verticalScrollBar()->value();
+    // The last page whose top is at or above the view's top (pages start below the gap).
+    auto after = std::upper_bound(pageTops_.begin(), pageTops_.end() - 1, top + PageGap);
+    return std::max(0, static_cast<int>(after - pageTops_.begin()) - 1);
+}
+
+void PdfPageArea::showPage(int index)
+{
+    if (pageCount() == 0)
+        return;
+    index = std::clamp(index, 0, pageCount() - 1);
+    verticalScrollBar()->setValue(
+        static_cast<int>(pageTops_[static_cast<std::size_t>(index)] - PageGap));
+}
+
+void PdfPageArea::setHighlights(std::map<int, QList<QRectF>> highlights)
+{
+    highlights_ = std::move(highlights);
+    viewport()->update();
+    for (const auto& [page, places] : highlights_) {
+        if (places.isEmpty() || page < 0 || page >= pageCount())
+            continue;
+        // The page from its top, or the first place in the middle of the view when it lies
+        // further down; the page's left edge in sight.
+        const QRect rect = pageRect(page);
+        const double scale = pixelsPerPoint();
+        const int y = rect.top() + static_cast<int>(places.first().center().y() * scale);
+        verticalScrollBar()->setValue(std::max(rect.top() - PageGap, y - viewport()->height() / 2));
+        horizontalScrollBar()->setValue(std::min(
+            rect.left() + static_cast<int>(places.first().left() * scale) - PageGap, rect.left()));
+        return;
+    }
+}
+
+std::pair<int, int> PdfPageArea::visiblePages() const
+{
+    if (pageCount() == 0)
+        return {0, -1};
+    const qint64 top = verticalScrollBar()->value();
+    const qint64 bottom = top + viewport()->height();
+    auto first = std::upper_bound(pageTops_.begin(), pageTops_.end() - 1, top);
+    int firstIndex = std::max(0, static_cast<int>(first - pageTops_.begin()) - 1);
+    // The gap below a page belongs to no page; skip a page that ends above the view.
+    if (pageRect(firstIndex).bottom() < top && firstIndex + 1 < pageCount())
+        ++firstIndex;
+    auto last = std::lower_bound(pageTops_.begin(), pageTops_.end() - 1, bottom);
+    const int lastIndex =
+        std::clamp(static_cast<int>(last - pageTops_.begin()) - 1, firstIndex, pageCount() - 1);
+    return {firstIndex, lastIndex};
+}
+
+const QImage& PdfPageArea::renderedPage(int index)
+{
+    auto found = rendered_.find(index);
+    if (found != rendered_.end())
+        return found->second;
+    const double ratio = devicePixelRatioF();
+    QImage image;
+    if (document_)
+        image = document_->renderPage(index, zoom_ * ScreenDotsPerInch * ratio);
+    if (image.isNull()) {
+        image = QImage(pageRect(index).size() * ratio, QImage::Format_RGB32);
+        image.fill(Qt::white);
+    }
+    image.setDevicePixelRatio(ratio);
+    return rendered_.emplace(index, std::move(image)).first->second;
+}
+
+void PdfPageArea::dropPagesAwayFrom(int first, int last)
+{
+    for (auto it = rendered_.begin(); it != rendered_.end();) {
+        if (it->first < first - KeptAroundView || it->first > last + KeptAroundView)
+            it = rendered_.erase(it);
+        else
+            ++it;
+    }
+}
+
+void PdfPageArea::renderVisiblePages()
+{
+    const auto [first, last] = visiblePages();
+    for (int i = first; i <= last; ++i)
+        renderedPage(i);
+    dropPagesAwayFrom(first, last);
+}
+
+void PdfPageArea::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(viewport());
+    painter.fillRect(event->rect(), viewport()->palette().brush(QPalette::Mid));
+    const auto [first, last] = visiblePages();
+    const QPoint offset(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+    const double scale = pixelsPerPoint();
+    for (int i = first; i <= last; ++i) {
+        const QRect rect = pageRect(i).translated(offset);
+        painter.drawImage(rect, renderedPage(i));
+        painter.setPen(palette().color(QPalette::Dark));
+        painter.drawRect(rect.adjusted(0, 0, -1, -1));
+        const auto marks = highlights_.find(i);
+        if (marks == highlights_.end())
+            continue;
+        for (const QRectF& place : marks->second)
+            painter.fillRect(QRectF(rect.left() + place.left() * scale,
+                                    rect.top() + place.top() * scale, place.width() * scale,
+                                    place.height() * scale),
+                             HighlightColour);
+    }
+    dropPagesAwayFrom(first, last);
+}
+
+void PdfPageArea::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    if (fitWidth_)
+        applyFitWidth();
+    updateScrollBars();
+}
+
+void PdfPageArea::wheelEvent(QWheelEvent* event)
+{
+    if (event->modifiers() & Qt::ControlModifier) {
+        if (event->angleDelta().y() > 0)
+            zoomIn();
+        else if (event->angleDelta().y() < 0)
+            zoomOut();
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::wheelEvent(event);
+}
+
+void PdfPageArea::scrollContentsBy(int dx, int dy)
+{
+    QAbstractScrollArea::scrollContentsBy(dx, dy);
+    const int page = currentPage();
+    if (page != lastReportedPage_) {
+        lastReportedPage_ = page;
+        emit currentPageChanged(page);
+    }
+}
+
+} // namespace rv

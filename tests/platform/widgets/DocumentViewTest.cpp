@@ -1,0 +1,168 @@
+#include "platform/widgets/DocumentView.h"
+#include "platform/PdfDocument.h"
+#include "platform/widgets/PdfPageArea.h"
+#include "support/GeneratedPdf.h"
+#include "support/ScriptedModalDriver.h"
+
+#include <QAbstractPrintDialog>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace rv {
+namespace {
+
+using testing::writePagedPdf;
+
+class DocumentViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        view.resize(700, 900);
+        view.show();
+    }
+    QString pdf(int pages, const std::function<QString(int)>& text = {})
+    {
+        const QString path = folder.filePath(QStringLiteral("doc%1.pdf").arg(pages));
+        writePagedPdf(path, pages, text);
+        return path;
+    }
+    QString write(const QString& name, const QByteArray& content)
+    {
+        QFile file(folder.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        return file.fileName();
+    }
+    PdfPageArea& area() { return *view.pageArea(); }
+    // The page's width in the view against the room the view gives it.
+    int spareWidth() { return area().viewport()->width() - area().pageRect(0).width(); }
+
+    QTemporaryDir folder;
+    DocumentView view;
+};
+
+TEST_F(DocumentViewTest, ThousandsOfPagesKeepOnlyThePagesNearTheViewDrawn)
+{
+    ASSERT_TRUE(view.open(pdf(3000)));
+    ASSERT_EQ(view.pageCount(), 3000);
+    EXPECT_EQ(area().renderedPageCount(), 0); // nothing drawn before it is seen
+    view.grab();
+    const int first = area().renderedPageCount();
+    EXPECT_GE(first, 1);
+    int most = first;
+    QScrollBar* bar = area().verticalScrollBar();
+    // Page by page through a stretch, then jumps across the whole document and back.
+    for (int step = 0; step < 40; ++step) {
+        bar->setValue(bar->value() + bar->pageStep());
+        view.grab();
+        most = std::max(most, area().renderedPageCount());
+    }
+    for (int page = 0; page < 3000; page += 97) {
+        area().showPage(page);
+        view.grab();
+        most = std::max(most, area().renderedPageCount());
+        EXPECT_EQ(area().currentPage(), page);
+    }
+    area().showPage(0);
+    view.grab();
+    EXPECT_LE(most, 2 * PdfPageArea::KeptAroundView + 3);
+}
+
+TEST_F(DocumentViewTest, PagesFitTheWidthUntilZoomedAndZoomKeepsThePageInView)
+{
+    ASSERT_TRUE(view.open(pdf(20)));
+    EXPECT_TRUE(area().fitsWidth());
+    EXPECT_NEAR(spareWidth(), 16, 2);
+    view.resize(1100, 900);
+    EXPECT_NEAR(spareWidth(), 16, 2);
+
+    area().showPage(12);
+    const double fitted = area().zoom();
+    view.zoomIn();
+    EXPECT_FALSE(area().fitsWidth());
+    EXPECT_NEAR(area().zoom(), fitted * 1.25, 1e-9);
+    EXPECT_EQ(area().currentPage(), 12);
+    view.resize(700, 900);
+    EXPECT_NEAR(area().zoom(), fitted * 1.25, 1e-9); // no longer follows the width
+    view.zoomOut();
+    view.zoomOut();
+    EXPECT_NEAR(area().zoom(), fitted / 1.25, 1e-9);
+    EXPECT_EQ(area().currentPage(), 12);
+
+    for (int i = 0; i < 30; ++i)
+        view.zoomOut();
+    EXPECT_DOUBLE_EQ(area().zoom(), PdfPageArea::MinimumZoom);
+    for (int i = 0; i < 30; ++i)
+        view.zoomIn();
+    EXPECT_DOUBLE_EQ(area().zoom(), PdfPageArea::MaximumZoom);
+    view.fitWidth();
+    EXPECT_NEAR(spareWidth(), 16, 2);
+}
+
+TEST_F(DocumentViewTest, MarkedPhraseShowsItsFirstPage)
+{
+    ASSERT_TRUE(view.open(pdf(30, [](int n) {
+        return n == 17 || n == 25 ? QStringLiteral("The Stability Data of batch %1").arg(n)
+                                  : QStringLiteral("Page %1").arg(n);
+    })));
+    EXPECT_EQ(view.markPhrase("stability data"), 16);
+    EXPECT_EQ(area().currentPage(), 16);
+    ASSERT_EQ(area().highlights().size(), 2u);
+    EXPECT_EQ(area().highlights().begin()->first, 16);
+    EXPECT_EQ(area().highlights().begin()->second.size(), 1);
+    const QRect mark = area().highlights().begin()->second.first().toRect();
+    EXPECT_GT(mark.width(), 50); // the two words, in points
+    EXPECT_EQ(view.markPhrase("nowhere at all"), -1);
+    EXPECT_TRUE(area().highlights().empty());
+}
+
+TEST_F(DocumentViewTest, TextFilesAsTextOtherFilesNotShown)
+{
+    const QString xml = write("index.xml", "<ectd>\xc3\xa9</ectd>");
+    ASSERT_TRUE(view.open(xml));
+    EXPECT_FALSE(view.showsPdf());
+    EXPECT_EQ(view.textView()->toPlainText(), QString::fromUtf8("<ectd>\xc3\xa9</ectd>"));
+    EXPECT_EQ(view.pageCount(), 0);
+
+    const struct {
+        const char* name;
+        bool shown;
+    } rows[] = {{"a.rtf", false}, {"a.docx", false}, {"a.PDF", true},
+                {"b.Txt", true},  {"c.dtd", true},   {"d", false}};
+    for (const auto& row : rows)
+        EXPECT_EQ(DocumentView::canShow(row.name), row.shown) << row.name;
+
+    EXPECT_FALSE(view.open(folder.filePath("missing.pdf")));
+    EXPECT_TRUE(view.path().isEmpty());
+    EXPECT_FALSE(view.open(write("broken.pdf", "not a pdf")));
+    EXPECT_EQ(view.pageCount(), 0);
+}
+
+TEST_F(DocumentViewTest, PrintsTheChosenPages)
+{
+    ASSERT_TRUE(view.open(pdf(6)));
+    const QString out = folder.filePath("printed.pdf");
+    ScriptedModalDriver driver;
+    driver.onModal([&](QDialog& dialog) {
+        dialog.accept(); // takes the dialog's settings; the test's come after
+        QPrinter* printer = static_cast<QAbstractPrintDialog&>(dialog).printer();
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(out);
+        printer->setPrintRange(QPrinter::PageRange);
+        printer->setFromTo(2, 4);
+    });
+    view.print();
+    PdfDocument printed;
+    ASSERT_TRUE(printed.load(out));
+    EXPECT_EQ(printed.pageCount(), 3);
+    EXPECT_TRUE(printed.findText(0, "Page 2").size() == 0); // pages are printed as pictures
+    EXPECT_FALSE(printed.renderPage(0, 36).isNull());
+}
+
+} // namespace
+} // namespace rv
