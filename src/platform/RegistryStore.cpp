@@ -13,6 +13,7 @@
 #include <QMutexLocker>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QThread>
 
 #include <cerrno>
 #include <functional>
@@ -42,6 +43,16 @@ TestHooks& testHooks()
     static TestHooks hooks;
     return hooks;
 }
+
+// Deeper keys are refused: the file form nests three levels per key and a reader stops at
+// about a thousand, so a much deeper key would make the whole file unreadable.
+constexpr qsizetype kMaxKeyDepth = 256;
+
+// How long a write waits for another process's lock, polling often so that a busy writer
+// does not starve the others. Held only for one read-change-write, the lock is never held
+// long by a healthy process.
+constexpr int kLockWaitMs = 1000;
+constexpr int kLockPollMs = 5;
 
 bool isKnownRoot(long root)
 {
@@ -195,6 +206,21 @@ long readRoot(long root, const std::function<long(const RegistryKey&)>& read)
     return read(loadRoot(RegistryStore::storeFile(root))->tree);
 }
 
+// False only when another process holds the lock all the while; a lock that cannot even be
+// made leaves the write to fail on its own.
+bool lockWithin(QLockFile& lock, int waitMs)
+{
+    for (int waited = 0;; waited += kLockPollMs) {
+        if (lock.tryLock(0))
+            return true;
+        if (lock.error() != QLockFile::LockFailedError)
+            return true;
+        if (waited >= waitMs)
+            return false;
+        QThread::msleep(kLockPollMs);
+    }
+}
+
 long changeRoot(long root, const std::function<Change(RegistryKey&)>& change)
 {
     if (!isKnownRoot(root))
@@ -202,10 +228,10 @@ long changeRoot(long root, const std::function<Change(RegistryKey&)>& change)
     QMutexLocker locker(&storeLock());
     const QString file = RegistryStore::storeFile(root);
     // A second viewer may change the same file at the same time; neither change may undo
-    // the other. A lock that cannot even be made leaves the write to fail on its own.
+    // the other.
     QLockFile fileLock(file + QStringLiteral(".lock"));
     if (!readOnlyForTesting(root) && QDir().mkpath(QFileInfo(file).absolutePath()) &&
-        !fileLock.tryLock(10000) && fileLock.error() == QLockFile::LockFailedError)
+        !lockWithin(fileLock, kLockWaitMs))
         return ERROR_WRITE_FAULT;
     LoadedRoot loaded = *loadRoot(file);
     const Change outcome = change(loaded.tree);
@@ -230,8 +256,14 @@ long RegistryStore::openKey(long root, const QString& keyPath)
 
 long RegistryStore::createKey(long root, const QString& keyPath)
 {
+    const QStringList parts = registryPathParts(keyPath);
+    if (parts.size() > kMaxKeyDepth)
+        return isKnownRoot(root) ? ERROR_BADKEY : ERROR_INVALID_HANDLE;
+    // An existing key changes nothing: answered without the other processes' lock, as the
+    // file is only ever replaced whole.
+    if (openKey(root, keyPath) == ERROR_SUCCESS)
+        return isWritable(root) ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
     return changeRoot(root, [&](RegistryKey& tree) {
-        const QStringList parts = registryPathParts(keyPath);
         if (tree.find(parts))
             return Change{ERROR_SUCCESS, false};
         RegistryKey* key = &tree;

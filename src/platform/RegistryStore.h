@@ -17,6 +17,7 @@ enum RegistryResult : long {
     ERROR_INVALID_HANDLE = 6,
     ERROR_WRITE_FAULT = 29,
     ERROR_MORE_DATA = 234,
+    ERROR_BADKEY = 1010,
     ERROR_NO_MORE_ITEMS = 259,
 };
 
@@ -32,7 +33,8 @@ public:
     // Opens an existing key; ERROR_FILE_NOT_FOUND when it is missing.
     static long openKey(long root, const QString& keyPath);
     // Opens the key for writing, creating it and its parents when missing.
-    // ERROR_ACCESS_DENIED when the root is read-only (even when the key exists).
+    // ERROR_ACCESS_DENIED when the root is read-only (even when the key exists);
+    // ERROR_BADKEY for a path of more than 256 keys, which the file could not hold.
     static long createKey(long root, const QString& keyPath);
     static long queryValue(long root, const QString& keyPath, const QString& valueName,
                            QString& value);

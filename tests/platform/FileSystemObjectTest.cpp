@@ -1,5 +1,6 @@
 #include "platform/FileSystemObject.h"
 #include "platform/AutomationError.h"
+#include "support/OrdinaryUser.h"
 
 #include <QDir>
 #include <QFile>
@@ -176,27 +177,24 @@ TEST_F(FileSystemObjectTest, RaisesTheRuntimeErrorNumbers)
 
 TEST_F(FileSystemObjectTest, UnreadableFolderOrFileRaisesPermissionDeniedNamingIt)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind root";
     ASSERT_TRUE(QDir(temp.path()).mkdir(QStringLiteral("locked")));
     writeFile(QStringLiteral("readonly.txt"), "");
     QFile::setPermissions(path(QStringLiteral("readonly.txt")), QFile::ReadOwner);
     QFile::setPermissions(path(QStringLiteral("locked")), QFile::WriteOwner);
 
-    const FolderEntry locked = fso.GetFolder(path(QStringLiteral("locked")));
-    const ErrorInfo listing = resumeNext([&] { locked.Files(); });
-    const int subFolders = errorNumberOf([&] { locked.SubFolders(); });
-    const int creating = errorNumberOf([&] { fso.CreateFolder(path(QStringLiteral("locked/x"))); });
-    const int appending =
-        errorNumberOf([&] { fso.OpenTextFile(path(QStringLiteral("readonly.txt"))); });
+    runAsOrdinaryUser({temp.path()}, [&] {
+        const FolderEntry locked = fso.GetFolder(path(QStringLiteral("locked")));
+        const ErrorInfo listing = resumeNext([&] { locked.Files(); });
+        EXPECT_EQ(listing.number, ErrPermissionDenied);
+        EXPECT_TRUE(listing.description.contains(path(QStringLiteral("locked"))));
+        EXPECT_EQ(errorNumberOf([&] { locked.SubFolders(); }), ErrPermissionDenied);
+        EXPECT_EQ(errorNumberOf([&] { fso.CreateFolder(path(QStringLiteral("locked/x"))); }),
+                  ErrPermissionDenied);
+        EXPECT_EQ(errorNumberOf([&] { fso.OpenTextFile(path(QStringLiteral("readonly.txt"))); }),
+                  ErrPermissionDenied);
+    });
     QFile::setPermissions(path(QStringLiteral("locked")),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-
-    EXPECT_EQ(listing.number, ErrPermissionDenied);
-    EXPECT_TRUE(listing.description.contains(path(QStringLiteral("locked"))));
-    EXPECT_EQ(subFolders, ErrPermissionDenied);
-    EXPECT_EQ(creating, ErrPermissionDenied);
-    EXPECT_EQ(appending, ErrPermissionDenied);
 }
 
 TEST_F(FileSystemObjectTest, EntryThatCannotBeExaminedRaisesInsteadOfBeingLeftOut)

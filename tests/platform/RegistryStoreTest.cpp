@@ -1,10 +1,17 @@
 #include "platform/RegistryStore.h"
+#include "support/OrdinaryUser.h"
 #include "support/TemporaryRegistry.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
+#include <QLockFile>
+#include <QThread>
 #include <gtest/gtest.h>
+#include <memory>
+#include <unistd.h>
+#include <vector>
 
 namespace rv {
 namespace {
@@ -303,6 +310,119 @@ TEST_F(RegistryStoreTest, UnreadableFileIsNeverReplaced)
     EXPECT_FALSE(RegistryStore::isWritable(HKEY_CURRENT_USER));
     EXPECT_EQ(RegistryStore::createKey(HKEY_CURRENT_USER, favorites), ERROR_ACCESS_DENIED);
     EXPECT_TRUE(QFileInfo(file).isDir());
+}
+
+TEST_F(RegistryStoreTest, FileTheUserCannotReadIsNeverReplaced)
+{
+    ASSERT_EQ(RegistryStore::createKey(HKEY_CURRENT_USER, favorites + "\\kept"), ERROR_SUCCESS);
+    const QString file = RegistryStore::storeFile(HKEY_CURRENT_USER);
+    const QByteArray before = contents(file);
+    // Writable, so nothing but the store itself stops a replacement.
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::WriteOwner));
+    runAsOrdinaryUser({registry.path()}, [&] {
+        EXPECT_EQ(RegistryStore::openKey(HKEY_CURRENT_USER, favorites), ERROR_FILE_NOT_FOUND);
+        EXPECT_FALSE(RegistryStore::isWritable(HKEY_CURRENT_USER));
+        EXPECT_EQ(RegistryStore::createKey(HKEY_CURRENT_USER, favorites + "\\new"),
+                  ERROR_ACCESS_DENIED);
+    });
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+    EXPECT_TRUE(contents(file) == before) << "the file was replaced";
+}
+
+TEST_F(RegistryStoreTest, WritersInSeveralProcessesLoseNoKey)
+{
+    constexpr int kProcesses = 4;
+    constexpr int kKeys = 40;
+    const auto keyOf = [](int process, int n) {
+        return favorites + QStringLiteral("\\p%1-%2").arg(process).arg(n);
+    };
+    const auto reportOf = [&](int process) {
+        return registry.filePath(QStringLiteral("written-%1").arg(process));
+    };
+    std::vector<std::unique_ptr<ChildProcess>> writers;
+    for (int process = 0; process < kProcesses; ++process) {
+        writers.push_back(std::make_unique<ChildProcess>([&, process] {
+            QFile report(reportOf(process));
+            ASSERT_TRUE(report.open(QIODevice::WriteOnly));
+            for (int n = 0; n < kKeys; ++n) {
+                const QString key = keyOf(process, n);
+                // Only what is reported as written must be kept.
+                if (RegistryStore::createKey(HKEY_CURRENT_USER, key) == ERROR_SUCCESS &&
+                    RegistryStore::setValue(HKEY_CURRENT_USER, key, "Title", key) == ERROR_SUCCESS)
+                    report.write(key.toUtf8() + '\n');
+            }
+        }));
+    }
+    for (const auto& writer : writers)
+        EXPECT_EQ(writer->wait(), 0);
+    QStringList written;
+    for (int process = 0; process < kProcesses; ++process)
+        written += QString::fromUtf8(contents(reportOf(process))).split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_GE(written.size(), kProcesses * kKeys / 2);
+    int lost = 0;
+    for (const QString& key : written)
+        lost += query(HKEY_CURRENT_USER, key, "Title") == key ? 0 : 1;
+    EXPECT_EQ(lost, 0) << "of " << written.size();
+}
+
+TEST_F(RegistryStoreTest, LockHeldByAnotherProcessDelaysNoReadAndFailsWritesOpenly)
+{
+    ASSERT_EQ(RegistryStore::createKey(HKEY_CURRENT_USER, favorites), ERROR_SUCCESS);
+    ASSERT_EQ(RegistryStore::setValue(HKEY_CURRENT_USER, favorites, "Title", "kept"),
+              ERROR_SUCCESS);
+    const QString file = RegistryStore::storeFile(HKEY_CURRENT_USER);
+    const QString locked = registry.filePath("locked");
+    // A stopped viewer: it holds the lock and does nothing more.
+    ChildProcess holder([&] {
+        QLockFile lock(file + ".lock");
+        ASSERT_TRUE(lock.lock());
+        QFile(locked).open(QIODevice::WriteOnly);
+        for (;;)
+            ::pause();
+    });
+    QElapsedTimer timer;
+    timer.start();
+    while (!QFileInfo::exists(locked) && timer.elapsed() < 10000)
+        QThread::msleep(5);
+    ASSERT_TRUE(QFileInfo::exists(locked));
+
+    // Opening an existing key for writing changes nothing, so it does not wait.
+    EXPECT_EQ(RegistryStore::createKey(HKEY_CURRENT_USER, favorites), ERROR_SUCCESS);
+    EXPECT_EQ(query(HKEY_CURRENT_USER, favorites, "Title"), "kept");
+    timer.restart();
+    EXPECT_EQ(RegistryStore::setValue(HKEY_CURRENT_USER, favorites, "Title", "lost"),
+              ERROR_WRITE_FAULT);
+    EXPECT_EQ(RegistryStore::createKey(HKEY_CURRENT_USER, favorites + "\\new"), ERROR_WRITE_FAULT);
+    EXPECT_LT(timer.elapsed(), 6000) << "two writes waited for the lock";
+    EXPECT_EQ(query(HKEY_CURRENT_USER, favorites, "Title"), "kept");
+
+    // The lock of a process that ended is no obstacle.
+    holder.kill();
+    EXPECT_EQ(RegistryStore::setValue(HKEY_CURRENT_USER, favorites, "Title", "after"),
+              ERROR_SUCCESS);
+    EXPECT_EQ(query(HKEY_CURRENT_USER, favorites, "Title"), "after");
+}
+
+TEST_F(RegistryStoreTest, KeyPathsDeeperThanTheFileCanHoldAreRefused)
+{
+    const auto pathOf = [](int depth) {
+        QStringList parts;
+        for (int n = 0; n < depth; ++n)
+            parts.append(QStringLiteral("k"));
+        return parts.join(u'\\');
+    };
+    ASSERT_EQ(RegistryStore::createKey(HKEY_CURRENT_USER, pathOf(256)), ERROR_SUCCESS);
+    ASSERT_EQ(RegistryStore::setValue(HKEY_CURRENT_USER, pathOf(256), "Title", "deep"),
+              ERROR_SUCCESS);
+    const QString file = RegistryStore::storeFile(HKEY_CURRENT_USER);
+    const QByteArray before = contents(file);
+    for (const int depth : {257, 400, 100000})
+        EXPECT_EQ(RegistryStore::createKey(HKEY_CURRENT_USER, pathOf(depth)), ERROR_BADKEY)
+            << depth;
+    EXPECT_TRUE(contents(file) == before) << "the file was rewritten";
+    // Read back from the file itself, as another process would.
+    writeFile(file, before + "\n");
+    EXPECT_EQ(query(HKEY_CURRENT_USER, pathOf(256), "Title"), "deep");
 }
 
 TEST_F(RegistryStoreTest, DefaultLocationsWithoutOverrides)

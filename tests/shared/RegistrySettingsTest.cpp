@@ -110,6 +110,20 @@ TEST_F(RegistrySettings, WrittenValuesReadBackWhole)
               QStringLiteral("0002"));
 }
 
+TEST_F(RegistrySettings, AUserNameNestingKeysBeyondTheLimitIsRefusedAndChangesNothing)
+{
+    // A page-supplied user name full of separators.
+    QString user = QStringLiteral("Favorites");
+    for (int n = 0; n < 400; ++n)
+        user += QStringLiteral("\\u");
+    EXPECT_EQ(SetRegString(HKEY_CURRENT_USER, user, QStringLiteral("Title"), QStringLiteral("x")),
+              ERROR_BADKEY);
+    EXPECT_EQ(GetRegString(HKEY_CURRENT_USER, user, QStringLiteral("Title"), QStringLiteral("d")),
+              QStringLiteral("d"));
+    EXPECT_FALSE(GetRegSubKeys(HKEY_CURRENT_USER, user).has_value());
+    EXPECT_FALSE(QFile::exists(RegistryStore::storeFile(HKEY_CURRENT_USER)));
+}
+
 TEST_F(RegistrySettings, SubKeysAreListedInOrderWhateverTheirNameLength)
 {
     const QString longName = QStringLiteral("Folder ") + QString(300, u'n');

@@ -19,6 +19,8 @@ public:
     TemporaryRegistry& operator=(const TemporaryRegistry&) = delete;
 
     bool isValid() const { return folder_.isValid(); }
+    // The temporary folder that holds both files.
+    QString path() const { return folder_.path(); }
     // A path inside the temporary folder.
     QString filePath(const QString& name) const { return folder_.filePath(name); }
     // Points the roots at other files.

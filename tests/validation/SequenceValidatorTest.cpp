@@ -3,6 +3,7 @@
 #include "validation/SequenceValidator.h"
 #include "RulesHarness.h"
 #include "SubmissionFixture.h"
+#include "support/OrdinaryUser.h"
 
 #include <QDir>
 #include <QFile>
@@ -411,8 +412,6 @@ TEST(SequenceValidator, ValidSequenceLogsEachStepAndListsItsFiles)
 
 TEST(SequenceValidator, UnreadableFolderIsAFindingAndTheScanGoesOn)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "folder permissions do not bind the superuser";
     SubmissionFixture fixture;
     fixture.writeValidSequence();
     fixture.write(kSeq, QStringLiteral("m3/locked/a.pdf"), "x");
@@ -420,7 +419,8 @@ TEST(SequenceValidator, UnreadableFolderIsAFindingAndTheScanGoesOn)
     const QString locked = fixture.sequenceFolder(kSeq) + QStringLiteral("/m3/locked");
     ::chmod(QFile::encodeName(locked).constData(), 0);
     EngineHarness harness(MessageHandler::SCORE_TRACE);
-    EXPECT_FALSE(harness.engine.ValidateSubmission(fixture.backbone()));
+    runAsOrdinaryUser({fixture.root(), harness.logs.path()},
+                      [&] { EXPECT_FALSE(harness.engine.ValidateSubmission(fixture.backbone())); });
     ::chmod(QFile::encodeName(locked).constData(), 0755);
     const QStringList found = findings(logLines(harness.logFile()));
     ASSERT_EQ(found.size(), 2) << found.join(u'\n').toStdString();
@@ -431,15 +431,14 @@ TEST(SequenceValidator, UnreadableFolderIsAFindingAndTheScanGoesOn)
 
 TEST(SequenceValidator, UnreadableDocumentIsReportedNotCompared)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "file permissions do not bind the superuser";
     SubmissionFixture fixture;
     fixture.writeValidSequence();
     const QString document =
         fixture.sequenceFolder(kSeq) + QStringLiteral("/m2/22-intro/introduction.pdf");
     ::chmod(QFile::encodeName(document).constData(), 0);
     EngineHarness harness(MessageHandler::SCORE_INFORMATION);
-    EXPECT_FALSE(harness.engine.ValidateSubmission(fixture.backbone()));
+    runAsOrdinaryUser({fixture.root(), harness.logs.path()},
+                      [&] { EXPECT_FALSE(harness.engine.ValidateSubmission(fixture.backbone())); });
     ::chmod(QFile::encodeName(document).constData(), 0644);
     EXPECT_EQ(findings(logLines(harness.logFile())),
               QStringList({"ERROR:       Unable to open " + document + "."}));
