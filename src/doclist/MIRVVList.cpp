@@ -269,7 +269,7 @@ void MIRVVList::HideViews(bool hide)
 
 KeyedCollection MIRVVList::ListKeys() const
 {
-    KeyedCollection keys;
+    KeyedCollection keys(Qt::CaseSensitive);
     for (int i = 0; i < theList_->itemCount(); ++i) {
         const QString key = theList_->itemByIndex(i)->key();
         keys.Add(key, key);

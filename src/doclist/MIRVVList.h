@@ -107,7 +107,8 @@ public:
     Q_INVOKABLE bool IsLifeCycleBand();
     Q_INVOKABLE bool IsSnapShotBand();
     Q_INVOKABLE rv::XmlNode DomNode() const { return domNode_; }
-    // Every list item's key, in list order, each keyed by itself (the search's candidates).
+    // Every list item's key, in list order, each keyed by itself and compared exactly (the
+    // search's candidates).
     KeyedCollection ListKeys() const;
     XmlNode SelectedLeafXmlNode() const;
     bool NodeExists(const QString& key) const;

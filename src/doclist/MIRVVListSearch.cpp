@@ -5,6 +5,7 @@
 #include "platform/Dispatch.h"
 #include "platform/ModalSeam.h"
 #include "platform/PdfDocument.h"
+#include "platform/XPathLiteral.h"
 #include "platform/widgets/KeyedListItem.h"
 #include "platform/widgets/KeyedListView.h"
 #include "platform/widgets/KeyedTreeView.h"
@@ -16,6 +17,7 @@
 #include "search/frmAdvancedSearch.h"
 #include "search/frmBasicSearch.h"
 #include "search/frmSlowOperation.h"
+#include "shared/DocumentPaths.h"
 #include "shared/StartupTables.h"
 
 #include <QCheckBox>
@@ -81,8 +83,9 @@ void MIRVVList::BasicSearchHandler(QObject* sender, QObject* methodData)
     hitCounter_ = 0;
     auto* progress = dynamic_cast<ISlowOperationPresentation*>(sender);
     auto* form = qobject_cast<frmBasicSearch*>(methodData);
-    KeyedCollection titleHits;
-    KeyedCollection contentHits;
+    // Ids differ in case: the hits compare them exactly.
+    KeyedCollection titleHits(Qt::CaseSensitive);
+    KeyedCollection contentHits(Qt::CaseSensitive);
 
     // Setting up: failures here are passed over, a missing dialog among them.
     const auto dialog = [&]() -> frmBasicSearch& {
@@ -188,13 +191,15 @@ void MIRVVList::BasicSearchHandler(QObject* sender, QObject* methodData)
 
 long MIRVVList::DocumentContainsPhrase(const QString& href, const QString& phrase)
 {
+    // A document that cannot be read (missing, broken, outside the submission folder) is
+    // no hit, and the search goes on with the next one.
     long result = 0;
     resumeNext([&] {
         DoEvents();
         DoEvents();
         const QString type = href.right(3).toLower();
         const QString path =
-            callByName(sourceObj_, QStringLiteral("prePath"), {1}).toString() + u'/' + href;
+            documentPath(callByName(sourceObj_, QStringLiteral("prePath"), {1}).toString(), href);
         if (type == QLatin1String("pdf")) {
             PdfDocument document;
             result = document.load(path) && document.containsText(phrase) ? 1 : 0;
@@ -212,7 +217,7 @@ void MIRVVList::showSearchHits(const KeyedCollection& contentHits, const KeyedCo
     Reset();
     const auto appendHits = [&](const KeyedCollection& hits) {
         for (int i = 1; i <= hits.Count(); ++i)
-            Append(QStringLiteral("//leaf[@id=\"%1\"]").arg(hits.Item(i).toString()));
+            Append(QStringLiteral("//leaf[@id=%1]").arg(xpathLiteral(hits.Item(i).toString())));
     };
     entryTextPrefix_ = QStringLiteral("c: ");
     appendHits(contentHits);

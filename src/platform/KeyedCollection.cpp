@@ -2,15 +2,14 @@
 
 #include "AutomationError.h"
 
+#include <algorithm>
+
 namespace rv {
-namespace {
 
-QString foldedKey(const QString& key)
+QString KeyedCollection::hashKey(const QString& key) const
 {
-    return key.toCaseFolded();
+    return keyCase_ == Qt::CaseInsensitive ? key.toCaseFolded() : key;
 }
-
-} // namespace
 
 void KeyedCollection::Add(const QVariant& item, const QString& key, int before, int after)
 {
@@ -19,8 +18,8 @@ void KeyedCollection::Add(const QVariant& item, const QString& key, int before, 
     const int count = Count();
     if (before < 0 || before > count || after < 0 || after > count)
         raiseError(ErrSubscriptOutOfRange);
-    const QString folded = foldedKey(key);
-    if (!key.isEmpty() && positionByKey_.contains(folded))
+    const QString hashed = hashKey(key);
+    if (!key.isEmpty() && positionByKey_.contains(hashed))
         raiseError(ErrKeyAlreadyAssociated);
 
     std::size_t position = items_.size();
@@ -31,7 +30,7 @@ void KeyedCollection::Add(const QVariant& item, const QString& key, int before, 
     items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(position), Entry{item, key});
     if (position + 1 == items_.size()) {
         if (!key.isEmpty())
-            positionByKey_.insert(folded, position);
+            positionByKey_.insert(hashed, position);
     } else {
         reindexFrom(position);
     }
@@ -46,7 +45,7 @@ const QVariant& KeyedCollection::Item(int index) const
 
 const QVariant& KeyedCollection::Item(const QString& key) const
 {
-    const auto found = positionByKey_.constFind(foldedKey(key));
+    const auto found = positionByKey_.constFind(hashKey(key));
     if (key.isEmpty() || found == positionByKey_.constEnd())
         raiseError(ErrInvalidProcedureCall);
     return items_[*found].value;
@@ -54,7 +53,7 @@ const QVariant& KeyedCollection::Item(const QString& key) const
 
 bool KeyedCollection::Exists(const QString& key) const
 {
-    return !key.isEmpty() && positionByKey_.contains(foldedKey(key));
+    return !key.isEmpty() && positionByKey_.contains(hashKey(key));
 }
 
 void KeyedCollection::Remove(int index)
@@ -63,17 +62,38 @@ void KeyedCollection::Remove(int index)
         raiseError(ErrSubscriptOutOfRange);
     const auto position = static_cast<std::size_t>(index - 1);
     if (!items_[position].key.isEmpty())
-        positionByKey_.remove(foldedKey(items_[position].key));
+        positionByKey_.remove(hashKey(items_[position].key));
     items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(position));
     reindexFrom(position);
 }
 
 void KeyedCollection::Remove(const QString& key)
 {
-    const auto found = positionByKey_.constFind(foldedKey(key));
+    const auto found = positionByKey_.constFind(hashKey(key));
     if (key.isEmpty() || found == positionByKey_.constEnd())
         raiseError(ErrInvalidProcedureCall);
     Remove(static_cast<int>(*found) + 1);
+}
+
+void KeyedCollection::RemoveIf(
+    const std::function<bool(const QVariant& value, const QString& key)>& doomed)
+{
+    std::size_t kept = 0;
+    std::size_t firstMoved = items_.size();
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        Entry& entry = items_[i];
+        if (doomed(entry.value, entry.key)) {
+            if (!entry.key.isEmpty())
+                positionByKey_.remove(hashKey(entry.key));
+            firstMoved = std::min(firstMoved, i);
+            continue;
+        }
+        if (kept != i)
+            items_[kept] = std::move(entry);
+        ++kept;
+    }
+    items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(kept), items_.end());
+    reindexFrom(firstMoved);
 }
 
 void KeyedCollection::Clear()
@@ -94,7 +114,7 @@ void KeyedCollection::reindexFrom(std::size_t position)
 {
     for (std::size_t i = position; i < items_.size(); ++i) {
         if (!items_[i].key.isEmpty())
-            positionByKey_.insert(foldedKey(items_[i].key), i);
+            positionByKey_.insert(hashKey(items_[i].key), i);
     }
 }
 

@@ -3,16 +3,22 @@
 #include <QHash>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <vector>
 
 namespace rv {
 
 // An ordered, 1-based collection of values with optional unique string keys, like the
-// scripting runtime's Collection. Keys compare case-insensitively. Lookups by key are hash
-// lookups. Errors raise AutomationError: a missing key is 5, an index out of range 9, a key
-// already present 457.
+// scripting runtime's Collection. Keys compare case-insensitively, as that collection's do,
+// unless the collection is made case-sensitive (sets of keys taken from the model, whose ids
+// differ in case). Lookups by key are hash lookups. Errors raise AutomationError: a missing
+// key is 5, an index out of range 9, a key already present 457.
 class KeyedCollection {
 public:
+    explicit KeyedCollection(Qt::CaseSensitivity keys = Qt::CaseInsensitive) : keyCase_(keys) {}
+
+    Qt::CaseSensitivity keyCase() const noexcept { return keyCase_; }
+
     int Count() const noexcept { return static_cast<int>(items_.size()); }
 
     // Appends at the end, or before/after the 1-based position given (0 = not given).
@@ -24,6 +30,9 @@ public:
 
     void Remove(int index);
     void Remove(const QString& key);
+    // Removes every entry the predicate holds for, in one pass: removing many entries one by
+    // one would move and re-file the rest each time.
+    void RemoveIf(const std::function<bool(const QVariant& value, const QString& key)>& doomed);
     void Clear();
 
     // The key stored with the item at a 1-based index (empty when it has none).
@@ -39,10 +48,13 @@ public:
     const std::vector<Entry>& entries() const noexcept { return items_; }
 
 private:
+    QString hashKey(const QString& key) const;
     void reindexFrom(std::size_t position);
 
+    Qt::CaseSensitivity keyCase_;
+
     std::vector<Entry> items_;
-    QHash<QString, std::size_t> positionByKey_;  // folded key -> 0-based position
+    QHash<QString, std::size_t> positionByKey_; // hash key -> 0-based position
 };
 
 } // namespace rv

@@ -11,6 +11,7 @@
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QSet>
 #include <QSignalBlocker>
 
 namespace rv {
@@ -200,14 +201,19 @@ KeyedCollection& AOVCriteria::GetResultsetFrom(const KeyedListView* list, const 
     const IAttrbiuteItem* attribute = SelectedAttribute();
     if (!list)
         return keys;
+    // The keys of the entries that fail go in one pass: one removal at a time would move
+    // the rest of the candidates each time.
+    QSet<QString> failing;
     for (int i = 0; i < list->itemCount(); ++i) {
         const KeyedListItem* item = list->itemByIndex(i);
         const auto* entry = qobject_cast<const DownloadItem*>(item->tag().get());
-        if (attribute && attribute->IsValid(entry, *this, list, tree))
-            continue;
-        if (keys.Exists(item->key()))
-            keys.Remove(item->key());
+        if (!attribute || !attribute->IsValid(entry, *this, list, tree))
+            failing.insert(item->key());
     }
+    if (!failing.isEmpty())
+        keys.RemoveIf([&](const QVariant&, const QString& key) {
+            return !key.isEmpty() && failing.contains(key);
+        });
     return keys;
 }
 

@@ -16,7 +16,7 @@ void addKeyedByText(KeyedCollection& result, const QVariant& item)
 
 KeyedCollection IntersectCollections(const KeyedCollection* a, const KeyedCollection* b)
 {
-    KeyedCollection result;
+    KeyedCollection result(Qt::CaseSensitive);
     if (!a || !b)
         return result;
     for (const auto& entry : a->entries()) {
@@ -28,7 +28,7 @@ KeyedCollection IntersectCollections(const KeyedCollection* a, const KeyedCollec
 
 KeyedCollection UnionCollections(const KeyedCollection* a, const KeyedCollection* b)
 {
-    KeyedCollection result;
+    KeyedCollection result(Qt::CaseSensitive);
     if (!a || !b)
         return result;
     for (const auto& entry : a->entries())

@@ -8,7 +8,8 @@ namespace rv {
 
 // Search result sets are collections of list keys, each stored as item and as key. The
 // advanced search joins the sets of its criterion rows strictly from left to right with
-// these procedures. A null operand stands for a set that was never made.
+// these procedures. A null operand stands for a set that was never made. Keys come from
+// ids of the model, which differ in case, so the sets made here compare keys exactly.
 
 // Every item of a whose text is a key of b, in the order of a, keyed by its text. Empty
 // when either operand is null.

@@ -62,6 +62,39 @@ TEST(KeyedCollection, RemovingKeepsKeyLookupsRight)
     EXPECT_FALSE(c.Exists(QStringLiteral("k1")));
 }
 
+TEST(KeyedCollection, ACaseSensitiveCollectionTellsKeysDifferingInCaseApart)
+{
+    KeyedCollection c(Qt::CaseSensitive);
+    c.Add(QStringLiteral("lower"), QStringLiteral("La1"));
+    c.Add(QStringLiteral("upper"), QStringLiteral("LA1"));
+    EXPECT_EQ(c.Item(QStringLiteral("La1")).toString(), QStringLiteral("lower"));
+    EXPECT_EQ(c.Item(QStringLiteral("LA1")).toString(), QStringLiteral("upper"));
+    EXPECT_FALSE(c.Exists(QStringLiteral("la1")));
+    c.Remove(QStringLiteral("La1"));
+    EXPECT_EQ(valuesOf(c), QStringList{"upper"});
+}
+
+TEST(KeyedCollection, RemoveIfDropsEntriesInOnePassAndKeepsKeyLookupsRight)
+{
+    KeyedCollection c;
+    for (int i = 1; i <= 6; ++i)
+        c.Add(i * 10, QStringLiteral("k%1").arg(i));
+    c.Add(70); // without key
+    c.RemoveIf([](const QVariant& value, const QString& key) {
+        return key == QLatin1String("k1") || value.toInt() % 20 == 0;
+    });
+    EXPECT_EQ(valuesOf(c), (QStringList{"30", "50", "70"}));
+    EXPECT_EQ(c.Item(QStringLiteral("K5")).toInt(), 50);
+    EXPECT_EQ(c.Item(QStringLiteral("k3")).toInt(), 30);
+    for (const char* gone : {"k1", "k2", "k4", "k6"})
+        EXPECT_FALSE(c.Exists(QString::fromLatin1(gone))) << gone;
+    c.Remove(QStringLiteral("k3"));
+    EXPECT_EQ(c.Item(QStringLiteral("k5")).toInt(), 50);
+    // Removed keys can be used again.
+    c.Add(1, QStringLiteral("k1"));
+    EXPECT_EQ(c.Item(3).toInt(), 1);
+}
+
 TEST(KeyedCollection, RaisesTheRuntimeErrorNumbers)
 {
     KeyedCollection c;

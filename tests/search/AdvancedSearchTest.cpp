@@ -103,6 +103,16 @@ TEST_F(AdvancedSearch, CombinesTheRowsStrictlyFromLeftToRight)
     }
 }
 
+TEST_F(AdvancedSearch, DocumentsWhoseIdsDifferOnlyInCaseAreBothFound)
+{
+    XmlNode twin = doc.selectSingleNode("//leaf[@id='c1']").cloneNode(true);
+    twin.setAttribute("id", "C1");
+    twin.setAttribute("title", "Drug Substance twin");
+    doc.selectSingleNode("//node[@id='n3']").appendChild(twin);
+    EXPECT_TRUE(search({{"substance"}}));
+    EXPECT_EQ(entryTexts(), (QStringList{"Drug Substance", "Drug Substance twin"}));
+}
+
 TEST_F(AdvancedSearch, RemovedEntriesLeaveNoEmptyFoldersInTheTree)
 {
     EXPECT_TRUE(search({{"summary"}}));

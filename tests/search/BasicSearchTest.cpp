@@ -106,12 +106,24 @@ TEST_F(BasicSearch, EntriesByRegionTypeAndModule)
 TEST_F(BasicSearch, ProgressCountsCandidatesOfTheModulesAndUnitsOfExaminedDocuments)
 {
     // All five modules count every lifecycle leaf (the "other" node's too); fewer count
-    // the leaves of the checked ones. Only leaves of a checked type move the bar.
+    // the leaves of the checked ones; each checked region counts them once. Only leaves of
+    // a checked type move the bar, one unit per region, the title's before the content's.
     const struct {
         QList<int> modules;
+        bool titles;
         Currency total;
-    } table[] = {{{1, 2, 3, 4, 5}, Currency::fromUnits(5)}, {{1, 3}, Currency::fromUnits(3)}};
+        QList<Currency> countsWhenReading; // as a1's and c1's contents are read
+    } table[] = {
+        {{1, 2, 3, 4, 5}, false, Currency::fromUnits(5), {Currency{}, Currency::fromUnits(1)}},
+        {{1, 3}, false, Currency::fromUnits(3), {Currency{}, Currency::fromUnits(1)}},
+        {{1, 2, 3, 4, 5},
+         true,
+         Currency::fromUnits(10),
+         {Currency::fromUnits(1), Currency::fromUnits(3)}},
+        {{1, 3}, true, Currency::fromUnits(6), {Currency::fromUnits(1), Currency::fromUnits(3)}},
+    };
     for (const auto& entry : table) {
+        SCOPED_TRACE(entry.total.toUnits());
         QList<Currency> totals;
         QList<Currency> counts;
         QStringList found;
@@ -122,13 +134,50 @@ TEST_F(BasicSearch, ProgressCountsCandidatesOfTheModulesAndUnitsOfExaminedDocume
             counts << progress->currentCount();
             found << progress->labInfo()->text();
         };
-        EXPECT_TRUE(search({"cover", entry.modules, {1}, false, true}));
+        EXPECT_TRUE(search({"cover", entry.modules, {1}, entry.titles, true}));
         // a1 and c1 are Originals; a2 and b1 are not examined.
         EXPECT_EQ(totals, (QList<Currency>{entry.total, entry.total}));
-        EXPECT_EQ(counts, (QList<Currency>{Currency{}, Currency::fromUnits(1)}));
-        EXPECT_EQ(found.value(1), "Found: 1");
+        EXPECT_EQ(counts, entry.countsWhenReading);
+        EXPECT_EQ(found.value(1), "Found: " + QString::number(entry.titles ? 2 : 1));
         EXPECT_EQ(entryTexts(), QStringList{"c: Cover Letter"});
     }
+}
+
+TEST_F(BasicSearch, AMissingOrUnreadableDocumentIsNoContentHitAndTheSearchGoesOn)
+{
+    // a2's RTF file is gone and b1's PDF file is no PDF; c1, read after them, is found.
+    ASSERT_TRUE(QFile::remove(folder.filePath("0001/m1/form.rtf")));
+    writeFile(folder.filePath("0000/m2/qos.PDF"), "%PDF-1.4 substance, cut short");
+    EXPECT_TRUE(search({"substance", {1, 2, 3, 4, 5}, {1, 2, 3}, false, true}));
+    EXPECT_EQ(entryTexts(), QStringList{"c: Drug Substance"});
+    EXPECT_EQ(host.prePathCalls, 4);
+    EXPECT_EQ(band.expands, 1);
+}
+
+TEST_F(BasicSearch, ContentIsReadOnlyFromDocumentsInsideTheSubmissionFolder)
+{
+    // An href written with "\" is found; one that climbs out of the folder is not read,
+    // even though a document with the phrase lies there.
+    QTemporaryDir outside;
+    writePdf(outside.filePath("secret.pdf"), {"Cover letter for the dossier"});
+    const QString climbing = QDir(folder.path()).relativeFilePath(outside.filePath("secret.pdf"));
+    ASSERT_TRUE(climbing.startsWith("../"));
+    doc.selectSingleNode("//leaf[@id='a1']").setAttribute("href", "0000\\m1\\cover.pdf");
+    doc.selectSingleNode("//leaf[@id='c1']").setAttribute("href", climbing);
+    EXPECT_TRUE(search({"cover letter for", {1, 2, 3, 4, 5}, {1, 2, 3}, false, true}));
+    EXPECT_EQ(entryTexts(), QStringList{"c: Cover Letter"});
+}
+
+TEST_F(BasicSearch, HitsWhoseIdsHoldAQuoteOrDifferOnlyInCaseAreAllListed)
+{
+    doc.selectSingleNode("//leaf[@id='a1']").setAttribute("id", "a\"1");
+    XmlNode twin = doc.selectSingleNode("//leaf[@id='c1']").cloneNode(true);
+    twin.setAttribute("id", "C1");
+    twin.setAttribute("title", "Drug Substance twin");
+    doc.selectSingleNode("//node[@id='n3']").appendChild(twin);
+    EXPECT_TRUE(search({"*", {1, 3}, {1}, true, false}));
+    EXPECT_EQ(entryTexts(),
+              (QStringList{"m: Cover Letter", "m: Drug Substance", "m: Drug Substance twin"}));
 }
 
 TEST_F(BasicSearch, AHostPageExaminesNothingButStillShowsTheEmptyResult)

@@ -8,9 +8,10 @@
 namespace rv {
 namespace {
 
+// A set of list keys, compared exactly as the list's keys are.
 KeyedCollection setOf(const QStringList& keys)
 {
-    KeyedCollection set;
+    KeyedCollection set(Qt::CaseSensitive);
     for (const QString& key : keys)
         set.Add(key, key);
     return set;
@@ -70,7 +71,12 @@ INSTANTIATE_TEST_SUITE_P(
                 QStringList{"L5", "L4"}},
         SetCase{"UnionWithEmpty", Op::Union, QStringList{"L1"}, none, QStringList{"L1"}},
         SetCase{"UnionMissingFirst", Op::Union, std::nullopt, QStringList{"L1"}, none},
-        SetCase{"UnionMissingSecond", Op::Union, QStringList{"L1"}, std::nullopt, none}),
+        SetCase{"UnionMissingSecond", Op::Union, QStringList{"L1"}, std::nullopt, none},
+        // Ids differing only in case are different documents.
+        SetCase{"UnionKeepsKeysDifferingInCase", Op::Union, QStringList{"La1"},
+                QStringList{"LA1", "La1"}, QStringList{"La1", "LA1"}},
+        SetCase{"IntersectKeepsKeysDifferingInCase", Op::Intersect, QStringList{"La1", "LA1"},
+                QStringList{"LA1", "la1", "La1"}, QStringList{"La1", "LA1"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SetProcedures, LeftToRightWithoutPrecedence)
