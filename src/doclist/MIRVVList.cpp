@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace rv {
 
@@ -61,7 +62,12 @@ MIRVVList::MIRVVList(QWidget* parent) : QWidget(parent)
     theList_ = new KeyedListView(this);
     theList_->setImageList(imageList3_);
     theList_->addColumn(QStringLiteral("Title"), 200);
-    theList_->addColumn(QStringLiteral("Size"), 90, Qt::AlignRight);
+    // Wide enough for sizes up to hundreds of gigabytes at the list's font.
+    theList_->addColumn(
+        QStringLiteral("Size"),
+        std::max(90, theList_->fontMetrics().horizontalAdvance(QStringLiteral("000,000,000,000")) +
+                         kTitleColumnGap),
+        Qt::AlignRight);
     theList_->setTabKeyCaptured(true);
 
     theTree_ = new KeyedTreeView(this);
@@ -92,6 +98,16 @@ MIRVVList::MIRVVList(QWidget* parent) : QWidget(parent)
     timerDragDrop_ = new QTimer(this);
     timerDragDrop_->setInterval(kDragHoldMs);
     connect(timerDragDrop_, &QTimer::timeout, this, &MIRVVList::TimerDragDrop_Timer);
+
+    // Toolbar above, status line below, the shown view between them taking the rest; the
+    // status line wraps onto a second line where the band is too narrow for it.
+    auto* stack = new QVBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    stack->addWidget(tool_);
+    stack->addWidget(theList_, 1);
+    stack->addWidget(theTree_, 1);
+    stack->addWidget(status_);
 
     connectViews();
     listView_ = true;
@@ -287,21 +303,9 @@ QTreeWidgetItem* MIRVVList::shownSelection() const
 void MIRVVList::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    const int width = this->width();
-    const int height = this->height();
-    resumeNext([&] { tool_->setGeometry(0, 0, width, tool_->sizeHint().height()); });
-    resumeNext([&] {
-        const int statusHeight = status_->sizeHint().height();
-        status_->setGeometry(0, height - statusHeight, width, statusHeight);
-    });
-    resumeNext([&] {
-        const int top = tool_->height();
-        theList_->setGeometry(0, top, width, qMax(0, height - top - status_->height()));
-    });
-    resumeNext([&] { theTree_->setGeometry(theList_->geometry()); });
-    resumeNext([&] {
-        theList_->setColumnWidth(0, theList_->width() - theList_->columnWidth(1) - kTitleColumnGap);
-    });
+    // The views share one place between the toolbar and the status line (the layout).
+    resumeNext(
+        [&] { theList_->setColumnWidth(0, width() - theList_->columnWidth(1) - kTitleColumnGap); });
 }
 
 void MIRVVList::mousePressEvent(QMouseEvent* event)

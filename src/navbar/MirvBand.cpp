@@ -7,47 +7,63 @@
 #include "platform/XPathLiteral.h"
 #include "platform/XmlDocument.h"
 
+#include "platform/widgets/PaintedIcon.h"
+#include <QBoxLayout>
 #include <QDragMoveEvent>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
-#include <QPolygon>
+#include <QPolygonF>
 
 namespace rv {
 
 namespace {
 
 constexpr int TwipsPerPixel = 15;
-constexpr int TitleHeight = 375;
-constexpr int SelectorHeight = 960;
+// The design's title bar (375 twips), kept as the least height at small fonts.
+constexpr int DesignTitleHeight = 375 / TwipsPerPixel;
+// Room above the caption and between the caption and the bottom rule (60 twips).
+constexpr int TitleMargin = 60 / TwipsPerPixel;
+// The gap between the selector and the list (40 twips).
+constexpr int SelectorGap = 40 / TwipsPerPixel;
+constexpr int ArrowSide = 16;
 const QColor BandColour(109, 93, 224);
 
-// A 16 by 16 arrow: down for open, up for close.
-QPixmap arrow(bool down)
+// An arrow on the title bar: down for open, up for close.
+QIcon arrow(bool down)
 {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(Qt::white);
-    painter.setPen(Qt::NoPen);
-    const QPolygon shape = down ? QPolygon({QPoint(3, 5), QPoint(13, 5), QPoint(8, 11)})
-                                : QPolygon({QPoint(3, 11), QPoint(13, 11), QPoint(8, 5)});
-    painter.drawPolygon(shape);
-    return pixmap;
+    return paintedIcon([down](QPainter& painter) {
+        painter.setBrush(Qt::white);
+        painter.setPen(Qt::NoPen);
+        const QPolygonF shape = down ? QPolygonF({QPointF(3, 5), QPointF(13, 5), QPointF(8, 11)})
+                                     : QPolygonF({QPointF(3, 11), QPointF(13, 11), QPointF(8, 5)});
+        painter.drawPolygon(shape);
+    });
 }
 
 QLabel* makeButton(QWidget* parent, bool down, const QString& tip)
 {
     auto* image = new QLabel(parent);
-    image->setPixmap(arrow(down));
-    image->setFixedSize(240 / TwipsPerPixel, 240 / TwipsPerPixel);
+    image->setProperty("arrowDown", down);
+    image->setFixedSize(ArrowSide, ArrowSide);
     image->setToolTip(tip);
+    image->setAccessibleName(tip);
     image->setMouseTracking(true);
+    // Reachable from the keyboard, with a visible focus; Space or Enter clicks it.
+    image->setFocusPolicy(Qt::TabFocus);
+    image->setStyleSheet(QStringLiteral("QLabel:focus { border: 1px dotted white; }"));
     return image;
+}
+
+// The arrow drawn for the pixel ratio the image is shown at.
+void paintArrow(QLabel* image)
+{
+    const QIcon icon = arrow(image->property("arrowDown").toBool());
+    image->setPixmap(icon.pixmap(QSize(ArrowSide, ArrowSide), image->devicePixelRatioF()));
 }
 
 } // namespace
@@ -55,26 +71,22 @@ QLabel* makeButton(QWidget* parent, bool down, const QString& tip)
 MirvBand::MirvBand(QWidget* parent) : QWidget(parent)
 {
     setMouseTracking(true);
-    setAutoFillBackground(true);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, BandColour);
-    setPalette(colours);
     resize(3570 / TwipsPerPixel, 3600 / TwipsPerPixel);
 
+    // Only the title bar takes the band's colour; the list and the selector keep the
+    // desktop's colours.
     titleBar_ = new QWidget(this);
     titleBar_->setObjectName(QStringLiteral("TitleBar"));
     titleBar_->setAutoFillBackground(true);
+    QPalette colours = titleBar_->palette();
+    colours.setColor(QPalette::Window, BandColour);
+    colours.setColor(QPalette::WindowText, Qt::white);
     titleBar_->setPalette(colours);
     titleBar_->setMouseTracking(true);
     titleBar_->setAcceptDrops(true);
-    titleBar_->setGeometry(0, 0, width(), TitleHeight / TwipsPerPixel);
     labCaption_ = new QLabel(QStringLiteral("Mirv Band"), titleBar_);
     labCaption_->setObjectName(QStringLiteral("labCaption"));
-    labCaption_->move(120 / TwipsPerPixel, 60 / TwipsPerPixel);
     labCaption_->setMouseTracking(true);
-    QPalette captionColours = labCaption_->palette();
-    captionColours.setColor(QPalette::WindowText, Qt::white);
-    labCaption_->setPalette(captionColours);
     imageOpen_ = makeButton(titleBar_, true, QStringLiteral("Click to open"));
     imageOpen_->setObjectName(QStringLiteral("ImageOpen"));
     imageClose_ = makeButton(titleBar_, false, QStringLiteral("Click to close"));
@@ -86,11 +98,11 @@ MirvBand::MirvBand(QWidget* parent) : QWidget(parent)
 
     selector_ = new SimpleSelector(this);
     selector_->setObjectName(QStringLiteral("Selector"));
-    selector_->setGeometry(0, TitleHeight / TwipsPerPixel, width(), SelectorHeight / TwipsPerPixel);
+    selector_->setAutoFillBackground(true);
     selector_->hide();
     list_ = new MIRVVList(this);
     list_->setObjectName(QStringLiteral("MirvList"));
-    list_->setGeometry(0, 1425 / TwipsPerPixel, width(), 2175 / TwipsPerPixel);
+    list_->setAutoFillBackground(true);
     list_->hide();
 
     for (QWidget* watched : {static_cast<QWidget*>(imageOpen_), static_cast<QWidget*>(imageClose_),
@@ -110,6 +122,8 @@ MirvBand::MirvBand(QWidget* parent) : QWidget(parent)
     connect(selector_, &SimpleSelector::OnModuleSelected, list_, &MIRVVList::SelectModule);
     connect(selector_, &SimpleSelector::OnDocumentSelected, list_, &MIRVVList::SelectDocument);
 
+    paintArrow(imageOpen_);
+    paintArrow(imageClose_);
     // Starts closed, like a click on the close button without an owner.
     ImageClose_Click();
     layoutChildren();
@@ -120,9 +134,10 @@ MirvBand::~MirvBand()
     resumeNext([&] { list_->Mirv(QVariant()); });
 }
 
-int MirvBand::titleHeightTwips()
+int MirvBand::titleHeight() const
 {
-    return TitleHeight;
+    // Tall enough for the caption's descenders to clear the bottom rule at any font.
+    return std::max(DesignTitleHeight, labCaption_->sizeHint().height() + 3 * TitleMargin);
 }
 
 QObject* MirvBand::ownerObject() const
@@ -158,7 +173,8 @@ bool MirvBand::Expanded() const
 
 void MirvBand::setCombos(bool value)
 {
-    selector_->setVisible(value);
+    // Shown while the band is open; a closed band is only its title bar.
+    selector_->setVisible(value && Expanded());
     combos_ = value;
     layoutChildren();
 }
@@ -188,16 +204,29 @@ void MirvBand::ReleaseLinks()
     owner_ = nullptr;
 }
 
-void MirvBand::setHeightTwips(int twips)
+void MirvBand::fitOpenState(bool open)
 {
-    setFixedHeight(std::max(0, twips / TwipsPerPixel));
+    // A closed band is its title bar. The open band takes whatever the bar's layout gives
+    // it (the bar less the other title bars) and fixes no minimum of its own beyond the
+    // title bar, so the page can always get shorter.
+    if (open) {
+        setMinimumHeight(titleHeight());
+        setMaximumHeight(QWIDGETSIZE_MAX);
+    } else {
+        setFixedHeight(titleHeight());
+    }
+    if (auto* stack =
+            qobject_cast<QBoxLayout*>(parentWidget() ? parentWidget()->layout() : nullptr)) {
+        stack->setStretchFactor(this, open ? 1 : 0);
+        stack->activate();
+    }
 }
 
 void MirvBand::FitToBar()
 {
     resumeNext([&] {
         if (owner_)
-            setHeightTwips(owner_->BarHeight() - (owner_->BandsCount() - 1) * TitleHeight);
+            fitOpenState(Expanded());
     });
 }
 
@@ -301,12 +330,13 @@ void MirvBand::Expand(bool fromSibling)
     if (owner_ && owner_->LifeCycle() == this)
         reloadLifeCycle();
     if (owner_) {
-        setHeightTwips(owner_->BarHeight() - (owner_->BandsCount() - 1) * TitleHeight);
+        fitOpenState(true);
         if (MirvBand* active = owner_->ActiveBand(); active && !fromSibling)
             active->Collapse(true);
         owner_->OnBandActivated(this);
     }
     list_->show();
+    selector_->setVisible(combos_);
     layoutChildren();
     ClearHighlight();
     list_->EnsureFocused();
@@ -317,7 +347,8 @@ void MirvBand::Collapse(bool fromSibling)
     imageClose_->hide();
     imageOpen_->show();
     list_->hide();
-    setHeightTwips(TitleHeight);
+    selector_->hide();
+    fitOpenState(false);
     if (next_ && !fromSibling) {
         // Life Cycle is skipped when there is nothing selected here to follow.
         const bool skip = owner_ && next_ == owner_->LifeCycle() &&
@@ -345,6 +376,19 @@ void MirvBand::TitleBar_OLEDragDrop(const QMimeData& data)
 bool MirvBand::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const bool press = key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+        if (press && watched == imageOpen_) {
+            ImageOpen_Click();
+            return true;
+        }
+        if (press && watched == imageClose_) {
+            ImageClose_Click();
+            return true;
+        }
+        break;
+    }
     case QEvent::MouseButtonPress:
         if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
             break;
@@ -407,15 +451,47 @@ void MirvBand::resizeEvent(QResizeEvent* event)
 void MirvBand::layoutChildren()
 {
     const int w = width();
-    const int t = TitleHeight / TwipsPerPixel;
+    const int t = titleHeight();
     titleBar_->setGeometry(0, 0, w, t);
-    imageOpen_->move(w - 300 / TwipsPerPixel, 60 / TwipsPerPixel);
-    imageClose_->move(w - 300 / TwipsPerPixel, 60 / TwipsPerPixel);
+    const int rule = t - TitleMargin;
+    const QSize caption = labCaption_->sizeHint();
+    labCaption_->setGeometry(
+        120 / TwipsPerPixel, (rule - caption.height()) / 2,
+        std::max(0, std::min(caption.width(), w - 300 / TwipsPerPixel - 120 / TwipsPerPixel)),
+        caption.height());
+    for (QLabel* image : {imageOpen_, imageClose_})
+        image->move(w - 300 / TwipsPerPixel, (rule - ArrowSide) / 2);
     lineUp_->setGeometry(0, 0, w, 1);
-    lineBottom1_->setGeometry(0, t - 60 / TwipsPerPixel, w, 1);
-    selector_->setGeometry(0, t, w, SelectorHeight / TwipsPerPixel);
-    const int above = combos_ ? (SelectorHeight + 40) / TwipsPerPixel : 0;
+    lineBottom1_->setGeometry(0, rule, w, 1);
+    const int selectorHeight = selector_->sizeHint().height();
+    selector_->setGeometry(0, t, w, selectorHeight);
+    const int above = combos_ ? selectorHeight + SelectorGap : 0;
     list_->setGeometry(0, t + above, w, std::max(0, height() - t - above));
+}
+
+void MirvBand::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), BandColour);
+    QWidget::paintEvent(event);
+}
+
+void MirvBand::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        resumeNext([&] { fitOpenState(Expanded()); });
+        resumeNext([&] { layoutChildren(); });
+    }
+}
+
+void MirvBand::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The screen's pixel ratio is known once shown.
+    paintArrow(imageOpen_);
+    paintArrow(imageClose_);
+    resumeNext([&] { layoutChildren(); });
 }
 
 } // namespace rv

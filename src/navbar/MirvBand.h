@@ -85,13 +85,16 @@ public:
     int TitleBar_OLEDragOver() const;
     void TitleBar_OLEDragDrop(const QMimeData& data);
 
-    // The title bar's inner height in twips.
-    static int titleHeightTwips();
+    // The title bar's height in pixels: the design's height, or more where the font needs it.
+    int titleHeight() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QObject* ownerObject() const;
@@ -102,7 +105,7 @@ private:
 
     void RememberPreviousBand();
     void ClearHighlight();
-    void setHeightTwips(int twips);
+    void fitOpenState(bool open);
     void reloadLifeCycle();
     void layoutChildren();
     bool isOwnersSnapShot() const;

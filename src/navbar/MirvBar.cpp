@@ -64,7 +64,9 @@ constexpr BandRow BandTable[] = {
 
 MirvBar::MirvBar(QWidget* parent) : QWidget(parent)
 {
-    setFocusPolicy(Qt::StrongFocus);
+    // Keys pressed in the bands reach the bar on their way up; the bar itself is no tab
+    // stop, as it has nothing to show a focus on.
+    setFocusPolicy(Qt::NoFocus);
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(0);

@@ -8,7 +8,9 @@
 #include "platform/XPathLiteral.h"
 #include "platform/XmlDocument.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QLabel>
 #include <QTimer>
 
@@ -17,8 +19,33 @@ namespace rv {
 namespace {
 
 constexpr int TwipsPerPixel = 15;
-constexpr int ComboLeft = 960 / TwipsPerPixel;
-constexpr int ComboMargin = 140 / TwipsPerPixel;
+// The design's margins: 120 twips left and above, 140 twips right of the lists.
+constexpr int LeftMargin = 120 / TwipsPerPixel;
+constexpr int RightMargin = 140 / TwipsPerPixel;
+// Characters a list shows at least, however narrow the band.
+constexpr int LeastCharacters = 10;
+
+// A drop-down whose list stays within the selector, over the band and not over the page
+// beside it; entries too long for it show their whole text as a tip.
+class SelectorComboBox : public QComboBox {
+public:
+    explicit SelectorComboBox(QWidget* parent) : QComboBox(parent)
+    {
+        setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        setMinimumContentsLength(LeastCharacters);
+        view()->setTextElideMode(Qt::ElideRight);
+    }
+
+    void showPopup() override
+    {
+        QComboBox::showPopup();
+        QWidget* popup = view()->window();
+        const QWidget* selector = parentWidget();
+        const int right = selector->mapToGlobal(QPoint(selector->width(), 0)).x();
+        if (popup->geometry().right() >= right)
+            popup->resize(std::max(width(), right - popup->x()), popup->height());
+    }
+};
 
 XmlNode modelNode(const QVariant& d)
 {
@@ -49,17 +76,22 @@ SimpleSelector::SimpleSelector(QWidget* parent) : QWidget(parent)
 {
     resize(3660 / TwipsPerPixel, 915 / TwipsPerPixel);
     labCaption_ = new QLabel(QStringLiteral("Module: "), this);
-    labCaption_->move(120 / TwipsPerPixel, 172 / TwipsPerPixel);
-    comboModule_ = new QComboBox(this);
+    comboModule_ = new SelectorComboBox(this);
     comboModule_->setObjectName(QStringLiteral("comboModule"));
-    comboModule_->setGeometry(ComboLeft, 120 / TwipsPerPixel, 2535 / TwipsPerPixel,
-                              comboModule_->sizeHint().height());
+    labCaption_->setBuddy(comboModule_);
     label1_ = new QLabel(QStringLiteral("Document: "), this);
-    label1_->move(120 / TwipsPerPixel, 532 / TwipsPerPixel);
-    comboDocument_ = new QComboBox(this);
+    comboDocument_ = new SelectorComboBox(this);
     comboDocument_->setObjectName(QStringLiteral("comboDocument"));
-    comboDocument_->setGeometry(ComboLeft, 480 / TwipsPerPixel, 2535 / TwipsPerPixel,
-                                comboDocument_->sizeHint().height());
+    label1_->setBuddy(comboDocument_);
+    // Captions in one column as wide as the wider of them, the lists beside them taking
+    // the rest of the band.
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(LeftMargin, LeftMargin, RightMargin, LeftMargin / 2);
+    grid->addWidget(labCaption_, 0, 0);
+    grid->addWidget(comboModule_, 0, 1);
+    grid->addWidget(label1_, 1, 0);
+    grid->addWidget(comboDocument_, 1, 1);
+    grid->setColumnStretch(1, 1);
     timerEnabled_ = new QTimer(this);
     timerEnabled_->setInterval(20);
     connect(timerEnabled_, &QTimer::timeout, this, &SimpleSelector::TimerEnabled_Timer);
@@ -120,9 +152,21 @@ CModule* SimpleSelector::moduleTitled(const QString& title) const
 void SimpleSelector::fillDocuments(CModule& module)
 {
     comboDocument_->clear();
-    for (const CDocument* document : module.Documents()->documents())
-        comboDocument_->addItem(documentEntry(document->title(), document->id()), document->id());
+    // The entry shows its title; the entry text, which the matching reads, and the id go
+    // with it.
+    for (const CDocument* document : module.Documents()->documents()) {
+        comboDocument_->addItem(document->title(), document->id());
+        const int added = comboDocument_->count() - 1;
+        comboDocument_->setItemData(added, documentEntry(document->title(), document->id()),
+                                    EntryRole);
+        comboDocument_->setItemData(added, document->title(), Qt::ToolTipRole);
+    }
     comboDocument_->setCurrentIndex(-1);
+}
+
+QString SimpleSelector::documentEntryAt(int position) const
+{
+    return comboDocument_->itemData(position, EntryRole).toString();
 }
 
 void SimpleSelector::comboModule_Click()
@@ -140,7 +184,7 @@ void SimpleSelector::comboModule_Click()
 
 void SimpleSelector::comboDocument_Click()
 {
-    if (busy_ || comboDocument_->currentText().isEmpty())
+    if (busy_ || documentEntryAt(comboDocument_->currentIndex()).isEmpty())
         return;
     CModule* module = moduleTitled(comboModule_->currentText());
     if (!module)
@@ -178,7 +222,7 @@ void SimpleSelector::SelectDocument(const QString& ID)
     BusyScope busy(busy_);
     const QString tail = QStringLiteral("~~") + ID;
     for (int i = 0; i < comboDocument_->count(); ++i) {
-        if (comboDocument_->itemText(i).endsWith(tail)) {
+        if (documentEntryAt(i).endsWith(tail)) {
             comboDocument_->setCurrentIndex(i);
             return;
         }
@@ -188,13 +232,6 @@ void SimpleSelector::SelectDocument(const QString& ID)
 void SimpleSelector::TimerEnabled_Timer()
 {
     comboDocument_->setEnabled(comboDocument_->count() > 0);
-}
-
-void SimpleSelector::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    for (QComboBox* combo : {comboModule_, comboDocument_})
-        combo->resize(std::max(0, width() - combo->x() - ComboMargin), combo->height());
 }
 
 } // namespace rv

@@ -39,15 +39,16 @@ public:
     void comboDocument_Click();
     void TimerEnabled_Timer();
 
-    // A document entry: the title, 120 blanks, "~~" and the id.
+    // A document entry: the title, 120 blanks, "~~" and the id. The list shows the title;
+    // the entry text is kept with it under EntryRole.
     static QString documentEntry(const QString& title, const QString& id);
+    static constexpr int EntryRole = Qt::UserRole + 1;
+    // The entry text at a position of the document list; empty for none.
+    QString documentEntryAt(int position) const;
 
 signals:
     void OnModuleSelected(const QString& ID);
     void OnDocumentSelected(const QString& ID);
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     CModule* moduleAt(int position) const;

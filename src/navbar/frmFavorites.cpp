@@ -2,6 +2,7 @@
 
 #include "platform/ModalSeam.h"
 #include "platform/RegistryStore.h"
+#include "platform/widgets/FitToContent.h"
 #include "shared/RegistrySettings.h"
 
 #include <QDate>
@@ -14,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTime>
 #include <QTimer>
 #include <QTreeWidget>
@@ -268,6 +270,30 @@ bool frmFavorites::eventFilter(QObject* watched, QEvent* event)
     if (watched == theList_ && event->type() == QEvent::FocusIn)
         ShowSelectedEntry();
     return QDialog::eventFilter(watched, event);
+}
+
+void frmFavorites::showEvent(QShowEvent* event)
+{
+    // Opens wide enough for the longest title, path and submission it holds.
+    int title = 0;
+    int detail = 0;
+    const QFontMetrics listFont = theList_->fontMetrics();
+    const QFontMetrics boxFont = pathText_->fontMetrics();
+    for (int i = 0; i < theList_->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = theList_->topLevelItem(i);
+        title = std::max(title, listFont.horizontalAdvance(item->text(0)));
+        for (const int role : {HrefRole, ApplicationRole})
+            detail = std::max(detail, boxFont.horizontalAdvance(item->data(0, role).toString()));
+    }
+    detail = std::max(detail, boxFont.horizontalAdvance(txtDocument_->text()));
+    // Room for the item's margins, the column's gap and the text box's frame.
+    const int slack = 3 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 100 / TwipsPerPixel +
+                      2 * boxFont.averageCharWidth();
+    const int lacking = std::max(title + slack - theList_->viewport()->width(),
+                                 detail + slack - pathText_->width());
+    growToContent(*this,
+                  lackingRoom(*theList_, QSize(title + slack, 0)).expandedTo(QSize(lacking, 0)));
+    QDialog::showEvent(event);
 }
 
 void frmFavorites::resizeEvent(QResizeEvent* event)

@@ -52,7 +52,7 @@ TEST_F(BandTest, OpeningABandClosesTheActiveOneOnly)
     EXPECT_EQ(open, 1);
     EXPECT_EQ(listener.activated, QStringList{"PrintListBand"});
     // The open band takes the bar's height less the other title bars.
-    const int title = MirvBand::titleHeightTwips() / 15;
+    const int title = band("SnapShot")->titleHeight();
     EXPECT_EQ(band("PrintList")->height(), 600 - 5 * title);
     EXPECT_EQ(band("SnapShot")->height(), title);
     // Opening it again changes nothing.
@@ -210,20 +210,23 @@ TEST_F(BandTest, SelectorAndSnapShotListKeepInStep)
     list->SelectDocument("xd1");
     list->TimerSelection_Timer();
     EXPECT_EQ(selector->comboModule()->currentText(), "Module 1");
-    EXPECT_TRUE(selector->comboDocument()->currentText().endsWith("~~xd1"));
+    EXPECT_TRUE(
+        selector->documentEntryAt(selector->comboDocument()->currentIndex()).endsWith("~~xd1"));
 
     // The user's choice in the selector is mirrored into the list, without an echo back.
     QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
     QApplication::sendEvent(selector->comboDocument(), &up);
     EXPECT_EQ(list->XPathOfSelectedItem(), R"(/mirv/lifecycle//leaf[@id="d1"])");
     list->TimerSelection_Timer();
-    EXPECT_TRUE(selector->comboDocument()->currentText().endsWith("~~d1"));
+    EXPECT_TRUE(
+        selector->documentEntryAt(selector->comboDocument()->currentIndex()).endsWith("~~d1"));
 
     // Another band's list leaves the selector alone.
     band("revisions")->Ctoc()->SelectDocument("r1");
     clickOn(band("revisions")->ImageOpen());
     band("revisions")->Ctoc()->TimerSelection_Timer();
-    EXPECT_TRUE(selector->comboDocument()->currentText().endsWith("~~d1"));
+    EXPECT_TRUE(
+        selector->documentEntryAt(selector->comboDocument()->currentIndex()).endsWith("~~d1"));
 }
 
 TEST(BandAloneTest, ABandWithoutOwnerOpensAndClosesQuietly)
@@ -238,7 +241,7 @@ TEST(BandAloneTest, ABandWithoutOwnerOpensAndClosesQuietly)
     first.Collapse();
     EXPECT_FALSE(first.Expanded());
     EXPECT_TRUE(second.Expanded());
-    EXPECT_EQ(first.height(), MirvBand::titleHeightTwips() / 15);
+    EXPECT_EQ(first.height(), first.titleHeight());
     EXPECT_EQ(getByName(&first, "owner").value<QObject*>(), nullptr);
     first.ReleaseLinks();
     EXPECT_EQ(first.NextBand(), nullptr);

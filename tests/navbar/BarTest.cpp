@@ -291,15 +291,18 @@ TEST_F(BarTest, TheOpenBandFollowsTheBarsHeight)
 {
     callByName(bar.get(), "InitProperties");
     EXPECT_TRUE(bar->TimerEnabled()->isActive());
-    const int title = MirvBand::titleHeightTwips() / 15;
     bar->show(); // a hidden widget hears of its new size only when shown
     bar->resize(300, 900);
+    const int title = band("SnapShot")->titleHeight();
     EXPECT_EQ(getByName(bar.get(), "BarHeight").toInt(), 900 * 15);
     EXPECT_EQ(band("SnapShot")->height(), 900 - 5 * title);
     EXPECT_EQ(band("LifeCycle")->height(), title);
     // The list takes the rest of the open band, below the selector where it is shown.
-    const int selector = (960 + 40) / 15;
-    EXPECT_EQ(band("SnapShot")->Ctoc()->height(), 900 - 5 * title - title - selector);
+    const QRect selector = band("SnapShot")->SelectorControl()->geometry();
+    const QRect list = band("SnapShot")->Ctoc()->geometry();
+    EXPECT_EQ(selector.top(), title);
+    EXPECT_GT(list.top(), selector.bottom());
+    EXPECT_EQ(list.bottom(), band("SnapShot")->height() - 1);
     clickOn(band("revisions")->ImageOpen());
     EXPECT_EQ(band("revisions")->Ctoc()->height(), 900 - 5 * title - title);
     EXPECT_EQ(band("SnapShot")->height(), title);

@@ -63,10 +63,10 @@ TEST_F(SelectorTest, FillsModulesWithoutSelectingOrRaising)
 TEST_F(SelectorTest, UserChoicesRaiseTheIds)
 {
     pick(modules(), 0);
-    EXPECT_EQ(entries(documents()),
-              (QStringList{SimpleSelector::documentEntry("Cover", "d1"),
-                           SimpleSelector::documentEntry("Form ~~ A", "xd1")}));
-    EXPECT_EQ(documents()->itemText(0), "Cover" + QString(120, u' ') + "~~d1");
+    // The list shows the titles; the entry text the matching reads goes with each.
+    EXPECT_EQ(entries(documents()), (QStringList{"Cover", "Form ~~ A"}));
+    EXPECT_EQ(selector.documentEntryAt(0), "Cover" + QString(120, u' ') + "~~d1");
+    EXPECT_EQ(selector.documentEntryAt(1), SimpleSelector::documentEntry("Form ~~ A", "xd1"));
     EXPECT_EQ(documents()->currentIndex(), -1);
     pick(documents(), 0);
     // A title holding "~~" still reports the entry's own id.
