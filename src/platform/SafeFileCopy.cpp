@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -102,8 +103,19 @@ QByteArray temporaryNameFor(const QByteArray& targetPath)
     return name;
 }
 
-// Copies the whole of in to out inside the kernel where it can, else through a buffer.
-bool copyContent(int in, ReplacingFile& out, off_t size)
+// What copyContent gives for a source that ended before the size it had when it was opened.
+constexpr int SourceCutShort = -1;
+
+std::function<void(const QString&)>& sourceOpenedHook()
+{
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+
+// Copies the size bytes the source had when it was opened from in to out, inside the kernel
+// where it can, else through a buffer. Returns 0, an errno, or SourceCutShort when the
+// source ends early (it shrank while it was copied).
+int copyContent(int in, ReplacingFile& out, off_t size)
 {
     off_t left = size;
     bool kernelCopy = true;
@@ -115,27 +127,28 @@ bool copyContent(int in, ReplacingFile& out, off_t size)
             continue;
         }
         if (copied == 0)
-            return true; // the source got shorter
+            return SourceCutShort;
         if (errno == EINTR)
             continue;
         if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP)
-            return false;
+            return errno;
         kernelCopy = false;
     }
     if (kernelCopy)
-        return true;
+        return 0;
     char buffer[1 << 16];
     for (;;) {
         const ssize_t got = ::read(in, buffer, sizeof buffer);
         if (got == 0)
-            return true;
+            return left > 0 ? SourceCutShort : 0;
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            return false;
+            return errno;
         }
         if (!out.write(buffer, got))
-            return false;
+            return errno != 0 ? errno : EIO;
+        left -= got;
     }
 }
 
@@ -259,15 +272,27 @@ std::unique_ptr<ReplacingFile> stageFileCopy(const QString& sourcePath, const QS
         throw AutomationError(ErrFileNotFound,
                               QStringLiteral("File not found: %1").arg(sourcePath));
 
+    if (sourceOpenedHook())
+        sourceOpenedHook()(sourcePath);
     auto target = std::make_unique<ReplacingFile>(targetPath, status.st_mode & 0777);
-    if (!copyContent(in.get(), *target, status.st_size))
-        target->commit(errno != 0 ? errno : EIO); // raises and leaves the target alone
+    const int error = copyContent(in.get(), *target, status.st_size);
+    if (error == SourceCutShort)
+        throw AutomationError(
+            ErrInputPastEndOfFile,
+            QStringLiteral("The source got shorter while it was copied: %1").arg(sourcePath));
+    if (error != 0)
+        target->commit(error); // raises and leaves the target alone
     return target;
 }
 
 void copyFileReplacing(const QString& sourcePath, const QString& targetPath)
 {
     stageFileCopy(sourcePath, targetPath)->commit();
+}
+
+void setSourceOpenedHookForTesting(std::function<void(const QString&)> hook)
+{
+    sourceOpenedHook() = std::move(hook);
 }
 
 void writeFileReplacing(const QString& targetPath, const QByteArray& content)

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace rv {
@@ -11,7 +12,7 @@ namespace rv {
 // complete. On failure the old target is untouched and the temporary file is removed, so a
 // source equal to its target is never emptied. Raises AutomationError: 53 when the source
 // is missing or not a file, 76 when the target folder is missing, 70 when the copy or the
-// rename fails.
+// rename fails, 62 when the source ends before the size it had when it was opened.
 void copyFileReplacing(const QString& sourcePath, const QString& targetPath);
 
 // A file written as a temporary file in its target's folder (unnamed where the file system
@@ -53,6 +54,10 @@ private:
 // Copies a file into a ReplacingFile for its target and leaves placing it to the caller;
 // raises as copyFileReplacing does, having left nothing behind.
 std::unique_ptr<ReplacingFile> stageFileCopy(const QString& sourcePath, const QString& targetPath);
+
+// Test hook: called with the source's path once the source is open and its size known,
+// before anything is copied (where a test makes it shrink); an empty hook removes it.
+void setSourceOpenedHookForTesting(std::function<void(const QString&)> hook);
 
 // True when the path names a regular file (or a link to one); one status query.
 bool isRegularFile(const QString& path);

@@ -169,6 +169,11 @@ void frmPrint::RunPrint()
     handleRows(unit, [this](QObject*, const QString& href) {
         const QString path = SourceFolder_ + withSlashes(href);
         showPath(txtTarget, path);
+        // A path that would leave the source folder is an item error; nothing is printed.
+        QString status;
+        if (guarded([&] { documentPath(SourceFolder_, href); },
+                    [&] { return QStringLiteral("Source: ") + path; }, status) != StepOutcome::Done)
+            return status;
         return isPrintable(href) ? PrintFile(path)
                                  : QStringLiteral("Files of this type currently are not supported");
     });
@@ -238,8 +243,10 @@ void frmPrint::PreviewSelectedItem()
     const int selected = selectedRow();
     if (selected < 0)
         return;
-    const QString href = hrefOf(rowTag(selected));
-    const QString path = SourceFolder_ + withSlashes(href);
+    // A document outside the source folder is never shown.
+    QString path;
+    if (resumeNext([&] { path = documentPath(SourceFolder_, hrefOf(rowTag(selected))); }))
+        return;
     if (lastThree(path) == QLatin1String("pdf")) {
         frmPrintPreviewPDF preview(this);
         preview.setTitle(row(selected)->text(0));

@@ -2,6 +2,7 @@
 // the util files.
 #include "TransferFixture.h"
 #include "doclist/CreateDownloadItem.h"
+#include "platform/SafeFileCopy.h"
 #include "support/FullFileSystem.h"
 #include "support/LocalHttpServer.h"
 #include "support/ScriptedModalDriver.h"
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTreeWidget>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -557,6 +559,29 @@ TEST_F(DownloadJob, ALinkAtTheIndexNameIsReplacedNotWrittenThrough)
     const QFileInfo index(destination("0003/CTOCindex.xml"));
     EXPECT_FALSE(index.isSymLink());
     EXPECT_TRUE(readFile(index.filePath()).startsWith("<mirv>"));
+}
+
+TEST_F(DownloadJob, ASourceThatShrinksWhileItIsCopiedIsAnItemError)
+{
+    // The source loses most of its content once it is open, as one rewritten meanwhile.
+    setSourceOpenedHookForTesting([](const QString& path) {
+        if (path.endsWith("m1/eu/form.pdf"))
+            QFile::resize(path, 3);
+    });
+    const auto unhook = qScopeGuard([] { setSourceOpenedHookForTesting({}); });
+    ScriptedModalDriver driver;
+    driver.answerMessageBox(vbIgnore);
+    frmDownload dialog;
+    fill(dialog, threeDocs);
+    start(dialog);
+    const QStringList got = statuses(dialog);
+    ASSERT_EQ(got.size(), 3);
+    EXPECT_EQ(got[0], "Downloaded");
+    EXPECT_TRUE(got[1].contains("shorter")) << got[1].toStdString();
+    EXPECT_EQ(got[2], "Downloaded");
+    ASSERT_EQ(driver.messageBoxes().size(), 1u);
+    EXPECT_TRUE(driver.messageBoxes()[0].text.contains("Source: " + source("m1/eu/form.pdf")));
+    EXPECT_FALSE(QFileInfo::exists(destination("m1/eu/form.pdf")));
 }
 
 TEST_F(DownloadJob, CancelAnsweredYesStopsAfterTheRowInHand)

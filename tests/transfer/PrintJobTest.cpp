@@ -281,6 +281,35 @@ TEST_F(PrintJob, HeadersAndThePreviewButtonShowTheListsImages)
               images.icon("view").cacheKey());
 }
 
+TEST_F(PrintJob, HrefsLeavingTheSourceFolderAreNeitherPrintedNorPreviewed)
+{
+    writeFile(source("m1/a.pdf"), "inside");
+    writePdf(sandbox.filePath("outside.pdf"));
+    writeFile(sandbox.filePath("outside.xml"), "<secret/>");
+    ScriptedModalDriver driver;
+    driver.answerMessageBox(vbIgnore).answerMessageBox(vbIgnore);
+    frmPrint dialog;
+    fill(dialog,
+         {{"1", "m1/../../outside.pdf", 1}, {"2", "m1/a.pdf", 1}, {"3", "..\\outside.xml", 1}});
+
+    for (const int row : {0, 2}) {
+        select(dialog, row);
+        dialog.PreviewSelectedItem();
+    }
+    EXPECT_TRUE(driver.modalForms().empty());
+    EXPECT_EQ(dialog.findChild<QObject*>("IE")->property("plainText").toString(), "");
+
+    start(dialog);
+    EXPECT_EQ(printed(driver), QStringList{source("m1/a.pdf")});
+    const QStringList got = statuses(dialog);
+    EXPECT_TRUE(got[0].contains("leaves its folder")) << got[0].toStdString();
+    EXPECT_EQ(got[1], "Sent to printing host");
+    EXPECT_TRUE(got[2].contains("leaves its folder")) << got[2].toStdString();
+    ASSERT_EQ(driver.messageBoxes().size(), 2u);
+    EXPECT_TRUE(
+        driver.messageBoxes()[0].text.endsWith("Source: " + source("m1/../../outside.pdf")));
+}
+
 TEST_F(PrintJob, PdfPreviewShowsTheDocumentInItsOwnDialog)
 {
     writePdf(source("m1/a.pdf"));
