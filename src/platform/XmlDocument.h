@@ -142,6 +142,7 @@ public:
 
 private:
     friend class XmlNode;
+    friend class XmlBuilder;
     explicit XmlDocument(std::shared_ptr<detail::XmlDocumentData> data);
     std::shared_ptr<detail::XmlDocumentData> data_;
 };

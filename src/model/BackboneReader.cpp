@@ -1,0 +1,438 @@
+#include "BackboneReader.h"
+
+#include "ModelLog.h"
+#include "SubmissionType.h"
+#include "shared/StartupTables.h"
+#include "validation/PlacementRules.h"
+#include "validation/SequenceLocation.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace rv::model {
+
+namespace {
+
+const QString kRegionalBackbone = QStringLiteral("m1/eu/eu-regional.xml");
+
+QString quoted(const QString& text)
+{
+    return u'"' + text + u'"';
+}
+
+// The module (1 to 5) whose backbone element this is; 0 for any other element.
+int moduleOf(const QString& elementName)
+{
+    for (int module = 1; module <= 5; ++module)
+        if (ModuleFolderNames[module] == elementName)
+            return module;
+    return 0;
+}
+
+QString moduleTitle(int module, const QString& title)
+{
+    return QStringLiteral("Module %1: %2").arg(module).arg(title);
+}
+
+XmlNode firstChildNamed(const XmlNode& element, QLatin1String name)
+{
+    for (XmlNode child = element.firstChild(); child; child = child.nextSibling())
+        if (child.nodeType() == NODE_ELEMENT && child.nodeName() == name)
+            return child;
+    return {};
+}
+
+QString childText(const XmlNode& element, QLatin1String name)
+{
+    const XmlNode child = firstChildNamed(element, name);
+    return child ? child.text().simplified() : QString();
+}
+
+bool isUrlOrAbsolute(const QString& href)
+{
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
+    return href.startsWith(u'/') || href.startsWith(u'\\') || scheme.match(href).hasMatch();
+}
+
+bool leavesFolder(const QString& cleaned)
+{
+    return cleaned == QLatin1String("..") || cleaned.startsWith(QLatin1String("../")) ||
+           cleaned.startsWith(u'/');
+}
+
+} // namespace
+
+BackboneReader::BackboneReader(const QString& applicationFolder, ModelLog& log,
+                               PlacementRules& titles)
+    : applicationFolder_(applicationFolder), log_(log), titles_(titles)
+{
+}
+
+std::optional<QString> BackboneReader::load(const QString& relativePath, XmlDocument& document)
+{
+    const QString path = applicationFolder_ + u'/' + relativePath;
+    document.validateOnParse = false;
+    if (document.load(path))
+        return std::nullopt;
+    // A backbone that leaves the xlink declaration to its DTD needs the DTD read (from
+    // within the application folder only).
+    const XmlParseError first = document.parseError();
+    XmlDocument withDtd;
+    withDtd.validateOnParse = false;
+    withDtd.resolveExternals = true;
+    withDtd.externalsRoot = applicationFolder_;
+    if (QFileInfo(path).isFile() && withDtd.load(path)) {
+        document = withDtd;
+        return std::nullopt;
+    }
+    const QString error = QStringLiteral("%1:%2:%3: the backbone cannot be read: %4")
+                              .arg(path)
+                              .arg(first.line)
+                              .arg(first.linepos)
+                              .arg(first.reason);
+    log_.error(error);
+    return error;
+}
+
+std::optional<QString> BackboneReader::readSequence(const QString& number)
+{
+    const bool first = content_.sequences.empty();
+    Sequence sequence;
+    sequence.number = number;
+    sequence.node = addHeading(-1, "R" + number.toUtf8(), QStringLiteral("Sequence ") + number);
+    content_.headings[sequence.node].token = number;
+
+    XmlDocument index;
+    if (auto error = load(number + QStringLiteral("/index.xml"), index))
+        return error;
+    XmlDocument regional;
+    const bool hasRegional =
+        QFileInfo(applicationFolder_ + u'/' + number + u'/' + kRegionalBackbone).isFile();
+    if (hasRegional) {
+        if (auto error = load(number + u'/' + kRegionalBackbone, regional))
+            return error;
+        readEnvelope(regional.documentElement(), sequence, first);
+    } else {
+        sequence.subType = submissionTypeOf(first, {}, {});
+    }
+    readUtilFiles(sequence);
+    content_.sequences.push_back(sequence);
+
+    Backbone backbone;
+    backbone.sequence = static_cast<int>(content_.sequences.size()) - 1;
+    backbone.relativePath = number + QStringLiteral("/index.xml");
+    backbone.relativeFolder = number;
+    readModules(index.documentElement(), backbone);
+    if (hasRegional) {
+        backbone.relativePath = number + u'/' + kRegionalBackbone;
+        backbone.relativeFolder = number + QStringLiteral("/m1/eu");
+        backbone.module = 1;
+        readRegional(regional.documentElement(), backbone);
+    }
+    return std::nullopt;
+}
+
+void BackboneReader::readEnvelope(const XmlNode& root, Sequence& sequence, bool firstSequence)
+{
+    const XmlNode envelope = firstChildNamed(firstChildNamed(root, QLatin1String("eu-envelope")),
+                                             QLatin1String("envelope"));
+    QString type;
+    QString unit;
+    if (envelope) {
+        type = firstChildNamed(envelope, QLatin1String("submission"))
+                   .attributeText(QStringLiteral("type"));
+        unit = firstChildNamed(envelope, QLatin1String("submission-unit"))
+                   .attributeText(QStringLiteral("type"));
+        sequence.submissionDate = childText(envelope, QLatin1String("submission-date"));
+    }
+    sequence.subType = submissionTypeOf(firstSequence, type, unit);
+}
+
+void BackboneReader::readUtilFiles(Sequence& sequence)
+{
+    const QString folder = applicationFolder_ + u'/' + sequence.number + QStringLiteral("/util");
+    const QDir base(folder);
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        sequence.utilFiles << sequence.number + QStringLiteral("/util/") +
+                                  base.relativeFilePath(it.next());
+    sequence.utilFiles.sort();
+}
+
+void BackboneReader::readModules(const XmlNode& root, const Backbone& backbone)
+{
+    for (XmlNode element = root.firstChild(); element; element = element.nextSibling()) {
+        if (element.nodeType() != NODE_ELEMENT)
+            continue;
+        const QString name = element.nodeName();
+        const int module = moduleOf(name);
+        if (module == 0) {
+            log_.warning(QStringLiteral("The element %1 of %2 belongs to no module; it is left "
+                                        "out.")
+                             .arg(quoted(name), quoted(backbone.relativePath)));
+            continue;
+        }
+        Backbone inModule = backbone;
+        inModule.module = module;
+        const QString title = moduleTitle(module, titles_.getElementTitle(element));
+        readHeadingTree(element, inModule, revisionModule(inModule, title),
+                        snapshotModule(module, title));
+    }
+}
+
+void BackboneReader::readRegional(const XmlNode& root, Backbone backbone)
+{
+    const QString title = moduleTitle(1, QStringLiteral("Administrative Information"));
+    const int revisionParent = revisionModule(backbone, title);
+    const int snapshotParent = snapshotModule(1, title);
+    for (XmlNode element = root.firstChild(); element; element = element.nextSibling()) {
+        if (element.nodeType() != NODE_ELEMENT ||
+            element.nodeName() == QLatin1String("eu-envelope"))
+            continue;
+        const QString name = element.nodeName();
+        const QString heading = headingTitle(element, backbone);
+        readHeadingTree(element, backbone,
+                        addHeading(revisionParent, content_.headings[revisionParent].top, heading),
+                        snapshotHeading(snapshotParent, name, heading));
+    }
+}
+
+void BackboneReader::readHeadingTree(const XmlNode& element, const Backbone& backbone,
+                                     int revisionParent, int snapshotParent)
+{
+    // Depth-first without recursion: backbones may nest deeper than the stack allows.
+    struct Level {
+        XmlNode next;
+        int revision;
+        int snapshot;
+    };
+    std::vector<Level> levels{{element.firstChild(), revisionParent, snapshotParent}};
+    while (!levels.empty()) {
+        Level& level = levels.back();
+        if (!level.next) {
+            levels.pop_back();
+            continue;
+        }
+        const XmlNode child = level.next;
+        level.next = child.nextSibling();
+        if (child.nodeType() != NODE_ELEMENT)
+            continue;
+        const QString name = child.nodeName();
+        if (name == QLatin1String("leaf")) {
+            addVersion(child, backbone, level.revision, level.snapshot);
+            continue;
+        }
+        if (name == QLatin1String("title"))
+            continue; // a node-extension's own title
+        const QString title = headingTitle(child, backbone);
+        const int revision =
+            addHeading(level.revision, content_.headings[level.revision].top, title);
+        const int snapshot = snapshotHeading(level.snapshot, name, title);
+        levels.push_back({child.firstChild(), revision, snapshot});
+    }
+}
+
+QString BackboneReader::headingTitle(const XmlNode& element, const Backbone& backbone)
+{
+    const QString name = element.nodeName();
+    if (name == QLatin1String("node-extension")) {
+        const QString title = childText(element, QLatin1String("title"));
+        return title.isEmpty() ? name : title;
+    }
+    if (name == QLatin1String("specific"))
+        return element.attribute(QStringLiteral("country")).value_or(name);
+    const QString title = titles_.getElementTitle(element);
+    if (title == name)
+        log_.warning(QStringLiteral("The element %1 of %2 is not a known heading; it is shown by "
+                                    "its name.")
+                         .arg(quoted(name), quoted(backbone.relativePath)));
+    return title;
+}
+
+int BackboneReader::addHeading(int parent, const QByteArray& top, const QString& title)
+{
+    const int index = static_cast<int>(content_.headings.size());
+    Heading heading;
+    heading.id = (top.startsWith('R') && parent < 0) ? top : "h" + QByteArray::number(index + 1);
+    heading.top = top;
+    heading.title = title;
+    heading.parent = parent;
+    content_.headings.push_back(std::move(heading));
+    if (parent >= 0)
+        content_.headings[parent].children.push_back({false, index});
+    return index;
+}
+
+int BackboneReader::snapshotHeading(int parent, const QString& name, const QString& title)
+{
+    const QString key = QString::number(parent) + u'\n' + name + u'\n' + title;
+    const auto known = snapshotHeadingsBy_.constFind(key);
+    if (known != snapshotHeadingsBy_.constEnd())
+        return *known;
+    const int index = addHeading(parent, content_.headings[parent].top, title);
+    snapshotHeadingsBy_.insert(key, index);
+    return index;
+}
+
+int BackboneReader::snapshotModule(int module, const QString& title)
+{
+    int& index = content_.snapshotModules[module];
+    if (index < 0) {
+        index = static_cast<int>(content_.headings.size());
+        Heading heading;
+        heading.id = "m" + QByteArray::number(module);
+        heading.top = heading.id;
+        heading.title = title;
+        heading.token = ModuleFolderNames[module];
+        content_.headings.push_back(std::move(heading));
+    }
+    return index;
+}
+
+int BackboneReader::revisionModule(const Backbone& backbone, const QString& title)
+{
+    const QString key =
+        QString::number(backbone.sequence) + u'/' + QString::number(backbone.module);
+    const auto known = revisionModules_.constFind(key);
+    if (known != revisionModules_.constEnd())
+        return *known;
+    const int sequenceNode = content_.sequences[backbone.sequence].node;
+    const int index = addHeading(sequenceNode, content_.headings[sequenceNode].top, title);
+    revisionModules_.insert(key, index);
+    return index;
+}
+
+void BackboneReader::addVersion(const XmlNode& leaf, const Backbone& backbone, int revisionHeading,
+                                int snapshotHeading)
+{
+    const int index = static_cast<int>(content_.versions.size());
+    Version version;
+    version.id = "v" + QByteArray::number(index + 1);
+    version.module = backbone.module;
+    version.sequence = backbone.sequence;
+    version.ctdId = leaf.attributeText(QStringLiteral("ID"));
+    version.operation = leaf.attributeText(QStringLiteral("operation"));
+    version.applicationVersion = leaf.attributeText(QStringLiteral("application-version"));
+    const QString where = quoted(backbone.relativePath + u'#' + version.ctdId);
+    version.href = resolvedHref(leaf.attributeText(QStringLiteral("xlink:href")), backbone, where);
+    version.title = childText(leaf, QLatin1String("title"));
+    if (version.title.isEmpty())
+        version.title = version.href.isEmpty()
+                            ? version.ctdId
+                            : version.href.mid(version.href.lastIndexOf(u'/') + 1);
+    if (!version.href.isEmpty()) {
+        const QFileInfo file(applicationFolder_ + u'/' + version.href);
+        if (file.isFile())
+            version.filesize = file.size();
+        else
+            log_.warning(QStringLiteral("The document %1 of %2 does not exist.")
+                             .arg(quoted(version.href), where));
+    }
+    applyLifecycle(version, index, leaf, backbone);
+    content_.versions.push_back(std::move(version));
+
+    if (!content_.versions.back().ctdId.isEmpty()) {
+        const QString key = backbone.relativePath + u'#' + content_.versions.back().ctdId;
+        if (versionsByLeaf_.contains(key))
+            log_.warning(QStringLiteral("The ID of %1 is used twice in its backbone; "
+                                        "modified-file finds the first.")
+                             .arg(where));
+        else
+            versionsByLeaf_.insert(key, index);
+    }
+    content_.headings[revisionHeading].children.push_back({true, index});
+    content_.headings[snapshotHeading].children.push_back({true, index});
+}
+
+QString BackboneReader::resolvedHref(const QString& href, const Backbone& backbone,
+                                     const QString& where)
+{
+    if (href.isEmpty())
+        return {};
+    const QString given = normalizePath(href);
+    const QString cleaned = isUrlOrAbsolute(given)
+                                ? QString()
+                                : QDir::cleanPath(backbone.relativeFolder + u'/' + given);
+    if (cleaned.isEmpty() || leavesFolder(cleaned)) {
+        log_.warning(QStringLiteral("The href %1 of %2 does not lie inside the application "
+                                    "folder; the document is shown without its file.")
+                         .arg(quoted(href), where));
+        return {};
+    }
+    return cleaned;
+}
+
+std::optional<int> BackboneReader::targetOf(const QString& modifiedFile,
+                                            const Backbone& backbone) const
+{
+    const qsizetype hash = modifiedFile.lastIndexOf(u'#');
+    if (hash < 0)
+        return std::nullopt;
+    const QString file = normalizePath(modifiedFile.left(hash));
+    const QString id = modifiedFile.mid(hash + 1);
+    // Relative to the backbone that holds the leaf, or, as some tools write it, to its
+    // sequence folder.
+    const QString sequenceFolder = content_.sequences[backbone.sequence].number;
+    for (const QString& base : {backbone.relativeFolder, sequenceFolder}) {
+        const QString path =
+            file.isEmpty() ? backbone.relativePath : QDir::cleanPath(base + u'/' + file);
+        const auto found = versionsByLeaf_.constFind(path + u'#' + id);
+        if (found != versionsByLeaf_.constEnd())
+            return *found;
+    }
+    return std::nullopt;
+}
+
+void BackboneReader::applyLifecycle(Version& version, int index, const XmlNode& leaf,
+                                    const Backbone& backbone)
+{
+    const QString operation = version.operation.toLower();
+    const bool modifies = operation == QLatin1String("replace") ||
+                          operation == QLatin1String("append") ||
+                          operation == QLatin1String("delete");
+    if (!modifies && operation != QLatin1String("new"))
+        log_.warning(QStringLiteral("The operation %1 of %2 is unknown; the document is shown "
+                                    "as a new one.")
+                         .arg(quoted(version.operation),
+                              quoted(backbone.relativePath + u'#' + version.ctdId)));
+    std::optional<int> target;
+    if (modifies) {
+        const QString modifiedFile = leaf.attributeText(QStringLiteral("modified-file"));
+        target = targetOf(modifiedFile, backbone);
+        if (!target)
+            log_.warning(QStringLiteral("The modified-file %1 of %2 points at no earlier "
+                                        "document; the document is shown as a new one.")
+                             .arg(quoted(modifiedFile),
+                                  quoted(backbone.relativePath + u'#' + version.ctdId)));
+    }
+    if (!target) {
+        version.thread = static_cast<int>(threads_.size());
+        threads_.push_back({{index}, {index}});
+        version.status = Status::Current;
+        return;
+    }
+    version.thread = content_.versions[*target].thread;
+    Thread& thread = threads_[version.thread];
+    if (operation == QLatin1String("delete")) {
+        for (int earlier : thread.undeleted)
+            content_.versions[earlier].status = Status::Deleted;
+        thread.undeleted.clear();
+        thread.live.clear();
+        version.status = Status::Deleted;
+        return;
+    }
+    if (operation == QLatin1String("append")) {
+        version.status = Status::Appended;
+    } else {
+        for (int earlier : thread.live)
+            content_.versions[earlier].status = Status::Replaced;
+        thread.live.clear();
+        version.status = Status::Current;
+    }
+    thread.live.push_back(index);
+    thread.undeleted.push_back(index);
+}
+
+} // namespace rv::model

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "ModelContent.h"
+#include "platform/XmlDocument.h"
+
+#include <QHash>
+#include <QString>
+#include <optional>
+
+namespace rv {
+class PlacementRules;
+}
+
+namespace rv::model {
+
+class ModelLog;
+
+// Reads the backbones of one application, sequence by sequence in number order, into the
+// content of the model: headings, every version with its lifecycle, the sequences.
+class BackboneReader {
+public:
+    BackboneReader(const QString& applicationFolder, ModelLog& log, PlacementRules& titles);
+
+    // Reads one sequence folder; the error text when a backbone cannot be read.
+    std::optional<QString> readSequence(const QString& number);
+
+    ModelContent& content() noexcept { return content_; }
+
+private:
+    struct Thread {
+        std::vector<int> live;      // current and appended versions
+        std::vector<int> undeleted; // every version a delete would mark
+    };
+    struct Backbone {
+        QString relativePath;   // "0001/m1/eu/eu-regional.xml"
+        QString relativeFolder; // "0001/m1/eu"
+        int sequence = 0;
+        int module = 0;
+    };
+
+    std::optional<QString> load(const QString& relativePath, XmlDocument& document);
+    void readEnvelope(const XmlNode& root, Sequence& sequence, bool firstSequence);
+    void readModules(const XmlNode& root, const Backbone& backbone);
+    void readRegional(const XmlNode& root, Backbone backbone);
+    void readHeadingTree(const XmlNode& element, const Backbone& backbone, int revisionParent,
+                         int snapshotParent);
+    void addVersion(const XmlNode& leaf, const Backbone& backbone, int revisionHeading,
+                    int snapshotHeading);
+    void applyLifecycle(Version& version, int index, const XmlNode& leaf, const Backbone& backbone);
+    std::optional<int> targetOf(const QString& modifiedFile, const Backbone& backbone) const;
+    QString resolvedHref(const QString& href, const Backbone& backbone, const QString& where);
+
+    QString headingTitle(const XmlNode& element, const Backbone& backbone);
+    int addHeading(int parent, const QByteArray& top, const QString& title);
+    int snapshotHeading(int parent, const QString& name, const QString& title);
+    int snapshotModule(int module, const QString& title);
+    int revisionModule(const Backbone& backbone, const QString& title);
+    void readUtilFiles(Sequence& sequence);
+
+    QString applicationFolder_;
+    ModelLog& log_;
+    PlacementRules& titles_;
+    ModelContent content_;
+    std::vector<Thread> threads_;
+    QHash<QString, int> versionsByLeaf_;     // "0000/index.xml#ID"
+    QHash<QString, int> snapshotHeadingsBy_; // parent, name and title
+    QHash<QString, int> revisionModules_;    // sequence and module
+};
+
+} // namespace rv::model

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/XmlDocument.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace rv {
+
+class MessageHandler;
+
+// The submission model built from an application folder's backbones: root "mirv" with
+// "lifecycle", "snapshot" and "revisions", ready for MirvBar::DataObject.
+struct SubmissionModel {
+    XmlDocument document; // empty when error is set
+    QString error;        // why no model could be built; empty when it was
+    QStringList problems; // what was logged as a warning while building (the model stands)
+    bool ok() const { return error.isEmpty(); }
+};
+
+// The application folder for a path: the folder itself, the folder above a sequence
+// folder (four digits holding "index.xml"), or the folder above the sequence of an
+// "index.xml". Nothing when the path is neither an existing folder nor such a file.
+std::optional<QString> applicationFolderFor(const QString& path);
+
+// Reads every sequence's "index.xml" (and "m1/eu/eu-regional.xml") in number order and
+// builds the model. Problems with single documents are logged as warnings through log
+// (which may be null) and listed; input that allows no model at all (no sequence, a
+// sequence without "index.xml", a backbone that is not well-formed) gives an error.
+SubmissionModel buildSubmissionModel(const QString& applicationFolder, MessageHandler* log);
+
+} // namespace rv

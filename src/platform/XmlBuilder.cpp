@@ -1,0 +1,64 @@
+#include "platform/XmlBuilder.h"
+
+#include "platform/AutomationError.h"
+#include "platform/XmlDocumentData.h"
+
+#include <libxml/dict.h>
+
+namespace rv {
+
+namespace {
+
+const xmlChar* chars(const char* text)
+{
+    return reinterpret_cast<const xmlChar*>(text);
+}
+
+xmlNodePtr asNode(void* node)
+{
+    return static_cast<xmlNodePtr>(node);
+}
+
+} // namespace
+
+XmlBuilder::XmlBuilder(const char* rootName)
+{
+    xmlDocPtr doc = xmlNewDoc(chars("1.0"));
+    if (!doc)
+        throw AutomationError(ErrInvalidProcedureCall, QStringLiteral("Out of memory."));
+    // Element and attribute names repeat endlessly: one copy each in the dictionary.
+    doc->dict = xmlDictCreate();
+    doc_ = doc;
+    xmlNodePtr root = xmlNewDocNode(doc, nullptr, chars(rootName), nullptr);
+    xmlDocSetRootElement(doc, root);
+    root_ = Element(root);
+}
+
+XmlBuilder::~XmlBuilder()
+{
+    if (doc_)
+        xmlFreeDoc(static_cast<xmlDocPtr>(doc_));
+}
+
+XmlBuilder::Element XmlBuilder::add(Element parent, const char* name)
+{
+    xmlNodePtr node = xmlNewDocNode(static_cast<xmlDocPtr>(doc_), nullptr, chars(name), nullptr);
+    xmlAddChild(asNode(parent.node_), node);
+    return Element(node);
+}
+
+void XmlBuilder::set(Element element, const char* name, const QByteArray& utf8Value)
+{
+    xmlNewProp(asNode(element.node_), chars(name), detail::xmlChars(utf8Value));
+}
+
+XmlDocument XmlBuilder::finish()
+{
+    auto data = std::make_shared<detail::XmlDocumentData>();
+    data->replaceTree(static_cast<xmlDocPtr>(doc_), false);
+    doc_ = nullptr;
+    root_ = Element();
+    return XmlDocument(std::move(data));
+}
+
+} // namespace rv

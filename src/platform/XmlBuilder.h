@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/XmlDocument.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace rv {
+
+// Writes a new document element by element, straight into the tree, for documents made
+// by the program rather than read from a file (the submission model holds hundreds of
+// thousands of attributes; writing text and parsing it again would double the work).
+class XmlBuilder {
+public:
+    // An element of the document being built; valid until finish().
+    class Element {
+    public:
+        Element() = default;
+
+    private:
+        friend class XmlBuilder;
+        explicit Element(void* node) : node_(node) {}
+        void* node_ = nullptr; // xmlNodePtr
+    };
+
+    explicit XmlBuilder(const char* rootName);
+    ~XmlBuilder();
+    XmlBuilder(const XmlBuilder&) = delete;
+    XmlBuilder& operator=(const XmlBuilder&) = delete;
+
+    Element root() const { return root_; }
+    // A new last child of parent; name is plain ASCII.
+    Element add(Element parent, const char* name);
+    void set(Element element, const char* name, const QByteArray& utf8Value);
+    void set(Element element, const char* name, const QString& value)
+    {
+        set(element, name, value.toUtf8());
+    }
+
+    // The finished document; the builder is empty afterwards.
+    XmlDocument finish();
+
+private:
+    void* doc_ = nullptr; // xmlDocPtr, owned until finish()
+    Element root_;
+};
+
+} // namespace rv

@@ -1,0 +1,200 @@
+// Building the submission model from small backbones: lifecycle operations, placement of
+// documents in the three trees, and what happens to documents that cannot be used as given.
+#include "ApplicationFixture.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace rv {
+namespace {
+
+using testing::ApplicationFixture;
+using testing::attributesOf;
+using testing::leaf;
+using testing::module2;
+
+struct Expect {
+    QString xpath;
+    QString attribute;
+    QString values;
+};
+
+struct ModelCase {
+    const char* description;
+    std::function<void(ApplicationFixture&)> write;
+    std::vector<Expect> expects;
+    QString problem; // a text one of the problems holds; none when empty
+};
+
+const QString kLifecycle = QStringLiteral("/mirv/lifecycle//leaf");
+const QString kSnapshot = QStringLiteral("/mirv/snapshot//leaf");
+
+void writeThree(ApplicationFixture& app, const QString& second, const QString& third)
+{
+    app.file("0000", "m2/22-intro/a.pdf");
+    app.backbone("0000", module2(leaf("a", "m2/22-intro/a.pdf")));
+    app.file("0001", "m2/22-intro/b.pdf");
+    app.backbone("0001", module2(second));
+    if (third.isEmpty())
+        return;
+    app.file("0002", "m2/22-intro/c.pdf");
+    app.backbone("0002", module2(third));
+}
+
+const ModelCase kCases[] = {
+    {"new document",
+     [](ApplicationFixture& app) {
+         app.file("0000", "m2/22-intro/a.pdf");
+         app.backbone("0000", module2(leaf("a", "m2/22-intro/a.pdf")));
+     },
+     {{kLifecycle, "variation", "current"},
+      {kLifecycle, "operation", "new"},
+      {kLifecycle, "href", "0000/m2/22-intro/a.pdf"},
+      {kLifecycle, "filesize", "17"},
+      {kLifecycle, "serial-number", "0000"},
+      {kLifecycle, "submission-date", ""},
+      {kLifecycle, "subType", "1"},
+      {kLifecycle, "ID", "a"},
+      {kLifecycle, "title", "Doc a"},
+      {kLifecycle, "top", "m2"},
+      {"/mirv/lifecycle/node", "token", "m2-common-technical-document-summaries"},
+      {"/mirv/snapshot/node", "id", "m2"},
+      {"/mirv/snapshot/node[@id='m2']/node", "title", "Introduction"},
+      {"/mirv/snapshot/node[@id='m2']/node/leaf", "top", "m2"},
+      {"/mirv/revisions/node", "id", "R0000"},
+      {"/mirv/revisions/node", "token", "0000"},
+      {"/mirv/revisions/node/node/node/leaf", "top", "R0000"}},
+     {}},
+    {"replace",
+     [](ApplicationFixture& app) {
+         writeThree(app, leaf("b", "m2/22-intro/b.pdf", "replace", "../0000/index.xml#a"), {});
+     },
+     {{kLifecycle, "variation", "replaced|current"},
+      {kLifecycle, "thread", "t1|t1"},
+      {kLifecycle, "subType", "1|2"},
+      {kSnapshot, "ID", "b"},
+      {"/mirv/revisions/node[@token='0001']//leaf", "variation", "current"}},
+     {}},
+    {"append",
+     [](ApplicationFixture& app) {
+         writeThree(app, leaf("b", "m2/22-intro/b.pdf", "append", "../0000/index.xml#a"), {});
+     },
+     {{kLifecycle, "variation", "current|current - appended"},
+      {kLifecycle, "thread", "t1|t1"},
+      {kSnapshot, "ID", "a|b"}},
+     {}},
+    {"delete",
+     [](ApplicationFixture& app) {
+         writeThree(app, leaf("b", {}, "delete", "../0000/index.xml#a"), {});
+     },
+     {{kLifecycle, "variation", "deleted|deleted"},
+      {kLifecycle, "href", "0000/m2/22-intro/a.pdf|<none>"},
+      {kSnapshot, "ID", ""},
+      {"/mirv/snapshot/node", "id", "m2"},
+      {"/mirv/snapshot/node/node", "id", ""}},
+     {}},
+    {"replace of a replaced version",
+     [](ApplicationFixture& app) {
+         writeThree(app, leaf("b", "m2/22-intro/b.pdf", "replace", "../0000/index.xml#a"),
+                    leaf("c", "m2/22-intro/c.pdf", "replace", "../0000/index.xml#a"));
+     },
+     {{kLifecycle, "variation", "replaced|replaced|current"},
+      {kLifecycle, "thread", "t1|t1|t1"},
+      {kSnapshot, "ID", "c"}},
+     {}},
+    {"append to an append",
+     [](ApplicationFixture& app) {
+         writeThree(app, leaf("b", "m2/22-intro/b.pdf", "append", "../0000/index.xml#a"),
+                    leaf("c", "m2/22-intro/c.pdf", "append", "../0001/index.xml#b"));
+     },
+     {{kLifecycle, "variation", "current|current - appended|current - appended"},
+      {kLifecycle, "thread", "t1|t1|t1"},
+      {kSnapshot, "ID", "a|b|c"}},
+     {}},
+    {"modified-file pointing nowhere",
+     [](ApplicationFixture& app) {
+         writeThree(app, leaf("b", "m2/22-intro/b.pdf", "replace", "../0000/index.xml#zz"), {});
+     },
+     {{kLifecycle, "variation", "current|current"},
+      {kLifecycle, "thread", "t1|t2"},
+      {kSnapshot, "ID", "a|b"}},
+     "points at no earlier document"},
+    {"same ID in two sequences",
+     [](ApplicationFixture& app) {
+         writeThree(app, leaf("a", "m2/22-intro/b.pdf"),
+                    leaf("c", "m2/22-intro/c.pdf", "replace", "../0001/index.xml#a"));
+     },
+     {{kLifecycle, "id", "v1|v2|v3"},
+      {kLifecycle, "ID", "a|a|c"},
+      {kLifecycle, "variation", "current|replaced|current"},
+      {kLifecycle, "thread", "t1|t2|t2"}},
+     {}},
+    {"EU regional leaves into Module 1",
+     [](ApplicationFixture& app) {
+         app.file("0000", "m1/eu/10-cover/fr/cover.pdf");
+         app.regional("0000", "<m1-0-cover><specific country=\"fr\">" +
+                                  leaf("c", "10-cover/fr/cover.pdf") + "</specific></m1-0-cover>");
+         app.backbone("0000", "<m1-administrative-information-and-prescribing-information>" +
+                                  leaf("r", "m1/eu/eu-regional.xml") +
+                                  "</m1-administrative-information-and-prescribing-information>");
+     },
+     {{"/mirv/lifecycle/node", "token",
+       "m1-administrative-information-and-prescribing-information"},
+      {kLifecycle, "href", "0000/m1/eu/eu-regional.xml|0000/m1/eu/10-cover/fr/cover.pdf"},
+      {"/mirv/snapshot/node[@id='m1']/node[@title='Module 1 EU']/node[@title='Cover Letter']/"
+       "node[@title='fr']/leaf",
+       "ID", "c"},
+      {"/mirv/revisions/node/node/node/node/node/leaf", "top", "R0000"}},
+     {}},
+    {"hrefs leaving the folder",
+     [](ApplicationFixture& app) {
+         app.backbone("0000", module2(leaf("up", "../../outside.pdf") + leaf("abs", "/etc/passwd") +
+                                      leaf("url", "http://example.org/a.pdf")));
+     },
+     {{kLifecycle, "href", "<none>|<none>|<none>"},
+      {kLifecycle, "filesize", "0|0|0"},
+      {kSnapshot, "ID", "up|abs|url"}},
+     "does not lie inside the application folder"},
+    {"missing file",
+     [](ApplicationFixture& app) {
+         app.backbone("0000", module2(leaf("gone", "m2/22-intro/gone.pdf")));
+     },
+     {{kLifecycle, "href", "0000/m2/22-intro/gone.pdf"}, {kLifecycle, "filesize", "0"}},
+     "does not exist"},
+    {"unknown element",
+     [](ApplicationFixture& app) {
+         app.file("0000", "m2/x/a.pdf");
+         app.backbone("0000", "<m2-common-technical-document-summaries><m2-9-invented>" +
+                                  leaf("a", "m2/x/a.pdf") +
+                                  "</m2-9-invented></m2-common-technical-document-summaries>");
+     },
+     {{"/mirv/snapshot/node/node", "title", "m2-9-invented"}, {kSnapshot, "ID", "a"}},
+     "m2-9-invented"},
+};
+
+class ModelBuilding : public ::testing::TestWithParam<ModelCase> {};
+
+TEST_P(ModelBuilding, BuildsTheExpectedModel)
+{
+    const ModelCase& row = GetParam();
+    ApplicationFixture app;
+    row.write(app);
+    const SubmissionModel model = app.build();
+    ASSERT_TRUE(model.ok()) << model.error.toStdString();
+    for (const Expect& expect : row.expects)
+        EXPECT_EQ(attributesOf(model.document, expect.xpath, expect.attribute), expect.values)
+            << (expect.xpath + " @" + expect.attribute).toStdString();
+    if (row.problem.isEmpty())
+        EXPECT_TRUE(model.problems.isEmpty()) << model.problems.join(u'\n').toStdString();
+    else
+        EXPECT_TRUE(model.problems.join(u'\n').contains(row.problem))
+            << model.problems.join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Backbones, ModelBuilding, ::testing::ValuesIn(kCases),
+                         [](const auto& info) {
+                             return testing::testName(info.param.description);
+                         });
+
+} // namespace
+} // namespace rv
