@@ -172,6 +172,11 @@ const ModelCase kCases[] = {
      "m2-9-invented"},
 };
 
+void PrintTo(const ModelCase& row, std::ostream* out)
+{
+    *out << row.description;
+}
+
 class ModelBuilding : public ::testing::TestWithParam<ModelCase> {};
 
 TEST_P(ModelBuilding, BuildsTheExpectedModel)
