@@ -1,6 +1,9 @@
 #include "ListImages.h"
 
 #include "platform/widgets/ImageList.h"
+#include "platform/widgets/PaintedIcon.h"
+
+#include <QHash>
 
 #include <QIcon>
 #include <QPainter>
@@ -13,15 +16,23 @@ namespace {
 
 constexpr int Side = 16;
 
+// Drawn anew for each size and pixel ratio, on a square of Side units.
 QIcon paintIcon(const std::function<void(QPainter&)>& draw)
 {
-    QPixmap pixmap(Side, Side);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    draw(painter);
-    painter.end();
-    return QIcon(pixmap);
+    return paintedIcon(draw, Side);
+}
+
+// The desktop theme's icon where one means the same, else the drawn one.
+QIcon themedOrPainted(const QString& key, const std::function<void(QPainter&)>& draw)
+{
+    static const QHash<QString, QString> themeNames{
+        {QStringLiteral("print"), QStringLiteral("document-print")},
+        {QStringLiteral("view"), QStringLiteral("document-open")},
+        {QStringLiteral("di"), QStringLiteral("list-remove")}};
+    const auto name = themeNames.constFind(key);
+    if (name == themeNames.cend())
+        return paintIcon(draw);
+    return themedIcon(*name, draw, Side);
 }
 
 // A sheet of paper with a folded corner, the usual sign of a document.
@@ -77,7 +88,7 @@ QColor extensionColour(const QString& extension)
 // The page with a band in its type's colour and a badge for its lifecycle status.
 QIcon documentIcon(const QString& extension, const QString& status)
 {
-    return paintIcon([&](QPainter& p) {
+    return paintIcon([extension, status](QPainter& p) {
         const bool gone = status == u"deleted";
         drawPage(p, {3, 1}, gone ? QColor(225, 225, 225) : QColor(Qt::white));
         p.fillRect(QRectF(4, 5, 9, 3), extensionColour(extension));
@@ -106,7 +117,7 @@ QIcon documentIcon(const QString& extension, const QString& status)
 
 QIcon toolIcon(const QString& key)
 {
-    return paintIcon([&](QPainter& p) {
+    return themedOrPainted(key, [key](QPainter& p) {
         p.setPen(QPen(QColor(60, 60, 60), 1));
         if (key == u"list") {
             for (int row = 0; row < 4; ++row) {
@@ -159,14 +170,21 @@ QIcon toolIcon(const QString& key)
             p.drawEllipse(QRectF(5, 1.5, 6, 13));
             p.drawLine(QPointF(1.5, 8), QPointF(14.5, 8));
         } else if (key == u"check" || key == u"uncheck") {
-            // A box, ticked for "Select All", empty for "Clear All".
-            p.setBrush(Qt::white);
-            p.drawRect(QRectF(2.5, 2.5, 11, 11));
-            if (key == u"check") {
-                p.setPen(QPen(QColor(30, 130, 40), 2, Qt::SolidLine, Qt::RoundCap));
-                p.drawLine(QPointF(4.5, 8), QPointF(7, 10.5));
-                p.drawLine(QPointF(7, 10.5), QPointF(11.5, 5));
+            // A list of three lines: each ticked for "Select All"; for "Clear All" the
+            // ticks gone and a red cross over the list.
+            for (int row = 0; row < 3; ++row) {
+                const qreal y = 3.5 + row * 4.5;
+                p.setPen(QPen(QColor(110, 110, 110), 1.2));
+                p.drawLine(QPointF(7.5, y), QPointF(15, y));
+                if (key == u"check") {
+                    p.setPen(
+                        QPen(QColor(30, 140, 40), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+                    p.drawPolyline(QPolygonF(
+                        {QPointF(1.2, y - 0.3), QPointF(2.8, y + 1.5), QPointF(5.6, y - 2.2)}));
+                }
             }
+            if (key == u"uncheck")
+                drawCross(p, QRectF(1.5, 4, 8, 8));
         } else {
             // "title" and "filesize": the column headers' letter marks.
             QFont font = p.font();

@@ -17,10 +17,6 @@
 namespace rv {
 namespace {
 
-// 7620 x 320 twips at 15 twips a pixel.
-constexpr int kRowWidth = 508;
-constexpr int kRowHeight = 21;
-
 const QString& valueRequired()
 {
     static const QString text = QStringLiteral("The value of this field should be specified");
@@ -62,7 +58,10 @@ AOVCriteria::AOVCriteria(QWidget* parent) : QWidget(parent)
     layout->addWidget(pValueCombo_, 4);
     layout->addWidget(pValueText_, 4);
     layout->addWidget(pValueDatetime_, 4);
-    setFixedSize(kRowWidth, kRowHeight);
+    // As tall as its controls at the font in use; the dialog's layout gives the width.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // Tab goes through the row's controls; the row itself is no stop.
+    setFocusPolicy(Qt::NoFocus);
 
     connect(pAttribute_, &QComboBox::currentIndexChanged, this, [this] { pAttribute_Click(); });
     DebugTrace(objectName() + QStringLiteral(" was loaded"));
@@ -136,10 +135,12 @@ void AOVCriteria::pAttribute_Click()
 
 void AOVCriteria::showValueControl(QWidget* shown)
 {
+    // A row that is off keeps its value control off whatever the attribute.
+    const bool rowOn = isRowEnabled();
     for (QWidget* control :
          {static_cast<QWidget*>(pValueCombo_), static_cast<QWidget*>(pValueText_),
           static_cast<QWidget*>(pValueDatetime_)}) {
-        control->setEnabled(control == shown);
+        control->setEnabled(control == shown && rowOn);
         control->setVisible(control == shown);
     }
 }
@@ -173,7 +174,11 @@ void AOVCriteria::setRowEnabled(bool value)
           static_cast<QWidget*>(pValueCombo_), static_cast<QWidget*>(pValueDatetime_),
           static_cast<QWidget*>(pValueText_)})
         control->setEnabled(value);
-    setFocusPolicy(value ? Qt::TabFocus : Qt::NoFocus);
+    // Of the value controls only the shown one takes part.
+    for (QWidget* control :
+         {static_cast<QWidget*>(pValueCombo_), static_cast<QWidget*>(pValueDatetime_),
+          static_cast<QWidget*>(pValueText_)})
+        control->setEnabled(value && !control->isHidden());
 }
 
 void AOVCriteria::FocusValue()

@@ -14,7 +14,7 @@ namespace rv {
 
 SearchDialog::SearchDialog(QWidget* parent) : QDialog(parent)
 {
-    // Placed by hand over the other controls, outside any layout.
+    // A tip floating beside the field it warns about, outside the dialog's layout.
     WarningToolTip_ = new WarningTip(this);
     WarningToolTip_->setObjectName(QStringLiteral("WarningToolTip"));
 }
@@ -59,10 +59,9 @@ bool SearchDialog::anyModuleChecked() const
     return false;
 }
 
-void SearchDialog::showWarning(const QPoint& at, const QString& reason)
+void SearchDialog::showWarning(const QWidget& field, const QString& reason)
 {
-    WarningToolTip_->move(at);
-    WarningToolTip_->ShowWarning(searchImpossibleText(reason));
+    WarningToolTip_->ShowWarningBeside(field, searchImpossibleText(reason));
 }
 
 } // namespace rv

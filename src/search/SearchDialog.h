@@ -43,9 +43,9 @@ protected:
 
     QGroupBox* createModules();
     bool anyModuleChecked() const;
-    // Moves the warning tip to at (pixels) and shows "Search currently is impossible:"
-    // with the reason.
-    void showWarning(const QPoint& at, const QString& reason);
+    // Shows "Search currently is impossible:" with the reason in the warning tip, beside
+    // the field it is about.
+    void showWarning(const QWidget& field, const QString& reason);
 
     std::array<QCheckBox*, 6> chkModule_{};
     ToolBar* toolModules_ = nullptr;

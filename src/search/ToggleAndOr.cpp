@@ -20,6 +20,9 @@ ToggleAndOr::ToggleAndOr(QWidget* parent) : QWidget(parent)
     or_ = T_->addAction(QStringLiteral("Or"));
     or_->setObjectName(QStringLiteral("or"));
     or_->setCheckable(true);
+    // Both reachable with Tab; Space presses the one that has the focus.
+    for (QAction* button : {and_, or_})
+        T_->widgetForAction(button)->setFocusPolicy(Qt::TabFocus);
     connect(and_, &QAction::triggered, this, [this] { T_ButtonClick(1); });
     connect(or_, &QAction::triggered, this, [this] { T_ButtonClick(2); });
 

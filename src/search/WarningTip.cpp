@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QLabel>
 #include <QPalette>
+#include <QScreen>
 #include <QTimer>
 
 namespace rv {
@@ -14,10 +15,12 @@ constexpr int kShowMs = 2000;
 // 120 and 40 twips around the label, at 15 twips a pixel.
 constexpr int kExtraWidth = 8;
 constexpr int kExtraHeight = 3;
+// Between the field and its tip.
+constexpr int kGap = 4;
 
 } // namespace
 
-WarningTip::WarningTip(QWidget* parent) : QWidget(parent)
+WarningTip::WarningTip(QWidget* parent) : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("WarningTip"));
     labWarning_ = new QLabel(QStringLiteral("Warning"), this);
@@ -62,6 +65,21 @@ void WarningTip::Timer_Timer()
 {
     hide();
     timer_->stop();
+}
+
+void WarningTip::ShowWarningBeside(const QWidget& field, const QString& text)
+{
+    ShowWarning(text);
+    // Right of the field, level with its top; below it where the screen ends first.
+    const QRect at(field.mapToGlobal(QPoint(0, 0)), field.size());
+    QPoint place(at.right() + 1 + kGap, at.top());
+    if (const QScreen* screen = field.screen()) {
+        const QRect room = screen->availableGeometry();
+        if (place.x() + width() > room.right() + 1)
+            place = QPoint(std::max(room.left(), std::min(at.left(), room.right() + 1 - width())),
+                           at.bottom() + 1 + kGap);
+    }
+    move(place);
 }
 
 QString searchImpossibleText(const QString& reason)

@@ -18,6 +18,9 @@ public:
     ~WarningTip() override;
 
     Q_INVOKABLE void ShowWarning(const QString& text);
+    // Shows the tip beside the field it warns about, clear of it: to its right, or below
+    // it where the screen has no room on the right.
+    void ShowWarningBeside(const QWidget& field, const QString& text);
     // The timer's tick.
     void Timer_Timer();
 

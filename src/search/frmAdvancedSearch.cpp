@@ -7,8 +7,12 @@
 #include "shared/DebugTrace.h"
 
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace rv {
 
@@ -18,25 +22,25 @@ frmAdvancedSearch::frmAdvancedSearch(QWidget* parent) : SearchDialog(parent)
     setWindowTitle(QStringLiteral("Advanced Search"));
     resize(twipsToPixels(8745), twipsToPixels(4635));
 
+    // The rows one under another, each toggle at the right of the row it joins to the
+    // next; below them the Modules frame with the buttons beside it.
+    auto* criteria = new QGridLayout;
+    criteria->setColumnStretch(0, 1);
     for (int i = 0; i < kRows; ++i) {
         rows_[i] = new AOVCriteria(this);
         rows_[i]->setObjectName(QStringLiteral("AOVCriterias(%1)").arg(i));
-        rows_[i]->setGeometry(twipsToPixels(120), twipsToPixels(120 + 360 * i), twipsToPixels(7620),
-                              twipsToPixels(315));
+        criteria->addWidget(rows_[i], i, 0);
     }
     for (int i = 0; i < kToggles; ++i) {
         toggles_[i] = new ToggleAndOr(this);
         toggles_[i]->setObjectName(QStringLiteral("ToggleAndOr(%1)").arg(i));
-        toggles_[i]->setGeometry(twipsToPixels(7800), twipsToPixels(120 + 360 * i),
-                                 twipsToPixels(810), twipsToPixels(315));
+        criteria->addWidget(toggles_[i], i, 1, Qt::AlignLeft | Qt::AlignVCenter);
         connect(toggles_[i], &ToggleAndOr::OnCheck, this, [this, i] { ToggleAndOr_OnCheck(i); });
         connect(toggles_[i], &ToggleAndOr::OnUncheck, this,
                 [this, i] { ToggleAndOr_OnUncheck(i); });
     }
 
-    QGroupBox* modulesFrame = createModules();
-    modulesFrame->setGeometry(twipsToPixels(120), twipsToPixels(2700), twipsToPixels(6000),
-                              twipsToPixels(1800));
+    modulesFrame_ = createModules();
 
     cmSearch_ = new QPushButton(QStringLiteral("&Search"), this);
     cmSearch_->setObjectName(QStringLiteral("cmSearch"));
@@ -45,11 +49,17 @@ frmAdvancedSearch::frmAdvancedSearch(QWidget* parent) : SearchDialog(parent)
     cmReset_->setObjectName(QStringLiteral("cmReset"));
     cmClose_ = new QPushButton(QStringLiteral("&Cancel"), this);
     cmClose_->setObjectName(QStringLiteral("cmClose"));
-    const int buttonLeft = twipsToPixels(6360);
-    cmSearch_->setGeometry(buttonLeft, twipsToPixels(2800), twipsToPixels(2250),
-                           twipsToPixels(375));
-    cmReset_->setGeometry(buttonLeft, twipsToPixels(3300), twipsToPixels(2250), twipsToPixels(375));
-    cmClose_->setGeometry(buttonLeft, twipsToPixels(3800), twipsToPixels(2250), twipsToPixels(375));
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(cmSearch_);
+    buttons->addWidget(cmReset_);
+    buttons->addWidget(cmClose_);
+    buttons->addStretch();
+    auto* lower = new QHBoxLayout;
+    lower->addWidget(modulesFrame_, 1);
+    lower->addLayout(buttons);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(criteria);
+    layout->addLayout(lower, 1);
     connect(cmSearch_, &QPushButton::clicked, this, &frmAdvancedSearch::cmSearch_Click);
     connect(cmReset_, &QPushButton::clicked, this, &frmAdvancedSearch::cmReset_Click);
     connect(cmClose_, &QPushButton::clicked, this, &frmAdvancedSearch::cmClose_Click);
@@ -112,8 +122,7 @@ void frmAdvancedSearch::ToggleAndOr_OnUncheck(int index)
 void frmAdvancedSearch::cmSearch_Click()
 {
     if (!anyModuleChecked()) {
-        showWarning(QPoint(twipsToPixels(240), twipsToPixels(2880)),
-                    QStringLiteral("At least one module should be selected"));
+        showWarning(*modulesFrame_, QStringLiteral("At least one module should be selected"));
         return;
     }
     for (AOVCriteria* row : rows_) {
@@ -122,9 +131,8 @@ void frmAdvancedSearch::cmSearch_Click()
         const QString message = row->PostValidationMessage();
         if (message.isEmpty())
             continue;
-        const QPoint at(twipsToPixels(4440), row->y() + row->height() + twipsToPixels(40));
         row->FocusValue();
-        showWarning(at, message);
+        showWarning(*row->pValueText(), message);
         return;
     }
     if (SearchDelegate)

@@ -49,6 +49,7 @@ public:
 private:
     std::array<AOVCriteria*, kRows> rows_{};
     std::array<ToggleAndOr*, kToggles> toggles_{};
+    QWidget* modulesFrame_ = nullptr;
     QPushButton* cmSearch_ = nullptr;
     QPushButton* cmReset_ = nullptr;
     QPushButton* cmClose_ = nullptr;

@@ -26,6 +26,7 @@ frmBasicSearch::frmBasicSearch(QWidget* parent) : SearchDialog(parent)
     patternLayout->addWidget(txtPattern_);
 
     QGroupBox* modulesFrame = createModules();
+    modulesFrame_ = modulesFrame;
 
     auto* typeFrame = new QGroupBox(QStringLiteral("Submission Type"), this);
     auto* typeLayout = new QVBoxLayout(typeFrame);
@@ -39,6 +40,7 @@ frmBasicSearch::frmBasicSearch(QWidget* parent) : SearchDialog(parent)
     }
 
     auto* regionFrame = new QGroupBox(QStringLiteral("Search Region"), this);
+    regionFrame_ = regionFrame;
     auto* regionLayout = new QVBoxLayout(regionFrame);
     chkMetadata_ = new QCheckBox(QStringLiteral("Titles"), regionFrame);
     chkMetadata_->setObjectName(QStringLiteral("chkMetadata"));
@@ -127,24 +129,24 @@ void frmBasicSearch::ClearAllSubmissionTypes()
         chkSubmissionType_[i]->setChecked(false);
 }
 
-void frmBasicSearch::warn(int leftTwips, int topTwips, const QString& reason)
+void frmBasicSearch::warn(const QWidget& field, const QString& reason)
 {
-    showWarning(QPoint(twipsToPixels(leftTwips), twipsToPixels(topTwips)), reason);
+    showWarning(field, reason);
     txtPattern_->setFocus();
 }
 
 void frmBasicSearch::cmSearch_Click()
 {
     if (txtPattern_->text().trimmed().isEmpty()) {
-        warn(240, 720, QStringLiteral("Search String should be specified"));
+        warn(*txtPattern_, QStringLiteral("Search String should be specified"));
         return;
     }
     if (!anyModuleChecked()) {
-        warn(240, 2520, QStringLiteral("At least one module should be selected"));
+        warn(*modulesFrame_, QStringLiteral("At least one module should be selected"));
         return;
     }
     if (!chkContent_->isChecked() && !chkMetadata_->isChecked()) {
-        warn(3060, 1800, QStringLiteral("At least one region should be selected"));
+        warn(*regionFrame_, QStringLiteral("At least one region should be selected"));
         return;
     }
     if (SearchDelegate)

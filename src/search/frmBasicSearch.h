@@ -54,10 +54,13 @@ public:
     QPushButton* cmAdvancedSearch() const { return cmAdvancedSearch_; }
 
 private:
-    void warn(int leftTwips, int topTwips, const QString& reason);
+    // Warns beside the field the reason is about and puts the focus into the search text.
+    void warn(const QWidget& field, const QString& reason);
     void setModules(bool checked);
 
     QLineEdit* txtPattern_ = nullptr;
+    QWidget* modulesFrame_ = nullptr;
+    QWidget* regionFrame_ = nullptr;
     std::array<QCheckBox*, 4> chkSubmissionType_{};
     QCheckBox* chkMetadata_ = nullptr;
     QCheckBox* chkContent_ = nullptr;

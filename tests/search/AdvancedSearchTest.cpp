@@ -1,4 +1,5 @@
 #include "SearchListFixture.h"
+#include "TipPlacement.h"
 
 #include "platform/widgets/ToolBar.h"
 #include "search/AOVCriteria.h"
@@ -9,6 +10,7 @@
 #include "support/ScriptedModalDriver.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -184,8 +186,16 @@ TEST_F(AdvancedSearchDialog, TogglesOpenTheNextRowAndClosingOneClosesAllAfterIt)
     EXPECT_EQ(active(), "r0 t0");
     for (int i = 1; i <= 5; ++i)
         EXPECT_TRUE(form.chkModule(i)->isChecked());
-    EXPECT_EQ(form.AOVCriterias(2)->geometry(), QRect(8, 56, 508, 21));
-    EXPECT_EQ(form.Toggle(2)->pos(), QPoint(520, 56));
+    // Each toggle sits at the right of the row it joins to the next one.
+    form.show();
+    QApplication::processEvents();
+    form.Toggle(2)->setToggleEnabled(true);
+    QApplication::processEvents();
+    const QRect row = form.AOVCriterias(2)->geometry();
+    const QRect toggle = form.Toggle(2)->geometry();
+    EXPECT_GT(toggle.left(), row.right());
+    EXPECT_TRUE(row.contains(QPoint(row.center().x(), toggle.center().y())));
+    form.Toggle(2)->setToggleEnabled(false);
 
     choose(*form.Toggle(0), 1);
     choose(*form.Toggle(1), 2);
@@ -236,13 +246,15 @@ TEST_F(AdvancedSearchDialog, SearchWarnsAboutNoModuleThenTheFirstActiveRowThatCo
         int searches = 0;
     } delegate;
     form.SearchDelegate = &delegate;
+    form.show();
+    QApplication::processEvents();
     const QLabel* label = form.WarningToolTip()->labWarning();
 
     form.toolModules()->click(QStringLiteral("ClearAllModules"));
     form.cmSearch()->click();
     EXPECT_EQ(label->text(),
               "Search currently is impossible:\r\nAt least one module should be selected");
-    EXPECT_EQ(form.WarningToolTip()->pos(), QPoint(16, 192));
+    EXPECT_TRUE(isBeside(*form.WarningToolTip(), *form.findChild<QWidget*>("fraModules")));
 
     form.chkModule(2)->setChecked(true);
     titleContains(*form.AOVCriterias(0), QStringLiteral("cover"));
@@ -254,7 +266,7 @@ TEST_F(AdvancedSearchDialog, SearchWarnsAboutNoModuleThenTheFirstActiveRowThatCo
     ASSERT_FALSE(row->PostValidationMessage().isEmpty());
     form.cmSearch()->click();
     EXPECT_EQ(label->text(), searchImpossibleText(row->PostValidationMessage()));
-    EXPECT_EQ(form.WarningToolTip()->pos(), QPoint(296, row->y() + row->height() + 3));
+    EXPECT_TRUE(isBeside(*form.WarningToolTip(), *row->pValueText()));
     EXPECT_EQ(delegate.searches, 0);
 
     titleContains(*form.AOVCriterias(1), QStringLiteral("letter"));

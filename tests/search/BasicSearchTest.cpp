@@ -1,4 +1,5 @@
 #include "SearchListFixture.h"
+#include "TipPlacement.h"
 
 #include "platform/AutomationError.h"
 #include "platform/widgets/ToolBar.h"
@@ -7,6 +8,7 @@
 #include "search/frmBasicSearch.h"
 #include "support/ScriptedModalDriver.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -299,37 +301,36 @@ struct RecordingDelegate : ISearchDelegate {
 TEST(BasicSearchDialog, SearchWarnsAboutMissingInputInOrderAndKeepsTheDialogOpen)
 {
     frmBasicSearch form;
+    form.show();
+    QApplication::processEvents();
     RecordingDelegate delegate;
     form.SearchDelegate = &delegate;
     const struct {
         std::function<void()> arrange;
         const char* reason;
-        QPoint at;
+        QWidget* field;
     } table[] = {
         {[&] { form.txtPattern()->setText(QStringLiteral("   ")); },
-         "Search String should be specified",
-         {16, 48}},
+         "Search String should be specified", form.txtPattern()},
         {[&] {
              form.txtPattern()->setText(QStringLiteral("x"));
              for (int i = 1; i <= 5; ++i)
                  form.chkModule(i)->setChecked(false);
          },
-         "At least one module should be selected",
-         {16, 168}},
+         "At least one module should be selected", form.findChild<QWidget*>("fraModules")},
         {[&] {
              form.chkModule(4)->setChecked(true);
              form.chkMetadata()->setChecked(false);
              form.chkContent()->setChecked(false);
          },
-         "At least one region should be selected",
-         {204, 120}},
+         "At least one region should be selected", form.chkContent()->parentWidget()},
     };
     for (const auto& entry : table) {
         entry.arrange();
         form.cmSearch()->click();
         EXPECT_EQ(form.WarningToolTip()->labWarning()->text(),
                   "Search currently is impossible:\r\n" + QString::fromLatin1(entry.reason));
-        EXPECT_EQ(form.WarningToolTip()->pos(), entry.at);
+        EXPECT_TRUE(isBeside(*form.WarningToolTip(), *entry.field)) << entry.reason;
         EXPECT_TRUE(form.WarningToolTip()->isVisibleTo(&form));
     }
     EXPECT_TRUE(delegate.calls.isEmpty());

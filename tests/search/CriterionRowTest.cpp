@@ -48,7 +48,9 @@ TEST_F(CriterionRow, LoadShowsTheTitleAttributeWithItsOperatorsAndTheTextBox)
     EXPECT_EQ(itemsOf(*row.pOperation()), (QStringList{"equal to", "contain string"}));
     EXPECT_EQ(row.GetOperationIndex(), 0);
     EXPECT_EQ(shownValue(row), "text");
-    EXPECT_EQ(row.size(), QSize(508, 21));
+    // As tall as its controls at the font in use, whatever the font.
+    EXPECT_GE(row.sizeHint().height(), row.pAttribute()->sizeHint().height());
+    EXPECT_GE(row.sizeHint().height(), row.pValueText()->sizeHint().height());
 }
 
 TEST_F(CriterionRow, ChoosingAnAttributeOffersItsOperatorsAndValueControl)
@@ -105,17 +107,32 @@ TEST_F(CriterionRow, ValidationMessageByAttributeType)
 
 TEST_F(CriterionRow, EnabledSetsEveryControlAndTheTabStop)
 {
+    // The row is never a stop of its own: Tab reaches its enabled controls only.
+    const auto enabledControls = [&] {
+        QStringList names;
+        for (QWidget* control : row.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (control->isEnabled())
+                names << control->objectName();
+        return names;
+    };
     setByName(&row, QStringLiteral("Enabled"), false);
     EXPECT_FALSE(getByName(&row, QStringLiteral("Enabled")).toBool());
-    for (QWidget* control : row.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
+    EXPECT_EQ(enabledControls(), QStringList());
     EXPECT_EQ(row.focusPolicy(), Qt::NoFocus);
     EXPECT_TRUE(row.isEnabled()) << "the row itself stays enabled";
+    // Resetting or choosing another attribute leaves a row that is off wholly off.
+    for (const int attribute : {1, 3, 2}) {
+        row.pAttribute()->setCurrentIndex(attribute);
+        callByName(&row, QStringLiteral("Reset"));
+        EXPECT_EQ(enabledControls(), QStringList()) << attribute;
+    }
 
     setByName(&row, QStringLiteral("Enabled"), true);
     EXPECT_TRUE(getByName(&row, QStringLiteral("Enabled")).toBool());
-    EXPECT_TRUE(row.pValueText()->isEnabled());
-    EXPECT_EQ(row.focusPolicy(), Qt::TabFocus);
+    EXPECT_EQ(enabledControls(), (QStringList{"pAttribute", "pOperation", "pValueText"}));
+    EXPECT_EQ(row.focusPolicy(), Qt::NoFocus);
+    row.pAttribute()->setCurrentIndex(1);
+    EXPECT_EQ(enabledControls(), (QStringList{"pAttribute", "pOperation", "pValueCombo"}));
 }
 
 TEST_F(CriterionRow, ResetEmptiesTheTextAndReturnsToTheFirstAttributeAndOperator)

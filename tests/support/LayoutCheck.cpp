@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QScreen>
@@ -125,6 +126,8 @@ void checkChildren(const QWidget& parent, QStringList& defects)
                 defects << describe(*child) + QStringLiteral(" is ") + sizeText(geometry.size()) +
                                QStringLiteral(", smaller than its minimum ") + sizeText(smallest);
         }
+        if (geometry.isEmpty())
+            continue; // nothing of it shows
         if (!parent.rect().contains(geometry))
             defects << describe(*child) + QStringLiteral(" lies partly outside ") +
                            (parent.isWindow() ? QStringLiteral("its window")
@@ -167,7 +170,29 @@ QString saveLayoutShot(QWidget& window, const QString& name)
 {
     const QString folder = QStringLiteral(RV_LAYOUT_SHOTS_DIR);
     QDir().mkpath(folder);
-    const QPixmap picture = window.grab();
+    // Tips floating above the window are drawn where they float, so the picture shows what
+    // the user sees.
+    QPixmap picture = window.grab();
+    const QPoint origin = window.mapToGlobal(QPoint(0, 0));
+    QRect canvas(QPoint(0, 0), window.size());
+    QList<QWidget*> tips;
+    for (QWidget* child : window.findChildren<QWidget*>()) {
+        if (child->isWindow() && child->isVisible() && child->windowType() == Qt::ToolTip) {
+            tips << child;
+            canvas |= QRect(child->pos() - origin, child->size());
+        }
+    }
+    if (!tips.isEmpty()) {
+        QPixmap whole(canvas.size() * picture.devicePixelRatio());
+        whole.setDevicePixelRatio(picture.devicePixelRatio());
+        whole.fill(Qt::darkGray);
+        QPainter painter(&whole);
+        painter.drawPixmap(-canvas.topLeft(), picture);
+        for (QWidget* tip : tips)
+            painter.drawPixmap(tip->pos() - origin - canvas.topLeft(), tip->grab());
+        painter.end();
+        picture = whole;
+    }
     QString file =
         QStringLiteral("%1/%2-%3pt").arg(folder, name).arg(QApplication::font().pointSize());
     if (picture.devicePixelRatio() > 1.0)

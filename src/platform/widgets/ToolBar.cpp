@@ -31,6 +31,9 @@ void ToolBar::addButton(const QString& key, const QString& toolTip, const QStrin
     connect(button, &QAction::triggered, this, [this, key] { emit buttonClick(key); });
     byKey_.insert(key, button);
     keys_.append(key);
+    // Reachable with Tab like any other button, showing its focus.
+    if (QWidget* shown = widgetForAction(button))
+        shown->setFocusPolicy(Qt::TabFocus);
 }
 
 void ToolBar::addSeparator(const QString& key)
