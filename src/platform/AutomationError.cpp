@@ -21,6 +21,8 @@ QString standardErrorDescription(int number)
         return QStringLiteral("File not found");
     case ErrFileAlreadyExists:
         return QStringLiteral("File already exists");
+    case ErrDiskFull:
+        return QStringLiteral("Disk full");
     case ErrPermissionDenied:
         return QStringLiteral("Permission denied");
     case ErrPathNotFound:

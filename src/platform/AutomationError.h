@@ -12,6 +12,7 @@ enum ErrorNumber : int {
     ErrSubscriptOutOfRange = 9,
     ErrFileNotFound = 53,
     ErrFileAlreadyExists = 58,
+    ErrDiskFull = 61,
     ErrInputPastEndOfFile = 62, // a source shorter than it said
     ErrPermissionDenied = 70,
     ErrPathNotFound = 76,

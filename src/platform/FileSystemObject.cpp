@@ -12,8 +12,6 @@
 namespace rv {
 namespace {
 
-constexpr int kDiskFull = 61;
-
 [[noreturn]] void raiseForPath(int number, const QString& path)
 {
     throw AutomationError(number,
@@ -134,8 +132,12 @@ void TextStream::Write(const QString& text)
     if (!file_ || !file_->isOpen())
         raiseError(ErrInvalidProcedureCall);
     const QByteArray bytes = text.toUtf8();
-    if (file_->write(bytes) != bytes.size())
-        raiseForPath(kDiskFull, file_->fileName());
+    // All of the text or none of it: a partial line would run into the next one.
+    const qint64 before = file_->size();
+    if (file_->write(bytes) != bytes.size()) {
+        file_->resize(before);
+        raiseForPath(ErrDiskFull, file_->fileName());
+    }
 }
 
 void TextStream::WriteLine(const QString& text)

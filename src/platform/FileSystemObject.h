@@ -13,9 +13,9 @@ namespace rv {
 // found, 58 already exists, 70 permission denied.
 
 struct FileEntry {
-    QString Path;  // full path
+    QString Path; // full path
     QString Name;
-    qint64 Size = 0;  // bytes, 64-bit
+    qint64 Size = 0; // bytes, 64-bit
     QDateTime DateLastModified;
 };
 
@@ -36,9 +36,10 @@ private:
 // A text file opened for appending; text is written as UTF-8.
 class TextStream {
 public:
-    explicit TextStream(const QString& path);  // raises when it cannot be opened
+    explicit TextStream(const QString& path); // raises when it cannot be opened
+    // Appends all of the text or, when the disk is full, none of it (raises 61).
     void Write(const QString& text);
-    void WriteLine(const QString& text = {});  // text, then carriage return and line feed
+    void WriteLine(const QString& text = {}); // text, then carriage return and line feed
     void Close();
 
 private:
@@ -49,11 +50,11 @@ enum IOMode { ForReading = 1, ForWriting = 2, ForAppending = 8 };
 
 class FileSystemObject {
 public:
-    FolderEntry GetFolder(const QString& path) const;  // raises 76 when missing
-    FileEntry GetFile(const QString& path) const;      // raises 53 when missing
+    FolderEntry GetFolder(const QString& path) const; // raises 76 when missing
+    FileEntry GetFile(const QString& path) const;     // raises 53 when missing
     bool FolderExists(const QString& path) const;
     bool FileExists(const QString& path) const;
-    FolderEntry CreateFolder(const QString& path) const;  // one level; raises 58 / 76
+    FolderEntry CreateFolder(const QString& path) const; // one level; raises 58 / 76
     // Only ForAppending is used by the library; create makes a missing file.
     TextStream OpenTextFile(const QString& path, IOMode mode = ForAppending,
                             bool create = true) const;

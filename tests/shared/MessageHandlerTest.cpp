@@ -4,6 +4,7 @@
 #include "platform/Dispatch.h"
 #include "platform/Environment.h"
 #include "platform/ModalSeam.h"
+#include "support/OrdinaryUser.h"
 #include "support/ScriptedModalDriver.h"
 
 #include <QDateTime>
@@ -12,8 +13,10 @@
 #include <QFileInfo>
 #include <QMetaEnum>
 #include <QTemporaryDir>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/resource.h>
 
 namespace rv {
 namespace {
@@ -229,6 +232,50 @@ TEST_F(MessageHandlerTest, ALogFileThatCannotBeOpenedRaises)
     EXPECT_THROW(logger.Log(QStringLiteral("x"), MessageHandler::SCORE_ERROR), AutomationError);
     EXPECT_THROW(logger.DisplayMessage(QStringLiteral("x"), MessageHandler::SCORE_ERROR),
                  AutomationError);
+}
+
+TEST_F(MessageHandlerTest, ControlCharactersAreEscapedSoEveryMessageIsOneLine)
+{
+    struct Case {
+        QString message;
+        QString line;
+    };
+    const Case cases[] = {
+        {"a.pdf\r\nERROR:   forged", "a.pdf\\r\\nERROR:   forged"},
+        {"lf\nonly, cr\ronly", "lf\\nonly, cr\\ronly"},
+        {QStringLiteral("tab\tbell\aesc\x1B") + QChar(0) + "nul",
+         "tab\\tbell\\x07esc\\x1B\\x00nul"},
+        {QStringLiteral("del") + QChar(0x7F) + "next" + QChar(0x85) + "csi" + QChar(0x9B),
+         "del\\x7Fnext\\x85csi\\x9B"},
+        {QStringLiteral("line") + QChar(0x2028) + "para" + QChar(0x2029), "line\\u2028para\\u2029"},
+        {"plain \u00fc\u20ac \\ kept", "plain \u00fc\u20ac \\ kept"},
+    };
+    QStringList expected;
+    for (const Case& c : cases) {
+        logger.Log(c.message, MessageHandler::SCORE_ERROR);
+        expected << "ERROR:   " + c.line;
+    }
+    EXPECT_EQ(written(), expected);
+}
+
+TEST_F(MessageHandlerTest, AFullDiskLeavesNoPartOfALineAndSaysDiskFull)
+{
+    logger.Log(QStringLiteral("first"), MessageHandler::SCORE_ERROR);
+    const rlim_t size = static_cast<rlim_t>(QFileInfo(logFile()).size());
+    ChildProcess writer([&] {
+        // Room for part of the next line only, as on a disk that fills up while it is written.
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit room{size + 40, size + 40};
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &room), 0);
+        const ErrorInfo error =
+            resumeNext([&] { logger.Log(QString(200, u'x'), MessageHandler::SCORE_ERROR); });
+        EXPECT_EQ(error.number, ErrDiskFull);
+        EXPECT_TRUE(error.description.startsWith(QStringLiteral("Disk full: ")))
+            << error.description.toStdString();
+    });
+    EXPECT_EQ(writer.wait(), 0);
+    logger.Log(QStringLiteral("after"), MessageHandler::SCORE_ERROR);
+    EXPECT_EQ(written(), QStringList({"ERROR:   first", "ERROR:   after"}));
 }
 
 TEST_F(MessageHandlerTest, DisplayMessageShowsABoxOnlyAtOrAboveTheThreshold)
