@@ -1,6 +1,9 @@
 #include "doclist/FullPathForm.h"
 
+#include "platform/widgets/FitToContent.h"
 #include "shared/DebugTrace.h"
+
+#include <QTextDocument>
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -29,6 +32,22 @@ frmFullPath::frmFullPath(QWidget* parent) : QDialog(parent)
 frmFullPath::~frmFullPath()
 {
     DebugTrace(objectName() + QStringLiteral(" was unloaded"));
+}
+
+void frmFullPath::showEvent(QShowEvent* event)
+{
+    // Opens large enough to show the whole path, one level a line, without scrolling.
+    layout()->activate();
+    const QFontMetrics metrics = txtInfo_->fontMetrics();
+    int widest = 0;
+    const QStringList lines = txtInfo_->toPlainText().split(u'\n');
+    for (const QString& line : lines)
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    const int margin =
+        2 * static_cast<int>(txtInfo_->document()->documentMargin()) + metrics.averageCharWidth();
+    const QSize content(widest + margin, int(lines.size()) * metrics.lineSpacing() + margin);
+    growToContent(*this, lackingRoom(*txtInfo_, content));
+    QDialog::showEvent(event);
 }
 
 void frmFullPath::FormCaption(const QString& value)

@@ -22,6 +22,9 @@ public:
     QPlainTextEdit* txtInfo() const { return txtInfo_; }
     QPushButton* cmClose() const { return cmClose_; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QPlainTextEdit* txtInfo_;
     QPushButton* cmClose_;

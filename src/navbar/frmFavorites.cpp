@@ -275,6 +275,7 @@ bool frmFavorites::eventFilter(QObject* watched, QEvent* event)
 void frmFavorites::showEvent(QShowEvent* event)
 {
     // Opens wide enough for the longest title, path and submission it holds.
+    layout()->activate();
     int title = 0;
     int detail = 0;
     const QFontMetrics listFont = theList_->fontMetrics();

@@ -8,6 +8,7 @@
 #include "support/ScriptedModalDriver.h"
 #include "support/ScriptedPopupMenuDriver.h"
 
+#include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -355,11 +356,20 @@ TEST_F(SelectionTest, SizeSortOrdersByNumberAlsoForLaterEntries)
 {
     fill(Band::Download, "//snapshot");
     KeyedListView* view = list().theList();
+    // The header's indicator shows the column and the way it is sorted.
+    const auto indicator = [view] {
+        return view->header()->isSortIndicatorShown()
+                   ? std::pair(view->header()->sortIndicatorSection(),
+                               view->header()->sortIndicatorOrder())
+                   : std::pair(-1, Qt::AscendingOrder);
+    };
     emit view->columnClick(1);
     EXPECT_EQ(listKeys(), (QStringList{"Ld5", "Ld3", "Ld1", "Ld2"}));
     EXPECT_EQ(listItem("Ld2")->subItem(1), "2000") << "plain digits after the sort";
+    EXPECT_EQ(indicator(), std::pair(1, Qt::AscendingOrder));
     emit view->columnClick(1);
     EXPECT_EQ(listKeys(), (QStringList{"Ld2", "Ld1", "Ld3", "Ld5"}));
+    EXPECT_EQ(indicator(), std::pair(1, Qt::DescendingOrder));
 
     // 900 has fewer digits than 1000, so text order would put it first.
     list().Append("//leaf[@id='v1']");
@@ -368,6 +378,7 @@ TEST_F(SelectionTest, SizeSortOrdersByNumberAlsoForLaterEntries)
 
     emit view->columnClick(0);
     EXPECT_EQ(listKeys(), (QStringList{"Ld2", "Ld1", "Lv1", "Lv4", "Ld5", "Ld3"}));
+    EXPECT_EQ(indicator(), std::pair(0, Qt::AscendingOrder));
 }
 
 TEST_F(SelectionTest, TreeTooltipFollowsThePointer)

@@ -137,6 +137,9 @@ void KeyedListView::sortBy(int column, Qt::SortOrder order, ItemLess less)
     sortColumn_ = column;
     sortOrder_ = order;
     less_ = std::move(less);
+    // The header shows by which column and which way the list is sorted.
+    header()->setSortIndicatorShown(true);
+    header()->setSortIndicator(column, order);
     if (isUpdating())
         sortPending_ = true;
     else
