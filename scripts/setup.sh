@@ -7,6 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libxml2-dev libpoppler-qt6-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  xdg-utils
 )
 
 missing=()

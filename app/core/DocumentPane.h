@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+
+namespace rv {
+class DocumentView;
+}
+
+namespace rv::app {
+
+// The document area: the title of the document shown, its view, and a line saying what
+// happened when it could not be shown here.
+class DocumentPane : public QWidget {
+    Q_OBJECT
+public:
+    enum class Outcome { Shown, OpenedOutside, Missing, Unreadable };
+
+    explicit DocumentPane(QWidget* parent = nullptr);
+
+    // PDF and text files are shown here; any other existing file goes to the desktop's
+    // default program.
+    Outcome showDocument(const QString& path, const QString& title);
+    DocumentView* view() const { return view_; }
+    QString title() const;
+    QString note() const;
+
+private:
+    void setNote(const QString& text);
+
+    QLabel* title_;
+    QLabel* note_;
+    DocumentView* view_;
+};
+
+} // namespace rv::app

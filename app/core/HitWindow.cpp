@@ -1,0 +1,41 @@
+#include "HitWindow.h"
+
+#include "DocumentPane.h"
+#include "platform/Environment.h"
+#include "platform/ModalSeam.h"
+#include "platform/widgets/DocumentView.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+
+namespace rv::app {
+
+HitWindow::HitWindow(QWidget* parent) : DocumentWindow(parent)
+{
+    setObjectName(QStringLiteral("HitWindow"));
+}
+
+bool HitWindow::openHit(const QString& path, const QString& phrase)
+{
+    // The list hands over "folder/href", which may still carry "\" from an href.
+    const QString file = QDir::fromNativeSeparators(path);
+    const DocumentPane::Outcome outcome = pane()->showDocument(file, QString());
+    setWindowTitle(QFileInfo(file).fileName() + QStringLiteral(" - ") + applicationTitle());
+    if (outcome == DocumentPane::Outcome::OpenedOutside) {
+        openedOutside_ = true;
+        return false;
+    }
+    if (outcome != DocumentPane::Outcome::Shown) {
+        MsgBox(pane()->note(), vbOKOnly | vbExclamation, applicationTitle());
+        return false;
+    }
+    if (!phrase.trimmed().isEmpty()) {
+        firstHitPage_ = pane()->view()->markPhrase(phrase);
+        if (firstHitPage_ < 0)
+            setWindowTitle(windowTitle() + QStringLiteral(" (\"%1\" not found)").arg(phrase));
+    }
+    return true;
+}
+
+} // namespace rv::app

@@ -1,0 +1,267 @@
+#include "ViewerWindow.h"
+
+#include "BandListener.h"
+#include "DocumentPane.h"
+#include "DocumentWindow.h"
+#include "FocusTarget.h"
+#include "HostObject.h"
+#include "LogPlacement.h"
+#include "doclist/MIRVVList.h"
+#include "model/SubmissionModel.h"
+#include "navbar/MirvBand.h"
+#include "navbar/MirvBar.h"
+#include "platform/AutomationError.h"
+#include "platform/Dispatch.h"
+#include "platform/Environment.h"
+#include "platform/ModalSeam.h"
+#include "shared/MessageHandler.h"
+#include "validation/Validator.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QSettings>
+#include <QSplitter>
+#include <QStatusBar>
+
+namespace rv::app {
+
+namespace {
+
+const QString GeometryKey = QStringLiteral("window/geometry");
+const QString SplitterKey = QStringLiteral("window/splitter");
+const QString LastFolderKey = QStringLiteral("lastFolder");
+const QString FavoriteSeparator = QStringLiteral("<*>");
+
+QSettings programSettings()
+{
+    return QSettings(QStringLiteral("varnolet"), QStringLiteral("varnolet"));
+}
+
+} // namespace
+
+ViewerWindow::ViewerWindow(QWidget* parent)
+    : QMainWindow(parent), logger_(std::make_unique<MessageHandler>())
+{
+    setObjectName(QStringLiteral("ViewerWindow"));
+    setWindowTitle(applicationTitle());
+    placeLog(*logger_, libraryFolder());
+
+    splitter_ = new QSplitter(Qt::Horizontal, this);
+    splitter_->setObjectName(QStringLiteral("MainSplitter"));
+    splitter_->setChildrenCollapsible(false);
+    pane_ = new DocumentPane(splitter_);
+    splitter_->addWidget(pane_);
+    setCentralWidget(splitter_);
+    validator_ = new Validator(this);
+    validator_->hide();
+    validator_->setLogger(logger_.get());
+    paneFocus_ = std::make_unique<FocusTarget>(pane_);
+    listener_ = std::make_unique<BandListener>(
+        [this](const QString& caption) { statusBar()->showMessage(caption, 3000); });
+    buildMenus();
+    statusBar()->setObjectName(QStringLiteral("StatusBar"));
+    restoreSettings();
+}
+
+ViewerWindow::~ViewerWindow()
+{
+    releaseBar();
+}
+
+void ViewerWindow::buildMenus()
+{
+    QMenu* file = menuBar()->addMenu(tr("&File"));
+    QAction* open = file->addAction(tr("&Open submission…"), this, &ViewerWindow::chooseSubmission);
+    open->setObjectName(QStringLiteral("OpenSubmission"));
+    open->setShortcut(QKeySequence::Open);
+    QAction* validate =
+        file->addAction(tr("&Validate sequence…"), this, &ViewerWindow::validateSequence);
+    validate->setObjectName(QStringLiteral("ValidateSequence"));
+    QAction* favorites = file->addAction(tr("F&avorites…"), this, &ViewerWindow::showFavorites);
+    favorites->setObjectName(QStringLiteral("Favorites"));
+    favorites->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    file->addSeparator();
+    QAction* quit = file->addAction(tr("&Quit"), this, &QWidget::close);
+    quit->setObjectName(QStringLiteral("Quit"));
+    quit->setShortcut(QKeySequence::Quit);
+    QMenu* help = menuBar()->addMenu(tr("&Help"));
+    QAction* about = help->addAction(tr("&About Varnolet"), this, &ViewerWindow::showAbout);
+    about->setObjectName(QStringLiteral("About"));
+}
+
+void ViewerWindow::restoreSettings()
+{
+    const QSettings settings = programSettings();
+    if (!restoreGeometry(settings.value(GeometryKey).toByteArray()))
+        resize(1200, 800);
+}
+
+void ViewerWindow::saveSettings() const
+{
+    QSettings settings = programSettings();
+    settings.setValue(GeometryKey, saveGeometry());
+    if (bar_)
+        settings.setValue(SplitterKey, splitter_->saveState());
+    if (!applicationFolder().isEmpty())
+        settings.setValue(LastFolderKey, applicationFolder());
+}
+
+QString ViewerWindow::applicationFolder() const
+{
+    return host_ ? host_->applicationFolder() : QString();
+}
+
+bool ViewerWindow::openSubmission(const QString& path)
+{
+    const std::optional<QString> folder = applicationFolderFor(path);
+    if (!folder) {
+        MsgBox(tr("There is no submission folder at %1.").arg(QDir::toNativeSeparators(path)),
+               vbOKOnly | vbExclamation, applicationTitle(), this);
+        return false;
+    }
+    showStatus(tr("Reading %1 …").arg(QDir::toNativeSeparators(*folder)));
+    const SubmissionModel built = buildSubmissionModel(*folder, logger_.get());
+    if (!built.ok()) {
+        showStatus({});
+        MsgBox(tr("The submission in %1 cannot be shown:\n\n%2")
+                   .arg(QDir::toNativeSeparators(*folder), built.error),
+               vbOKOnly | vbExclamation, applicationTitle(), this);
+        return false;
+    }
+    showSubmission(*folder, built.document);
+    if (!built.problems.isEmpty())
+        showStatus(statusBar()->currentMessage() +
+                   tr("  %n problem(s) written to %1.", nullptr, built.problems.size())
+                       .arg(QDir::toNativeSeparators(logger_->GetLogFile())));
+    return true;
+}
+
+void ViewerWindow::releaseBar()
+{
+    if (!bar_)
+        return;
+    bar_->Dispose();
+    delete bar_.data();
+}
+
+void ViewerWindow::showSubmission(const QString& applicationFolder, const XmlDocument& model)
+{
+    const QByteArray splitterState =
+        bar_ ? splitter_->saveState() : programSettings().value(SplitterKey).toByteArray();
+    releaseBar();
+    model_ = model;
+    host_ = std::make_unique<HostObject>(
+        applicationFolder,
+        [this](const QString& path, const QString& title) { showDocument(path, title); },
+        [this](const QString& path) { showInNewWindow(path); });
+
+    auto* bar = new MirvBar(splitter_);
+    bar->setObjectName(QStringLiteral("MirvBar"));
+    splitter_->insertWidget(0, bar);
+    splitter_->setStretchFactor(0, 0);
+    splitter_->setStretchFactor(1, 1);
+    if (splitterState.isEmpty() || !splitter_->restoreState(splitterState))
+        splitter_->setSizes({width() * 2 / 5, width() * 3 / 5});
+    bar_ = bar;
+    // The order the bar needs: logger, role (decides the bands), listener, model (creates
+    // and fills the bands), and only then the host object (it walks the bands).
+    callByName(bar, QStringLiteral("setLogger"), {variantFromObject(logger_.get())});
+    callByName(bar, QStringLiteral("CurrentUser"), {QString::fromLatin1(UserRole)});
+    setByName(bar, QStringLiteral("Listener"), variantFromObject(listener_.get()));
+    callByName(bar, QStringLiteral("MirvNode"), {QVariant::fromValue(model_)});
+    callByName(bar, QStringLiteral("SourceObject"), {variantFromObject(host_.get())});
+    // Tab and Shift+Tab in a list move to the document pane.
+    const QVariant root = QVariant::fromValue(model_.documentElement());
+    for (MirvBand* band : bar->findChildren<MirvBand*>())
+        band->Ctoc()->InitState(root, QString(), QString::fromLatin1(UserRole), paneFocus_.get(),
+                                paneFocus_.get());
+
+    const QString name = QDir::toNativeSeparators(applicationFolder);
+    setWindowTitle(QFileInfo(applicationFolder).fileName() + QStringLiteral(" - ") +
+                   applicationTitle());
+    const auto leaves = model_.selectNodes(QStringLiteral("/mirv/snapshot//leaf")).size();
+    const auto sequences = model_.selectNodes(QStringLiteral("/mirv/revisions/node")).size();
+    showStatus(
+        tr("%1: %2 current document(s) in %3 sequence(s).").arg(name).arg(leaves).arg(sequences));
+    programSettings().setValue(LastFolderKey, applicationFolder);
+}
+
+void ViewerWindow::showStatus(const QString& text)
+{
+    statusBar()->showMessage(text);
+}
+
+void ViewerWindow::chooseSubmission()
+{
+    const QString folder =
+        BrowseForFolder(this, tr("Select an application folder (holding the sequence folders)"));
+    if (!folder.isEmpty())
+        openSubmission(folder);
+}
+
+void ViewerWindow::validateSequence()
+{
+    OpenFileRequest request;
+    request.owner = this;
+    request.initialFolder = applicationFolder();
+    request.filterDescription = QStringLiteral("eCTD backbones");
+    request.filterPattern = QStringLiteral("index.xml");
+    request.title = tr("Validate sequence");
+    const QString backbone = BrowseForFile(request);
+    if (backbone.isEmpty())
+        return;
+    if (const ErrorInfo failed = resumeNext([&] { validator_->Validate(backbone); }))
+        MsgBox(failed.description, vbOKOnly | vbExclamation, applicationTitle(), this);
+}
+
+void ViewerWindow::showFavorites()
+{
+    if (!bar_)
+        return;
+    bar_->setActiveIndexForFavoritesWindow(-1);
+    const QString user = qEnvironmentVariable("USER");
+    const QString chosen =
+        bar_->ShowFavoritesWindow(bar_->SelectedLeafXML(), user, applicationFolder());
+    const QStringList parts = chosen.split(FavoriteSeparator);
+    if (parts.size() < 2 || parts.at(0).isEmpty())
+        return;
+    const QString application = parts.at(1);
+    if (application != applicationFolder() && !openSubmission(application))
+        return;
+    const QString path = applicationFolder() + u'/' + parts.at(0);
+    if (parts.size() == 3)
+        showInNewWindow(path);
+    else
+        showDocument(path, QString());
+}
+
+void ViewerWindow::showAbout()
+{
+    MsgBox(tr("Varnolet\n\nA viewer for eCTD submissions: browse the sequences and the lifecycle "
+              "of every document, search titles and contents, download, print and validate.\n\n"
+              "Log file: %1")
+               .arg(QDir::toNativeSeparators(logger_->GetLogFile())),
+           vbOKOnly | vbInformation, tr("About Varnolet"), this);
+}
+
+void ViewerWindow::showDocument(const QString& path, const QString& title)
+{
+    pane_->showDocument(path, title);
+}
+
+void ViewerWindow::showInNewWindow(const QString& path)
+{
+    auto* window = new DocumentWindow(this);
+    window->showDocument(path, QString());
+    window->show();
+}
+
+void ViewerWindow::closeEvent(QCloseEvent* event)
+{
+    saveSettings();
+    QMainWindow::closeEvent(event);
+}
+
+} // namespace rv::app

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "navbar/MirvBar.h"
+#include "platform/XmlDocument.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+#include <memory>
+
+class QSplitter;
+
+namespace rv {
+class MessageHandler;
+class Validator;
+} // namespace rv
+
+namespace rv::app {
+
+class BandListener;
+class DocumentPane;
+class FocusTarget;
+class HostObject;
+
+// The viewer's main window: the bar with the submission's bands on the left, the document
+// pane on the right, a status bar and the menu.
+class ViewerWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    // The role that gives the bar all seven bands.
+    static constexpr const char* UserRole = "Sponsor1-3";
+
+    explicit ViewerWindow(QWidget* parent = nullptr);
+    ~ViewerWindow() override;
+
+    // Opens the application folder of path (the folder, a sequence folder or a backbone);
+    // what went wrong is shown in a box, and the submission shown before stays.
+    bool openSubmission(const QString& path);
+    // Takes a model built elsewhere.
+    void showSubmission(const QString& applicationFolder, const XmlDocument& model);
+
+    void chooseSubmission();
+    void validateSequence();
+    void showFavorites();
+    void showAbout();
+    void showDocument(const QString& path, const QString& title);
+    void showInNewWindow(const QString& path);
+
+    MirvBar* bar() const { return bar_; }
+    DocumentPane* pane() const { return pane_; }
+    HostObject* host() const { return host_.get(); }
+    Validator* validator() const { return validator_; }
+    MessageHandler& logger() const { return *logger_; }
+    QSplitter* splitter() const { return splitter_; }
+    QString applicationFolder() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildMenus();
+    void restoreSettings();
+    void saveSettings() const;
+    void releaseBar();
+    void showStatus(const QString& text);
+
+    std::unique_ptr<MessageHandler> logger_;
+    std::unique_ptr<HostObject> host_;
+    std::unique_ptr<BandListener> listener_;
+    std::unique_ptr<FocusTarget> paneFocus_;
+    XmlDocument model_;
+    QSplitter* splitter_;
+    QPointer<MirvBar> bar_;
+    DocumentPane* pane_;
+    Validator* validator_;
+};
+
+} // namespace rv::app

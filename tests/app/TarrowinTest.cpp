@@ -1,0 +1,81 @@
+#include "core/DocumentPane.h"
+#include "core/HitWindow.h"
+#include "platform/Environment.h"
+#include "platform/widgets/DocumentView.h"
+#include "platform/widgets/PdfPageArea.h"
+#include "support/GeneratedPdf.h"
+#include "support/ScriptedModalDriver.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace rv::app {
+namespace {
+
+class Tarrowin : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(folder.isValid()); }
+    QTemporaryDir folder;
+    ScriptedModalDriver driver;
+};
+
+// The list starts the program from the library's folder; it must be there.
+TEST_F(Tarrowin, LiesInTheLibrarysFolder)
+{
+    EXPECT_TRUE(QFileInfo(libraryFolder() + "/tarrowin").isExecutable());
+}
+
+TEST_F(Tarrowin, PhraseOpensItsFirstPageWithEveryPlaceMarked)
+{
+    const QString pdf = folder.filePath("study report.pdf");
+    testing::writePagedPdf(pdf, 60, [](int n) {
+        return n == 41 || n == 52 ? QStringLiteral("Adverse events in cohort %1").arg(n)
+                                  : QStringLiteral("Page %1").arg(n);
+    });
+    HitWindow window;
+    ASSERT_TRUE(window.openHit(pdf, "adverse EVENTS"));
+    window.show();
+    PdfPageArea& area = *window.pane()->view()->pageArea();
+    EXPECT_EQ(window.firstHitPage(), 40);
+    EXPECT_EQ(area.currentPage(), 40);
+    EXPECT_EQ(area.highlights().size(), 2u);
+    EXPECT_TRUE(area.highlights().count(51));
+
+    HitWindow plain;
+    ASSERT_TRUE(plain.openHit(pdf, QString()));
+    EXPECT_EQ(plain.pane()->view()->pageArea()->currentPage(), 0);
+    EXPECT_TRUE(plain.pane()->view()->pageArea()->highlights().empty());
+}
+
+TEST_F(Tarrowin, OtherFilesGoToTheDesktopsProgramAndMissingOnesAreSaid)
+{
+    const QString rtf = folder.filePath("letter.rtf");
+    QFile file(rtf);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{\\rtf1 x}");
+    file.close();
+    HitWindow window;
+    EXPECT_FALSE(window.openHit(rtf, "x"));
+    EXPECT_TRUE(window.openedOutside());
+    ASSERT_EQ(driver.programStarts().size(), 1u);
+    EXPECT_EQ(driver.programStarts()[0].program, "xdg-open");
+    EXPECT_EQ(driver.programStarts()[0].arguments, QStringList{rtf});
+
+    driver.answerMessageBox(vbOK, "not on disk");
+    HitWindow missing;
+    EXPECT_FALSE(missing.openHit(folder.filePath("gone.pdf"), "x"));
+    EXPECT_FALSE(missing.openedOutside());
+}
+
+TEST_F(Tarrowin, ProgramRefusesBadArguments)
+{
+    QProcess program;
+    program.start(TARROWIN_PROGRAM, {});
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitCode(), 2);
+}
+
+} // namespace
+} // namespace rv::app
