@@ -1,12 +1,15 @@
 #include "FileSystemObject.h"
 
 #include "AutomationError.h"
+#include "RawFileName.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
+#include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 
 namespace rv {
@@ -41,58 +44,101 @@ bool nameLess(const QString& a, const QString& b)
     return folded != 0 ? folded < 0 : a < b;
 }
 
-enum class EntryKind { RegularFile, Folder };
+QDateTime modifiedAt(const struct stat& status)
+{
+    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(status.st_mtim.tv_sec) * 1000 +
+                                          status.st_mtim.tv_nsec / 1000000);
+}
 
-// The names of the entries directly inside a folder. Symbolic links count as files when
-// they lead to one; links to folders are left out so that walks never leave the tree or
-// run in circles.
-QStringList entryNames(const QString& folder, EntryKind kind)
+SpecialEntry::Kind specialKind(mode_t mode)
+{
+    if (S_ISFIFO(mode))
+        return SpecialEntry::Kind::Pipe;
+    if (S_ISSOCK(mode))
+        return SpecialEntry::Kind::Socket;
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return SpecialEntry::Kind::Device;
+    return SpecialEntry::Kind::Other;
+}
+
+// Closes the folder however the listing ends.
+struct DirCloser {
+    void operator()(DIR* dir) const { ::closedir(dir); }
+};
+
+// Every entry directly inside a folder, examined by its name as the folder holds it: a name
+// that is not valid UTF-8 would not survive a round trip through text, so it is reported
+// instead of being looked up under another name and lost.
+FolderListing listFolder(const QString& folder)
 {
     const QByteArray encoded = QFile::encodeName(folder);
-    DIR* dir = ::opendir(encoded.constData());
+    std::unique_ptr<DIR, DirCloser> dir(::opendir(encoded.constData()));
     if (!dir) {
-        const int number =
-            (errno == ENOENT || errno == ENOTDIR) ? ErrPathNotFound : ErrPermissionDenied;
+        const int number = (errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG)
+                               ? ErrPathNotFound
+                               : ErrPermissionDenied;
         raiseForPath(number, folder);
     }
-    QStringList names;
-    int readError = 0;
+    const int dirFd = ::dirfd(dir.get());
+    FolderListing listing;
+    QStringList folderNames;
     for (;;) {
         errno = 0;
-        const dirent* entry = ::readdir(dir);
+        const dirent* entry = ::readdir(dir.get());
         if (!entry) {
-            readError = errno;
+            if (errno != 0)
+                raiseForPath(ErrPermissionDenied, folder);
             break;
         }
-        const QString name = QFile::decodeName(entry->d_name);
-        if (name == QLatin1String(".") || name == QLatin1String(".."))
+        const QByteArray raw(entry->d_name);
+        if (raw == "." || raw == "..")
             continue;
-        const QByteArray full = QFile::encodeName(childPath(folder, name));
+        const bool decodable = isValidUtf8(raw);
+        const QString name = decodable ? QString::fromUtf8(raw) : readableFileName(raw);
+        const QString full = childPath(folder, name);
         struct stat linkStatus {};
-        if (::lstat(full.constData(), &linkStatus) != 0) {
+        if (::fstatat(dirFd, raw.constData(), &linkStatus, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno == ENOENT)
                 continue; // gone since it was listed
             // Anything else (a path too long, an I/O error) must not quietly hide the entry.
-            const int number = errno == ENAMETOOLONG ? ErrPathNotFound : ErrPermissionDenied;
-            ::closedir(dir);
-            raiseForPath(number, childPath(folder, name));
+            raiseForPath(errno == ENAMETOOLONG ? ErrPathNotFound : ErrPermissionDenied, full);
         }
-        if (kind == EntryKind::Folder) {
-            if (S_ISDIR(linkStatus.st_mode))
-                names.push_back(name);
+        if (!decodable) {
+            listing.others.push_back({full, raw, SpecialEntry::Kind::UndecodableName});
             continue;
         }
-        struct stat targetStatus {};
-        if (S_ISREG(linkStatus.st_mode) ||
-            (S_ISLNK(linkStatus.st_mode) && ::stat(full.constData(), &targetStatus) == 0 &&
-             S_ISREG(targetStatus.st_mode)))
-            names.push_back(name);
+        if (S_ISDIR(linkStatus.st_mode)) {
+            folderNames.push_back(name);
+            continue;
+        }
+        if (S_ISREG(linkStatus.st_mode)) {
+            listing.files.push_back(FileEntry{full, name, static_cast<qint64>(linkStatus.st_size),
+                                              modifiedAt(linkStatus)});
+            continue;
+        }
+        if (!S_ISLNK(linkStatus.st_mode)) {
+            listing.others.push_back({full, raw, specialKind(linkStatus.st_mode)});
+            continue;
+        }
+        struct stat target {};
+        if (::fstatat(dirFd, raw.constData(), &target, 0) != 0)
+            listing.others.push_back({full, raw, SpecialEntry::Kind::DanglingLink});
+        else if (S_ISREG(target.st_mode))
+            listing.files.push_back(
+                FileEntry{full, name, static_cast<qint64>(target.st_size), modifiedAt(target)});
+        else if (S_ISDIR(target.st_mode))
+            listing.others.push_back({full, raw, SpecialEntry::Kind::FolderLink});
+        else
+            listing.others.push_back({full, raw, SpecialEntry::Kind::OtherLink});
     }
-    ::closedir(dir);
-    if (readError != 0)
-        raiseForPath(ErrPermissionDenied, folder);
-    std::sort(names.begin(), names.end(), nameLess);
-    return names;
+    std::sort(listing.files.begin(), listing.files.end(),
+              [](const FileEntry& a, const FileEntry& b) { return nameLess(a.Name, b.Name); });
+    std::sort(folderNames.begin(), folderNames.end(), nameLess);
+    for (const QString& name : folderNames)
+        listing.folders.emplace_back(childPath(folder, name));
+    std::sort(listing.others.begin(), listing.others.end(),
+              [](const SpecialEntry& a, const SpecialEntry& b) { return a.rawName < b.rawName; });
+    return listing;
 }
 
 } // namespace
@@ -106,18 +152,17 @@ QString FolderEntry::Name() const
 
 std::vector<FileEntry> FolderEntry::Files() const
 {
-    std::vector<FileEntry> files;
-    for (const QString& name : entryNames(path_, EntryKind::RegularFile))
-        files.push_back(fileEntry(QFileInfo(childPath(path_, name))));
-    return files;
+    return listFolder(path_).files;
 }
 
 std::vector<FolderEntry> FolderEntry::SubFolders() const
 {
-    std::vector<FolderEntry> folders;
-    for (const QString& name : entryNames(path_, EntryKind::Folder))
-        folders.emplace_back(childPath(path_, name));
-    return folders;
+    return listFolder(path_).folders;
+}
+
+FolderListing FolderEntry::List() const
+{
+    return listFolder(path_);
 }
 
 TextStream::TextStream(const QString& path) : file_(std::make_unique<QFile>(path))

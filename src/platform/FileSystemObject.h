@@ -19,6 +19,33 @@ struct FileEntry {
     QDateTime DateLastModified;
 };
 
+class FolderEntry;
+
+// An entry that is neither a regular file (or a link to one) nor a folder, or whose name is
+// not valid UTF-8 and so cannot be handed out as a path.
+struct SpecialEntry {
+    enum class Kind {
+        UndecodableName,
+        FolderLink, // never followed, so walks stay inside the tree
+        DanglingLink,
+        OtherLink, // a link to a pipe, socket or device
+        Pipe,
+        Socket,
+        Device,
+        Other,
+    };
+    QString Path; // for people: bytes that are not UTF-8 shown as "\xHH"
+    QByteArray rawName;
+    Kind kind = Kind::Other;
+};
+
+// Everything directly inside a folder, each group in name order.
+struct FolderListing {
+    std::vector<FileEntry> files;
+    std::vector<FolderEntry> folders;
+    std::vector<SpecialEntry> others;
+};
+
 class FolderEntry {
 public:
     explicit FolderEntry(QString path);
@@ -28,6 +55,9 @@ public:
     std::vector<FileEntry> Files() const;
     // Folders directly inside, in name order. Symbolic links to folders are not listed.
     std::vector<FolderEntry> SubFolders() const;
+    // Files, folders and every other entry, from one reading of the folder. Raises when the
+    // folder cannot be read or an entry cannot be examined.
+    FolderListing List() const;
 
 private:
     QString path_;

@@ -45,6 +45,29 @@ bool isSkippedFile(const QString& path, const SequenceLocation& where)
            path.endsWith(QLatin1String(".css")) || path.endsWith(QLatin1String(".dtd"));
 }
 
+QString specialEntryText(SpecialEntry::Kind kind)
+{
+    switch (kind) {
+    case SpecialEntry::Kind::UndecodableName:
+        return QStringLiteral("its name is not valid UTF-8");
+    case SpecialEntry::Kind::FolderLink:
+        return QStringLiteral("a symbolic link to a folder, not followed");
+    case SpecialEntry::Kind::DanglingLink:
+        return QStringLiteral("a symbolic link that leads nowhere");
+    case SpecialEntry::Kind::OtherLink:
+        return QStringLiteral("a symbolic link to something that is not a file");
+    case SpecialEntry::Kind::Pipe:
+        return QStringLiteral("a named pipe");
+    case SpecialEntry::Kind::Socket:
+        return QStringLiteral("a socket");
+    case SpecialEntry::Kind::Device:
+        return QStringLiteral("a device");
+    case SpecialEntry::Kind::Other:
+        break;
+    }
+    return QStringLiteral("not a regular file");
+}
+
 } // namespace
 
 SequenceValidator::SequenceValidator(ValidationLog& log, PlacementRules& rules)
@@ -368,17 +391,13 @@ bool SequenceValidator::FilesInSubmission(const BackboneList& backbones, const F
 {
     log_.trace(QStringLiteral("ENTRY: Validator.FilesInSubmission(...)"));
     bool ok = true;
-    std::vector<FileEntry> files;
-    std::vector<FolderEntry> subFolders;
+    FolderListing listing;
     // An unreadable folder is a finding of its own; the other folders are still scanned.
-    ErrorInfo unreadable = resumeNext([&] { files = folder.Files(); });
-    if (!unreadable)
-        unreadable = resumeNext([&] { subFolders = folder.SubFolders(); });
-    if (unreadable) {
+    if (const ErrorInfo unreadable = resumeNext([&] { listing = folder.List(); })) {
         logUnreadableFolder(folder.Path(), unreadable, where);
         ok = false;
     }
-    for (const FileEntry& file : files) {
+    for (const FileEntry& file : listing.files) {
         log_.trace(file.Name);
         if (isSkippedFile(file.Path, where)) {
             log_.info(QStringLiteral("File skipped: ") + where.relative(file.Path));
@@ -390,7 +409,14 @@ bool SequenceValidator::FilesInSubmission(const BackboneList& backbones, const F
             ok = false;
         }
     }
-    for (const FolderEntry& subFolder : subFolders) {
+    // No backbone can name these, and none is followed or read.
+    for (const SpecialEntry& entry : listing.others) {
+        log_.error(QStringLiteral("Entry in submission folder is not in backbone: ") +
+                   q(where.relative(entry.Path)) + QStringLiteral(" (") +
+                   specialEntryText(entry.kind) + QStringLiteral(")."));
+        ok = false;
+    }
+    for (const FolderEntry& subFolder : listing.folders) {
         const bool listed = FilesInSubmission(backbones, subFolder, where);
         ok = ok && listed;
     }

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -197,7 +198,9 @@ TEST_F(FileSystemObjectTest, UnreadableFolderOrFileRaisesPermissionDeniedNamingI
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
-TEST_F(FileSystemObjectTest, EntryThatCannotBeExaminedRaisesInsteadOfBeingLeftOut)
+// An entry is examined through its folder, so one whose full path is too long for the
+// system is still listed; reading it then raises instead of hiding it.
+TEST_F(FileSystemObjectTest, EntryWhosePathIsTooLongIsListedAndRaisesWhenRead)
 {
     // A folder whose own path still fits, holding an entry whose full path is too long.
     QString deep = temp.path();
@@ -213,13 +216,54 @@ TEST_F(FileSystemObjectTest, EntryThatCannotBeExaminedRaisesInsteadOfBeingLeftOu
     ASSERT_EQ(::mkdir(childName.constData(), 0700), 0);
 
     const FolderEntry folder = fso.GetFolder(deep);
-    const ErrorInfo files = resumeNext([&] { folder.Files(); });
-    const ErrorInfo folders = resumeNext([&] { folder.SubFolders(); });
+    std::vector<FolderEntry> children;
+    const ErrorInfo listing = resumeNext([&] { children = folder.SubFolders(); });
+    const ErrorInfo reading = resumeNext([&] {
+        if (!children.empty())
+            children.front().List();
+    });
 
     EXPECT_EQ(::rmdir(childName.constData()), 0);
     ASSERT_EQ(::chdir(QFile::encodeName(original).constData()), 0);
-    EXPECT_EQ(files.number, ErrPathNotFound);
-    EXPECT_EQ(folders.number, ErrPathNotFound);
+    EXPECT_FALSE(listing);
+    ASSERT_EQ(children.size(), 1u);
+    EXPECT_EQ(children.front().Name(), QString::fromLatin1(childName));
+    EXPECT_EQ(reading.number, ErrPathNotFound);
+}
+
+// Entries that are neither files nor folders, and names that are not UTF-8, are listed apart
+// with what they are, never dropped and never followed.
+TEST_F(FileSystemObjectTest, ListsSpecialEntriesAndUndecodableNamesApart)
+{
+    ASSERT_TRUE(QDir(temp.path()).mkdir(QStringLiteral("sub")));
+    writeFile(QStringLiteral("plain.pdf"), "x");
+    const QByteArray root = QFile::encodeName(temp.path()) + '/';
+    ASSERT_EQ(::mkfifo(root + "fifo", 0644), 0);
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("missing")), path(QStringLiteral("dangling"))));
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("sub")), path(QStringLiteral("folder-link"))));
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("fifo")), path(QStringLiteral("fifo-link"))));
+    const int fd = ::open(root + "bad-\xc3\x28.pdf", O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+
+    const FolderListing listing = fso.GetFolder(temp.path()).List();
+    ASSERT_EQ(listing.files.size(), 1u);
+    EXPECT_EQ(listing.files.front().Name, QStringLiteral("plain.pdf"));
+    ASSERT_EQ(listing.folders.size(), 1u);
+    QStringList others;
+    for (const SpecialEntry& entry : listing.others)
+        others << entry.Path.mid(temp.path().size() + 1) + u':' +
+                      QString::number(static_cast<int>(entry.kind));
+    using Kind = SpecialEntry::Kind;
+    const auto row = [](const char* name, Kind kind) {
+        return QString::fromUtf8(name) + u':' + QString::number(static_cast<int>(kind));
+    };
+    EXPECT_EQ(others, (QStringList{row("bad-\\xC3(.pdf", Kind::UndecodableName),
+                                   row("dangling", Kind::DanglingLink), row("fifo", Kind::Pipe),
+                                   row("fifo-link", Kind::OtherLink),
+                                   row("folder-link", Kind::FolderLink)}));
+    EXPECT_EQ(listing.others.front().rawName, QByteArray("bad-\xc3\x28.pdf"));
+    ::unlink(root + "bad-\xc3\x28.pdf"); // the folder's removal goes by text names
 }
 
 } // namespace

@@ -7,9 +7,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace rv {
@@ -22,6 +26,18 @@ struct EngineHarness : RulesHarness {
     explicit EngineHarness(short level) : RulesHarness(level), engine(log, rules) {}
     SequenceValidator engine;
 };
+
+// A Unix socket bound at the path; it stays there after the descriptor is closed.
+void makeSocket(const QByteArray& path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(static_cast<size_t>(path.size()), sizeof(address.sun_path));
+    std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ::close(fd);
+}
 
 // A backbone without a document type declaration: loaded without DTD validation, so
 // documents the DTD would reject reach the engine's own checks.
@@ -247,15 +263,44 @@ const EngineCase kCases[] = {
       "ERROR:   File in submission folder is not in backbone: "
       "\"app/0000/m2/22-intro/introduction.pdf\""},
      false},
-    {"symbolic link to a folder is not followed",
+    {"symbolic link to a folder is reported, not followed",
      [](SubmissionFixture& f) {
          f.writeValidSequence();
          f.write(kSeq, QStringLiteral("../../elsewhere/stray.pdf"), "x");
          QFile::link(f.root() + QStringLiteral("/repo/elsewhere"),
                      f.sequenceFolder(kSeq) + QStringLiteral("/m2/elsewhere"));
      },
-     {},
-     true},
+     {"ERROR:   Entry in submission folder is not in backbone: \"app/0000/m2/elsewhere\" (a "
+      "symbolic link to a folder, not followed)."},
+     false},
+    {"pipes, sockets and dangling links are reported",
+     [](SubmissionFixture& f) {
+         f.writeValidSequence();
+         const QByteArray folder = QFile::encodeName(f.sequenceFolder(kSeq) + "/m2/");
+         ::mkfifo(folder + "pipe", 0644);
+         makeSocket(folder + "sock");
+         QFile::link(f.root() + QStringLiteral("/gone"), QString::fromUtf8(folder + "dangling"));
+     },
+     {"ERROR:   Entry in submission folder is not in backbone: \"app/0000/m2/dangling\" (a "
+      "symbolic link that leads nowhere).",
+      "ERROR:   Entry in submission folder is not in backbone: \"app/0000/m2/pipe\" (a named "
+      "pipe).",
+      "ERROR:   Entry in submission folder is not in backbone: \"app/0000/m2/sock\" (a socket)."},
+     false},
+    {"names that are not UTF-8 are reported with their bytes escaped",
+     [](SubmissionFixture& f) {
+         f.writeValidSequence();
+         const QByteArray folder = QFile::encodeName(f.sequenceFolder(kSeq) + "/m2/");
+         ::close(::open(folder + "stray-\xff\xfe.pdf", O_CREAT | O_WRONLY, 0644));
+         ::mkdir(folder + "caf\xe9", 0755);
+         ::close(::open(folder + "caf\xe9/hidden.pdf", O_CREAT | O_WRONLY, 0644));
+     },
+     {"ERROR:   Entry in submission folder is not in backbone: \"app/0000/m2/caf\\xE9\" (its "
+      "name is not valid UTF-8).",
+      "ERROR:   Entry in submission folder is not in backbone: "
+      "\"app/0000/m2/stray-\\xFF\\xFE.pdf\" "
+      "(its name is not valid UTF-8)."},
+     false},
     {"symbolic link to a document outside",
      [](SubmissionFixture& f) {
          f.writeValidSequence();

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cctype>
+#include <cstdio>
+#include <ftw.h>
 
 namespace rv {
 
@@ -33,6 +35,11 @@ SubmissionFixture::SubmissionFixture(const QString& applicationPath)
     : application_(dir_.filePath(applicationPath))
 {
     QDir().mkpath(application_);
+}
+
+SubmissionFixture::~SubmissionFixture()
+{
+    removeTreeContents(dir_.path());
 }
 
 QString SubmissionFixture::sequenceFolder(const QString& sequence) const
@@ -135,6 +142,14 @@ void SubmissionFixture::writeValidSequence(const QString& sequence)
                                      QStringLiteral("c") + sequence) +
                                 QStringLiteral("</specific></m1-0-cover>"));
     writeBackbone(sequence, module1Xml(sequence) + module2Xml(sequence));
+}
+
+void removeTreeContents(const QString& folder)
+{
+    const auto remove = [](const char* path, const struct stat*, int, FTW* at) {
+        return at->level == 0 ? 0 : ::remove(path);
+    };
+    ::nftw(QFile::encodeName(folder).constData(), remove, 16, FTW_DEPTH | FTW_PHYS);
 }
 
 std::string caseName(const char* description)

@@ -14,6 +14,10 @@ namespace rv {
 class SubmissionFixture {
 public:
     explicit SubmissionFixture(const QString& applicationPath = QStringLiteral("repo/app"));
+    // Removes the tree by the names as stored, which text cannot always spell.
+    ~SubmissionFixture();
+    SubmissionFixture(const SubmissionFixture&) = delete;
+    SubmissionFixture& operator=(const SubmissionFixture&) = delete;
 
     QString root() const { return dir_.path(); }
     QString application() const { return application_; }
@@ -45,6 +49,10 @@ private:
     QTemporaryDir dir_;
     QString application_;
 };
+
+// Removes everything below a folder by the names as stored (a name that is not UTF-8 cannot
+// be spelled as text), never following links.
+void removeTreeContents(const QString& folder);
 
 // A table case's description as a test name: its letters and digits.
 std::string caseName(const char* description);
