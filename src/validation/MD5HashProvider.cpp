@@ -47,9 +47,8 @@ private:
     QElapsedTimer timer_;
 };
 
-// Feeds the file to the sink piece by piece. False when the clock asked to stop.
-bool streamFile(const QString& path, const std::function<void(QByteArrayView)>& sink,
-                PumpClock& clock)
+// Opens a regular file for reading, or raises.
+std::unique_ptr<QFile> openRegularFile(const QString& path)
 {
     const QFileInfo info(path);
     if (!info.exists())
@@ -58,13 +57,19 @@ bool streamFile(const QString& path, const std::function<void(QByteArrayView)>& 
     if (!info.isFile())
         throw AutomationError(ErrPermissionDenied,
                               QStringLiteral("Not a regular file: %1").arg(path));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw AutomationError(
             ErrPermissionDenied,
-            QStringLiteral("Unable to open %1: %2").arg(path, file.errorString()));
+            QStringLiteral("Unable to open %1: %2").arg(path, file->errorString()));
+    return file;
+}
+
+// Feeds the open file to the sink piece by piece. False when the clock asked to stop.
+bool streamFile(QFile& file, const std::function<void(QByteArrayView)>& sink, PumpClock& clock)
+{
     // Small files get a small buffer: filling a large one costs more than hashing them.
-    const qsizetype bufferSize = std::clamp<qint64>(info.size() + 1, 4096, kPieceSize);
+    const qsizetype bufferSize = std::clamp<qint64>(file.size() + 1, 4096, kPieceSize);
     const auto buffer =
         std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(bufferSize));
     for (;;) {
@@ -72,7 +77,7 @@ bool streamFile(const QString& path, const std::function<void(QByteArrayView)>& 
         if (got < 0)
             throw AutomationError(
                 kErrDeviceIO,
-                QStringLiteral("Unable to read %1: %2").arg(path, file.errorString()));
+                QStringLiteral("Unable to read %1: %2").arg(file.fileName(), file.errorString()));
         if (got == 0)
             return true;
         sink(QByteArrayView(buffer.get(), got));
@@ -92,6 +97,12 @@ bool MD5HashProvider::IsCanceled()
 
 QString MD5HashProvider::calcFileMD5(const QString& path)
 {
+    const std::unique_ptr<QFile> file = openRegularFile(path);
+    return calcMD5(*file);
+}
+
+QString MD5HashProvider::calcMD5(QFile& file)
+{
     PumpClock clock(*this);
     Digest digest{};
     if (preferred_ == Engine::Platform) {
@@ -99,13 +110,14 @@ QString MD5HashProvider::calcFileMD5(const QString& path)
         if (platform.isReady()) {
             bool failed = false;
             const bool complete = streamFile(
-                path, [&](QByteArrayView piece) { failed = failed || !platform.update(piece); },
+                file, [&](QByteArrayView piece) { failed = failed || !platform.update(piece); },
                 clock);
             if (!complete)
                 return {};
             if (failed || !platform.finish(digest))
-                throw AutomationError(ErrInvalidProcedureCall,
-                                      QStringLiteral("The platform's MD5 failed on %1").arg(path));
+                throw AutomationError(
+                    ErrInvalidProcedureCall,
+                    QStringLiteral("The platform's MD5 failed on %1").arg(file.fileName()));
             return hexText(digest);
         }
     }
@@ -114,7 +126,7 @@ QString MD5HashProvider::calcFileMD5(const QString& path)
     if (clock.pumpAndAsk())
         return {};
     if (!streamFile(
-            path, [&](QByteArrayView piece) { builtin.MD5Update(piece); }, clock))
+            file, [&](QByteArrayView piece) { builtin.MD5Update(piece); }, clock))
         return {};
     if (clock.pumpAndAsk())
         return {};

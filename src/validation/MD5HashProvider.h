@@ -3,6 +3,7 @@
 #include "ISponsorObject.h"
 
 #include <QByteArrayView>
+#include <QFile>
 #include <QString>
 
 namespace rv {
@@ -20,6 +21,8 @@ public:
     // The file's digest, or "" when cancelled. Raises AutomationError when the file cannot
     // be opened or read, or the platform's MD5 fails; no partial digest is ever returned.
     QString calcFileMD5(const QString& path);
+    // The same for a file the caller opened, read from where it stands to its end.
+    QString calcMD5(QFile& file);
 
     // The built-in digest of the bytes, or "" when cancelled.
     QString CalcMD5(QByteArrayView bytes);

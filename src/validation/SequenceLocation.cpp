@@ -18,11 +18,6 @@ QString lastComponent(const QString& path)
     return path.mid(path.lastIndexOf(u'/') + 1);
 }
 
-bool isWithin(const QString& path, const QString& folder)
-{
-    return !folder.isEmpty() && (path == folder || path.startsWith(folder + u'/'));
-}
-
 } // namespace
 
 QString normalizePath(const QString& path)
@@ -51,7 +46,9 @@ SequenceLocation SequenceLocation::fromBackbone(const QString& path)
     location.sequenceNumber = lastComponent(location.sequenceFolder);
     location.applicationFolder = parentOf(location.sequenceFolder);
     location.applicationName = lastComponent(location.applicationFolder);
-    location.canonicalApplicationFolder = QFileInfo(location.applicationFolder).canonicalFilePath();
+    location.confinementFolder =
+        location.applicationFolder.isEmpty() ? location.sequenceFolder : location.applicationFolder;
+    location.files = std::make_shared<const ConfinedFiles>(location.confinementFolder);
     return location;
 }
 
@@ -62,23 +59,6 @@ QString SequenceLocation::relative(const QString& path) const
         return path.mid(base.size());
     const qsizetype at = applicationName.isEmpty() ? -1 : path.indexOf(applicationName);
     return at < 0 ? path : path.mid(at);
-}
-
-bool SequenceLocation::containsPath(const QString& path) const
-{
-    const QString cleaned = QDir::cleanPath(normalizePath(path));
-    if (!isWithin(cleaned, applicationFolder))
-        return false;
-    const QFileInfo info(cleaned);
-    if (!info.exists())
-        return true;
-    if (info.isSymLink())
-        return isWithin(info.canonicalFilePath(), canonicalApplicationFolder);
-    const QString folder = info.path();
-    auto known = canonicalFolders_.constFind(folder);
-    if (known == canonicalFolders_.constEnd())
-        known = canonicalFolders_.insert(folder, QFileInfo(folder).canonicalFilePath());
-    return isWithin(*known, canonicalApplicationFolder);
 }
 
 } // namespace rv

@@ -1,7 +1,9 @@
 #pragma once
 
-#include <QHash>
+#include "ConfinedFiles.h"
+
 #include <QString>
+#include <memory>
 
 namespace rv {
 
@@ -13,20 +15,15 @@ struct SequenceLocation {
     QString sequenceNumber;
     QString applicationFolder;
     QString applicationName;
-    QString canonicalApplicationFolder; // symbolic links resolved, found once
+    // What the validation may read: the application folder, or the sequence folder itself
+    // when that lies directly below the root and so has no application folder.
+    QString confinementFolder;
+    std::shared_ptr<const ConfinedFiles> files;
 
     static SequenceLocation fromBackbone(const QString& path);
 
     // The path from the application folder's name on, as the log shows it.
     QString relative(const QString& path) const;
-
-    // True when the path, after resolving "." and "..", lies inside the application folder
-    // (and so do the targets of symbolic links on the way, for paths that exist).
-    bool containsPath(const QString& path) const;
-
-private:
-    // Folders with their symbolic links resolved; documents share few folders.
-    mutable QHash<QString, QString> canonicalFolders_;
 };
 
 // "/" in place of "\"; paths here keep "/" as their separator.

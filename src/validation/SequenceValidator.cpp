@@ -9,6 +9,7 @@
 #include "platform/FileSystemObject.h"
 #include "platform/ModalSeam.h"
 #include "platform/XmlDocument.h"
+#include "shared/MessageHandler.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -26,6 +27,11 @@ QString q(const QString& text)
 {
     return ValidationLog::quoted(text);
 }
+
+// Larger files are refused rather than read into memory.
+constexpr qint64 kMaxFileContent = 64 << 20;
+// A checksum file holds one checksum and perhaps a label; anything larger is something else.
+constexpr qint64 kMaxChecksumFile = 4096;
 
 bool isBlank(QChar c)
 {
@@ -95,8 +101,20 @@ QString SequenceValidator::GetFileContent(const QString& FileName)
         log_.error(QStringLiteral("    Unable to open ") + FileName + u'.');
         return {};
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
+    if (file.size() > kMaxFileContent) {
+        log_.error(QStringLiteral("    Unable to open ") + FileName +
+                   QStringLiteral(": it holds more than %1 bytes.").arg(kMaxFileContent));
+        return {};
+    }
+    return readContent(file, FileName);
+}
+
+QString SequenceValidator::readContent(QFile& file, const QString& FileName)
+{
+    // One byte more than the size said, so a file that grew is noticed, not read on and on.
+    const qint64 expected = file.size();
+    const QByteArray bytes = file.read(expected + 1);
+    if (file.error() != QFileDevice::NoError || bytes.size() > expected) {
         log_.error(QStringLiteral("    Unable to open ") + FileName + u'.');
         return {};
     }
@@ -105,33 +123,82 @@ QString SequenceValidator::GetFileContent(const QString& FileName)
     return QString::fromLocal8Bit(bytes);
 }
 
-bool SequenceValidator::hasContent(const QString& FileName)
+QString SequenceValidator::readChecksumFile(const QString& path, const SequenceLocation& where)
 {
-    if (QFileInfo(normalizePath(FileName)).size() != 0)
-        return true;
-    log_.warning(QStringLiteral("    File [") + FileName + QStringLiteral("] is empty."));
-    return false;
+    const ConfinedFile opened = where.files->open(path);
+    switch (opened.status) {
+    case ConfinedFile::Status::Opened:
+        break;
+    case ConfinedFile::Status::Outside:
+        logOutside(QStringLiteral("index-md5.txt"));
+        return {};
+    case ConfinedFile::Status::Missing:
+    case ConfinedFile::Status::NotRegularFile:
+    case ConfinedFile::Status::Unreadable:
+        log_.error(QStringLiteral("    Unable to open ") + path + u'.');
+        return {};
+    }
+    if (opened.size > kMaxChecksumFile) {
+        log_.error(QStringLiteral("    File ") + q(where.relative(path)) +
+                   QStringLiteral(" is not a checksum file: it holds more than %1 bytes.")
+                       .arg(kMaxChecksumFile));
+        return {};
+    }
+    return readContent(*opened.file, path);
+}
+
+void SequenceValidator::logOutside(const QString& href)
+{
+    log_.error(QStringLiteral("    The path ") + q(href) +
+               QStringLiteral(" leads outside the application folder."));
+}
+
+DocumentHash SequenceValidator::hashDocument(const QString& path, const SequenceLocation& where)
+{
+    DocumentHash result;
+    const ConfinedFile opened = where.files->open(path);
+    result.status = opened.status;
+    result.size = opened.size;
+    if (opened.status == ConfinedFile::Status::Opened && opened.size > 0)
+        result.failure = resumeNext([&] { result.md5 = MD5HashProvider().calcMD5(*opened.file); });
+    return result;
 }
 
 bool SequenceValidator::checkHash(const QString& fileIn, const QString& expectedIn,
                                   const SequenceLocation& where)
 {
-    log_.trace(QStringLiteral("ENTRY: Validator.checkHash(") + q(fileIn) + QStringLiteral(", ") +
-               q(expectedIn) + u')');
+    log_.trace([&] {
+        return QStringLiteral("ENTRY: Validator.checkHash(") + q(fileIn) + QStringLiteral(", ") +
+               q(expectedIn) + u')';
+    });
     bool result = false;
     const QString file = normalizePath(fileIn);
-    // A missing file is reported by the placement check.
-    if (!expectedIn.isEmpty() && PlacementRules::fileExists(file) && hasContent(file)) {
-        QString calculated;
-        const ErrorInfo failed =
-            resumeNext([&] { calculated = MD5HashProvider().calcFileMD5(file); });
-        if (failed.number == ErrFileNotFound || failed.number == ErrPermissionDenied) {
+    const DocumentHash hashed = expectedIn.isEmpty() ? DocumentHash{} : hashDocument(file, where);
+    switch (hashed.status) {
+    case ConfinedFile::Status::Missing:
+        break; // reported by the placement check
+    case ConfinedFile::Status::Outside:
+        logOutside(where.relative(file));
+        break;
+    case ConfinedFile::Status::NotRegularFile:
+        log_.error(QStringLiteral("    ") + q(where.relative(file)) +
+                   QStringLiteral(" is not a regular file."));
+        break;
+    case ConfinedFile::Status::Unreadable:
+        log_.error(QStringLiteral("    Unable to open ") + file + u'.');
+        break;
+    case ConfinedFile::Status::Opened:
+        if (hashed.size == 0) {
+            log_.warning(QStringLiteral("    File [") + file + QStringLiteral("] is empty."));
+        } else if (hashed.failure.number == ErrFileNotFound ||
+                   hashed.failure.number == ErrPermissionDenied) {
             log_.error(QStringLiteral("    Unable to open ") + file + u'.');
-        } else if (failed) {
+        } else if (hashed.failure) {
             log_.error(QStringLiteral("    Unable to calculate the MD5 Hash of the file ") +
-                       q(where.relative(file)) + QStringLiteral(": ") + failed.description);
+                       q(where.relative(file)) + QStringLiteral(": ") + hashed.failure.description);
         } else {
             QString expected = expectedIn;
+            QString calculated = hashed.md5;
             trimWhitespace(expected);
             trimWhitespace(calculated);
             if (!calculated.isEmpty()) {
@@ -144,6 +211,7 @@ bool SequenceValidator::checkHash(const QString& fileIn, const QString& expected
                     result = true;
             }
         }
+        break;
     }
     log_.trace(QStringLiteral("EXIT: Validator.checkHash = ") + ValidationLog::boolText(result));
     return result;
@@ -163,15 +231,24 @@ bool SequenceValidator::checkLeafChecksum(const XmlNode& leaf, const QString& pa
     return true;
 }
 
+bool SequenceValidator::hasHref(const XmlNode& leaf, const QString& href)
+{
+    if (!href.isEmpty())
+        return true;
+    // Without one, the document's path would be its backbone's folder.
+    log_.error(QStringLiteral("    The leaf ") + q(leaf.attributeText(QStringLiteral("ID"))) +
+               QStringLiteral(" has no href."));
+    return false;
+}
+
 bool SequenceValidator::isSafeDocument(const QString& path, const QString& href,
                                        const SequenceLocation& where)
 {
     // A rooted path, a drive or a URL scheme.
     static const QRegularExpression rooted(QStringLiteral("^([/\\\\]|[A-Za-z][A-Za-z0-9+.-]*:)"));
     const bool absolute = rooted.match(href).hasMatch();
-    if (absolute || !where.containsPath(path)) {
-        log_.error(QStringLiteral("    The path ") + q(href) +
-                   QStringLiteral(" leads outside the application folder."));
+    if (absolute || !where.files->contains(path)) {
+        logOutside(href);
         return false;
     }
     const QFileInfo info(normalizePath(path));
@@ -191,8 +268,9 @@ bool SequenceValidator::loadBackbone(XmlDocument& document, const QString& path,
     document.resolveExternals = true;
     document.validateOnParse = true;
     // DTDs and entities come only from the submission itself, never from elsewhere.
-    document.externalsRoot = where.applicationFolder;
-    if (document.load(path))
+    document.externalsRoot = where.confinementFolder;
+    // The location that was found inside is the one read.
+    if (document.load(where.files->realPath(path)))
         return true;
     const XmlParseError& e = document.parseError();
     log_.error(QStringLiteral("    XML parsing stopped at ") + where.relative(path) + u':' +
@@ -204,12 +282,23 @@ bool SequenceValidator::loadBackbone(XmlDocument& document, const QString& path,
 bool SequenceValidator::ValidateSubmission(const QString& backbonePathIn)
 {
     log_.trace(QStringLiteral("ENTRY: Validator.ValidateSubmission(") + q(backbonePathIn) + u')');
+    bool ok = false;
+    // Nothing ends a validation with an exception: what escapes the checks is a finding.
+    try {
+        ok = checkSequence(backbonePathIn);
+    } catch (const std::bad_alloc&) {
+        log_.error(QStringLiteral("    Validation stopped: not enough memory."));
+    } catch (const std::exception& e) {
+        log_.error(QStringLiteral("    Validation stopped: ") + QString::fromLocal8Bit(e.what()));
+    }
+    log_.trace(QStringLiteral("EXIT: Validator.ValidateSubmission = ") +
+               ValidationLog::boolText(ok));
+    return ok;
+}
+
+bool SequenceValidator::checkSequence(const QString& backbonePathIn)
+{
     bool ok = true;
-    const auto exitWith = [&](bool result) {
-        log_.trace(QStringLiteral("EXIT: Validator.ValidateSubmission = ") +
-                   ValidationLog::boolText(result));
-        return result;
-    };
     const SequenceLocation where = SequenceLocation::fromBackbone(backbonePathIn);
     const QString& backbone = where.backbonePath;
     const QString& sequenceFolder = where.sequenceFolder;
@@ -218,7 +307,11 @@ bool SequenceValidator::ValidateSubmission(const QString& backbonePathIn)
     if (!PlacementRules::fileExists(backbone)) {
         log_.error(QStringLiteral("    ") + q(where.relative(backbone)) +
                    QStringLiteral(" does not exist."));
-        return exitWith(false);
+        return false;
+    }
+    if (!where.files->contains(backbone)) {
+        logOutside(QStringLiteral("index.xml"));
+        return false;
     }
     BackboneList backbones;
     backbones.add(backbone);
@@ -235,7 +328,7 @@ bool SequenceValidator::ValidateSubmission(const QString& backbonePathIn)
                    QStringLiteral(" does not exist."));
     else
         backbones.add(checksumFile);
-    const QString checksum = checksumFromFileText(GetFileContent(checksumFile));
+    const QString checksum = checksumFromFileText(readChecksumFile(checksumFile, where));
     if (checkHash(backbone, checksum, where))
         log_.info(QStringLiteral("    MD5 checksum is correct."));
     else
@@ -244,7 +337,7 @@ bool SequenceValidator::ValidateSubmission(const QString& backbonePathIn)
     XmlDocument document;
     if (!loadBackbone(document, backbone, where)) {
         log_.error(QStringLiteral("        ") + QString::number(document.parseError().errorCode));
-        return exitWith(false);
+        return false;
     }
     log_.info(QStringLiteral("    Backbone is well-formed."));
     DoEvents();
@@ -252,13 +345,13 @@ bool SequenceValidator::ValidateSubmission(const QString& backbonePathIn)
     const XmlNode root = document.documentElement();
     if (root.nodeName() != QLatin1String("ectd:ectd")) {
         log_.error(QStringLiteral("    This file is not an eCTD backbone."));
-        return exitWith(false);
+        return false;
     }
 
     // Module 1 and its regional backbone.
     const XmlNode module1 = document.selectSingleNode(QStringLiteral("//") + kModule1);
     if (!module1.isNull()) {
-        log_.trace(module1.xml());
+        log_.trace([&] { return module1.xml(); });
     } else {
         log_.error(QStringLiteral("Cannot locate Module 1 node."));
         ok = false;
@@ -302,7 +395,7 @@ bool SequenceValidator::ValidateSubmission(const QString& backbonePathIn)
                   QStringLiteral(" (Leaf ID = ") + q(leaf.attributeText(QStringLiteral("ID"))) +
                   QStringLiteral(")."));
         const QString path = sequenceFolder + u'/' + href;
-        if (!isSafeDocument(path, href, where)) {
+        if (!hasHref(leaf, href) || !isSafeDocument(path, href, where)) {
             ok = false;
             DoEvents();
             continue;
@@ -316,9 +409,11 @@ bool SequenceValidator::ValidateSubmission(const QString& backbonePathIn)
         DoEvents();
     }
 
-    log_.trace(QStringLiteral("Files in submission:"));
-    for (const QString& entry : backbones.entries())
-        log_.trace(QStringLiteral("    ") + entry);
+    if (log_.writes(MessageHandler::SCORE_TRACE)) {
+        log_.trace(QStringLiteral("Files in submission:"));
+        for (const QString& entry : backbones.entries())
+            log_.trace(QStringLiteral("    ") + entry);
+    }
 
     FileSystemObject fso;
     std::optional<FolderEntry> folder;
@@ -329,7 +424,7 @@ bool SequenceValidator::ValidateSubmission(const QString& backbonePathIn)
     } else if (!FilesInSubmission(backbones, *folder, where)) {
         ok = false;
     }
-    return exitWith(ok);
+    return ok;
 }
 
 bool SequenceValidator::CheckModule1(const QString& regionalPathIn, const QString& folderPrefix,
@@ -366,7 +461,7 @@ bool SequenceValidator::verifyRegionalDocument(const XmlNode& leaf, const QStrin
               QStringLiteral(" (Leaf ID = ") + q(leaf.attributeText(QStringLiteral("ID"))) +
               QStringLiteral(")."));
     const QString path = regionalFolder + u'/' + href;
-    if (!isSafeDocument(path, href, where))
+    if (!hasHref(leaf, href) || !isSafeDocument(path, href, where))
         return false;
     if (!checkLeafChecksum(leaf, path, QStringLiteral("    Checksum attribute does not exist."),
                            where))

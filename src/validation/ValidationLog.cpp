@@ -16,6 +16,11 @@ void ValidationLog::write(const QString& message, short level)
         failed_ = true;
 }
 
+bool ValidationLog::writes(short level)
+{
+    return level >= logger_()->GetLogLevel();
+}
+
 bool ValidationLog::startRun()
 {
     failed_ = false;

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <type_traits>
 
 namespace rv {
 
@@ -15,6 +16,15 @@ public:
     virtual ~ValidationLog() = default;
 
     void trace(const QString& message) { write(message, 1); }
+    // Builds the message only when the logger writes lines of that level.
+    template <class Build>
+    requires std::is_invocable_r_v<QString, Build>
+    void trace(Build&& build)
+    {
+        if (writes(1))
+            write(std::forward<Build>(build)(), 1);
+    }
+    bool writes(short level);
     void info(const QString& message) { write(message, 3); }
     void warning(const QString& message) { write(message, 5); }
     void error(const QString& message) { write(message, 10); }

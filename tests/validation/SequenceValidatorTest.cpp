@@ -7,13 +7,19 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <new>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 
 namespace rv {
@@ -315,6 +321,102 @@ const EngineCase kCases[] = {
      {"ERROR:       The path \"m2/22-intro/linked.pdf\" leads outside the application folder.",
       "ERROR:   File in submission folder is not in backbone: \"app/0000/m2/22-intro/linked.pdf\""},
      false},
+    {"document reached through a link to a folder and \"..\" lies outside",
+     [](SubmissionFixture& f) {
+         f.writeValidSequence();
+         f.write(kSeq, QStringLiteral("../../elsewhere/inner/x.pdf"), "x");
+         f.write(kSeq, QStringLiteral("m2/22-intro/secret.pdf"), "decoy");
+         const QString secret = f.write(kSeq, QStringLiteral("../../elsewhere/secret.pdf"), "s");
+         QFile::link(f.root() + QStringLiteral("/repo/elsewhere/inner"),
+                     f.sequenceFolder(kSeq) + QStringLiteral("/m2/22-intro/lnk"));
+         writeWithIntroductionLeaves(
+             f,
+             f.leaf(kSeq, {}, QStringLiteral("m2/22-intro/introduction.pdf"), QStringLiteral("a")) +
+                 f.leaf(kSeq, {}, QStringLiteral("m2/22-intro/secret.pdf"), QStringLiteral("d")) +
+                 f.leaf(kSeq, {}, QStringLiteral("m2/22-intro/lnk/../secret.pdf"),
+                        QStringLiteral("s"),
+                        QStringLiteral(" checksum=\"%1\"").arg(f.md5(secret))));
+     },
+     {"ERROR:       The path \"m2/22-intro/lnk/../secret.pdf\" leads outside the application "
+      "folder.",
+      "ERROR:   Entry in submission folder is not in backbone: \"app/0000/m2/22-intro/lnk\" (a "
+      "symbolic link to a folder, not followed)."},
+     false},
+    {"regional backbone reached through a link to a folder and \"..\" lies outside",
+     [](SubmissionFixture& f) {
+         f.writeValidSequence();
+         QFile::copy(f.sequenceFolder(kSeq) + QStringLiteral("/m1/eu/eu-regional.xml"),
+                     f.root() + QStringLiteral("/repo/elsewhere/eu-regional.xml"));
+         f.write(kSeq, QStringLiteral("../../elsewhere/inner/x.pdf"), "x");
+         QFile::link(f.root() + QStringLiteral("/repo/elsewhere/inner"),
+                     f.sequenceFolder(kSeq) + QStringLiteral("/m1/lnk"));
+         f.writeBackbone(
+             kSeq,
+             QStringLiteral("<m1-administrative-information-and-prescribing-information>") +
+                 f.leaf(kSeq, {}, QStringLiteral("m1/lnk/../eu-regional.xml"), QStringLiteral("m1"),
+                        QStringLiteral(" checksum=\"%1\"")
+                            .arg(f.md5(f.root() +
+                                       QStringLiteral("/repo/elsewhere/eu-regional.xml")))) +
+                 QStringLiteral("</m1-administrative-information-and-prescribing-information>") +
+                 f.module2Xml(kSeq));
+     },
+     {"ERROR:       The path \"m1/lnk/../eu-regional.xml\" leads outside the application "
+      "folder.",
+      "ERROR:       The path \"m1/lnk/../eu-regional.xml\" leads outside the application "
+      "folder.",
+      "ERROR:   Entry in submission folder is not in backbone: \"app/0000/m1/lnk\" (a symbolic "
+      "link to a folder, not followed).",
+      "ERROR:   File in submission folder is not in backbone: \"app/0000/m1/eu/eu-regional.xml\"",
+      "ERROR:   File in submission folder is not in backbone: "
+      "\"app/0000/m1/eu/10-cover/fr/cover.pdf\""},
+     false},
+    {"backbone that is a link to a file outside is not read",
+     [](SubmissionFixture& f) {
+         f.writeValidSequence();
+         const QString outside = f.root() + QStringLiteral("/repo/elsewhere/index.xml");
+         QDir().mkpath(f.root() + QStringLiteral("/repo/elsewhere"));
+         QFile::rename(f.backbone(), outside);
+         QFile::link(outside, f.backbone());
+     },
+     {"ERROR:       The path \"index.xml\" leads outside the application folder."},
+     false},
+    {"checksum file that is a link to a file outside is not read",
+     [](SubmissionFixture& f) {
+         f.writeValidSequence();
+         const QString outside =
+             f.write(kSeq, QStringLiteral("../../elsewhere/secret.txt"), "top secret words");
+         const QString checksum = f.sequenceFolder(kSeq) + QStringLiteral("/index-md5.txt");
+         QFile::remove(checksum);
+         QFile::link(outside, checksum);
+     },
+     {"ERROR:       The path \"index-md5.txt\" leads outside the application folder."},
+     false},
+    {"checksum file far too large for a checksum",
+     [](SubmissionFixture& f) {
+         f.writeValidSequence();
+         // Sparse: a gibibyte that takes no room on disk.
+         const QString checksum = f.sequenceFolder(kSeq) + QStringLiteral("/index-md5.txt");
+         ASSERT_EQ(::truncate(QFile::encodeName(checksum).constData(), qint64(1) << 30), 0);
+     },
+     {"ERROR:       File \"app/0000/index-md5.txt\" is not a checksum file: it holds more than "
+      "4096 bytes."},
+     false},
+    {"leaves without href, deleted in the regional backbone or not",
+     [](SubmissionFixture& f) {
+         replaceRegional(f, undeclaredRegional(QStringLiteral(
+                                "<m1-0-cover><specific country=\"fr\"><leaf ID=\"c\" "
+                                "operation=\"delete\"/></specific></m1-0-cover>")));
+         writeWithIntroductionLeaves(
+             f,
+             f.leaf(kSeq, {}, QStringLiteral("m2/22-intro/introduction.pdf"), QStringLiteral("a")) +
+                 QStringLiteral("<leaf ID=\"n\" operation=\"new\" checksum=\"0\" "
+                                "checksum-type=\"md5\"><title>n</title>"
+                                "</leaf>"));
+     },
+     {"ERROR:       The leaf \"c\" has no href.", "ERROR:       The leaf \"n\" has no href.",
+      "ERROR:   File in submission folder is not in backbone: "
+      "\"app/0000/m1/eu/10-cover/fr/cover.pdf\""},
+     false},
     {"backbone that is not well-formed",
      [](SubmissionFixture& f) {
          const QString path =
@@ -532,6 +634,94 @@ TEST(SequenceValidator, FolderThatVanishesDuringTheScanIsAFindingAndTheScanGoesO
                            "ERROR:   File in submission folder is not in backbone: "
                            "\"app/0000/m3/kept/stray.pdf\""}));
     EXPECT_EQ(lines.last(), QStringLiteral("TRACE:   EXIT: Validator.ValidateSubmission = False"));
+}
+
+// Throws as if memory ran out when a given line is about to be written.
+struct ExhaustedLog : ValidationLog {
+    using ValidationLog::ValidationLog;
+    void write(const QString& message, short level) override
+    {
+        if (!trigger.isEmpty() && message.contains(trigger)) {
+            trigger.clear();
+            throw std::bad_alloc();
+        }
+        ValidationLog::write(message, level);
+    }
+    QString trigger;
+};
+
+TEST(SequenceValidator, RunningOutOfMemoryIsAFindingNotAnException)
+{
+    SubmissionFixture fixture;
+    fixture.writeValidSequence();
+    PrivateLogger logs(MessageHandler::SCORE_WARNING);
+    ExhaustedLog log([&] { return &logs.logger; });
+    log.trigger = QStringLiteral("Backbone is well-formed.");
+    PlacementRules rules(log, shippedOrganizationFile());
+    SequenceValidator engine(log, rules);
+    bool result = true;
+    EXPECT_NO_THROW(result = engine.ValidateSubmission(fixture.backbone()));
+    EXPECT_FALSE(result);
+    EXPECT_EQ(findings(logLines(logs.logFile())),
+              QStringList{"ERROR:       Validation stopped: not enough memory."});
+}
+
+// Opening a pipe for reading waits for a writer, and reading it waits for the writer to end;
+// a pipe is refused before either. Should the refusal be missing, the pipe gets a writer
+// that closes at once after a while, so the test ends and fails instead of hanging.
+TEST(SequenceValidator, GetFileContentRefusesAPipeWithoutWaiting)
+{
+    SubmissionFixture fixture;
+    const QString pipe = fixture.sequenceFolder(kSeq) + QStringLiteral("/pipe");
+    QDir().mkpath(fixture.sequenceFolder(kSeq));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+    std::atomic<bool> done = false;
+    std::thread rescue([&] {
+        for (int waited = 0; waited < 300 && !done; ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        while (!done) {
+            const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    EngineHarness harness(MessageHandler::SCORE_INFORMATION);
+    const QString content = harness.engine.GetFileContent(pipe);
+    done = true;
+    rescue.join();
+    EXPECT_EQ(content, QString());
+    EXPECT_EQ(findings(logLines(harness.logFile())),
+              QStringList{"ERROR:       Unable to open " + pipe + "."});
+}
+
+// A sequence folder directly below the root has no application folder: what it may read is
+// then the sequence folder itself, never everything. Needs a writable root, as CI has.
+TEST(SequenceValidator, SequenceFolderBelowTheRootConfinesToItself)
+{
+    QByteArray name = "/rv-sequence-XXXXXX";
+    if (::mkdtemp(name.data()) == nullptr)
+        GTEST_SKIP() << "the root folder is not writable here: " << std::strerror(errno);
+    const QString sequence = QString::fromLatin1(name);
+    QTemporaryDir elsewhere;
+    QFile::copy(QStringLiteral(RV_ECTD_DIR "/ich-ectd-3-2.dtd"),
+                elsewhere.filePath(QStringLiteral("ich-ectd-3-2.dtd")));
+    QFile backbone(sequence + QStringLiteral("/index.xml"));
+    ASSERT_TRUE(backbone.open(QIODevice::WriteOnly));
+    backbone.write("<?xml version=\"1.0\"?>\n<!DOCTYPE ectd:ectd SYSTEM \".." +
+                   QFile::encodeName(elsewhere.path()) +
+                   "/ich-ectd-3-2.dtd\">\n<ectd:ectd xmlns:ectd=\"http://www.ich.org/ectd\" "
+                   "xmlns:xlink=\"http://www.w3c.org/1999/xlink\" dtd-version=\"3.2\"/>\n");
+    backbone.close();
+
+    EngineHarness harness(MessageHandler::SCORE_INFORMATION);
+    EXPECT_FALSE(harness.engine.ValidateSubmission(backbone.fileName()));
+    const QStringList lines = logLines(harness.logFile());
+    QDir(sequence).removeRecursively();
+    EXPECT_FALSE(lines.contains(QStringLiteral("INFO:        Backbone is well-formed.")))
+        << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines.filter(QStringLiteral("XML parsing stopped at ")).size() == 1)
+        << lines.join(u'\n').toStdString();
 }
 
 TEST(SequenceValidator, TrimWhitespaceDropsBlanksTabsAndLineBreaksAtBothEnds)

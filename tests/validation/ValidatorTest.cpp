@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace rv {
 namespace {
@@ -164,14 +165,19 @@ TEST(Validator, GetFileContentReadsTheWholeFileAndLogsWhatItCannotRead)
     const QString text = fixture.write(QStringLiteral("0000"), QStringLiteral("a.txt"), "abc\r\n");
     const QString empty = fixture.write(QStringLiteral("0000"), QStringLiteral("b.txt"), "");
     const QString missing = fixture.sequenceFolder(QStringLiteral("0000")) + "/c.txt";
+    // Sparse, one byte past what is ever read into memory.
+    const QString huge = fixture.write(QStringLiteral("0000"), QStringLiteral("d.txt"), "");
+    ASSERT_EQ(::truncate(QFile::encodeName(huge).constData(), (qint64(64) << 20) + 1), 0);
     ValidatorRun run;
     EXPECT_EQ(callByName(&run.validator, QStringLiteral("GetFileContent"), {text}).toString(),
               QStringLiteral("abc\r\n"));
     EXPECT_EQ(run.validator.GetFileContent(empty), QString());
     EXPECT_EQ(run.validator.GetFileContent(missing), QString());
-    EXPECT_EQ(logLines(run.logFile()),
-              QStringList({"WARNING:     File [" + empty + "] is empty.",
-                           "ERROR:       Unable to open " + missing + "."}));
+    EXPECT_EQ(run.validator.GetFileContent(huge), QString());
+    EXPECT_EQ(logLines(run.logFile()), QStringList({"WARNING:     File [" + empty + "] is empty.",
+                                                    "ERROR:       Unable to open " + missing + ".",
+                                                    "ERROR:       Unable to open " + huge +
+                                                        ": it holds more than 67108864 bytes."}));
 }
 
 TEST(Validator, BackbonePathOutsideAFourDigitSequenceFolderIsRefused)

@@ -1,0 +1,97 @@
+#include "ConfinedFiles.h"
+
+#include "platform/RealPath.h"
+
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace rv {
+
+ConfinedFiles::ConfinedFiles(const QString& folder) : realRoot_(realLocation(folder))
+{
+    // A folder that does not exist confines to nothing at all.
+    if (!QFileInfo(realRoot_).isDir())
+        realRoot_.clear();
+}
+
+QString ConfinedFiles::realFolderOf(const QString& folder) const
+{
+    QMutexLocker lock(&mutex_);
+    const auto known = realFolders_.constFind(folder);
+    if (known != realFolders_.constEnd())
+        return *known;
+    lock.unlock();
+    const QString real = realLocation(folder);
+    lock.relock();
+    realFolders_.insert(folder, real);
+    return real;
+}
+
+QString ConfinedFiles::realPath(const QString& pathIn) const
+{
+    const QString path = absoluteUncleaned(pathIn);
+    const qsizetype slash = path.lastIndexOf(u'/');
+    const QString name = path.mid(slash + 1);
+    if (slash <= 0 || name.isEmpty() || name == u"." || name == u"..")
+        return realLocation(path);
+    const QString folder = realFolderOf(path.left(slash));
+    const QString candidate = folder + u'/' + name;
+    struct stat status {};
+    // Only the last step can still be a link once its folder is resolved.
+    if (::lstat(QFile::encodeName(candidate).constData(), &status) == 0 && S_ISLNK(status.st_mode))
+        return realLocation(candidate);
+    return candidate;
+}
+
+bool ConfinedFiles::contains(const QString& path) const
+{
+    return isInsideRealFolder(realPath(path), realRoot_);
+}
+
+ConfinedFile ConfinedFiles::open(const QString& path) const
+{
+    ConfinedFile result;
+    const QString real = realPath(path);
+    if (!isInsideRealFolder(real, realRoot_)) {
+        result.status = ConfinedFile::Status::Outside;
+        return result;
+    }
+    // No following: the location checked is the one read, even if a link appeared since.
+    // Non-blocking, so that opening a pipe cannot wait for a writer.
+    const int fd = ::open(QFile::encodeName(real).constData(),
+                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        result.error = errno;
+        result.status = errno == ENOENT  ? ConfinedFile::Status::Missing
+                        : errno == ELOOP ? ConfinedFile::Status::Outside
+                                         : ConfinedFile::Status::Unreadable;
+        return result;
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        result.error = errno;
+        result.status = S_ISREG(status.st_mode) ? ConfinedFile::Status::Unreadable
+                                                : ConfinedFile::Status::NotRegularFile;
+        ::close(fd);
+        return result;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    result.file = std::make_unique<QFile>();
+    if (!result.file->open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered,
+                           QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        result.file.reset();
+        result.status = ConfinedFile::Status::Unreadable;
+        result.error = EIO;
+        return result;
+    }
+    result.size = static_cast<qint64>(status.st_size);
+    result.status = ConfinedFile::Status::Opened;
+    return result;
+}
+
+} // namespace rv

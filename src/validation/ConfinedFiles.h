@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QFile>
+#include <QHash>
+#include <QMutex>
+#include <QString>
+#include <memory>
+
+namespace rv {
+
+// What opening one file inside the confining folder gave.
+struct ConfinedFile {
+    enum class Status { Opened, Missing, Outside, NotRegularFile, Unreadable };
+    Status status = Status::Missing;
+    std::unique_ptr<QFile> file; // open for reading when Opened
+    qint64 size = 0;
+    int error = 0; // the system's error number when Unreadable
+};
+
+// Reads files only where they really lie inside one folder: links and ".." are resolved as
+// the system resolves them on opening, and the location that was checked is the one opened.
+// Safe to use from several threads.
+class ConfinedFiles {
+public:
+    explicit ConfinedFiles(const QString& folder);
+
+    // The real location opening the path would reach (see realLocation).
+    QString realPath(const QString& path) const;
+    bool contains(const QString& path) const;
+    // Opens a regular file for reading; a pipe or a device is never opened in a way that waits.
+    ConfinedFile open(const QString& path) const;
+
+private:
+    QString realFolderOf(const QString& folder) const;
+
+    QString realRoot_;
+    // Folders resolved once: documents share few folders.
+    mutable QMutex mutex_;
+    mutable QHash<QString, QString> realFolders_;
+};
+
+} // namespace rv
