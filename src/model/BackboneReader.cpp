@@ -124,6 +124,9 @@ std::optional<QString> BackboneReader::readSequence(const QString& number)
     backbone.sequence = static_cast<int>(content_.sequences.size()) - 1;
     backbone.relativePath = number + QStringLiteral("/index.xml");
     backbone.relativeFolder = number;
+    backbones_.push_back(index);
+    if (hasRegional)
+        backbones_.push_back(regional);
     readModules(index.documentElement(), backbone);
     if (hasRegional) {
         backbone.relativePath = number + u'/' + kRegionalBackbone;
@@ -315,8 +318,9 @@ void BackboneReader::addVersion(const XmlNode& leaf, const Backbone& backbone, i
     version.ctdId = leaf.attributeText(QStringLiteral("ID"));
     version.operation = leaf.attributeText(QStringLiteral("operation"));
     version.applicationVersion = leaf.attributeText(QStringLiteral("application-version"));
-    const QString where = quoted(backbone.relativePath + u'#' + version.ctdId);
-    version.href = resolvedHref(leaf.attributeText(QStringLiteral("xlink:href")), backbone, where);
+    const auto where = [&] { return quoted(backbone.relativePath + u'#' + version.ctdId); };
+    version.href =
+        resolvedHref(leaf.attributeText(QStringLiteral("xlink:href")), backbone, version.ctdId);
     version.title = childText(leaf, QLatin1String("title"));
     if (version.title.isEmpty())
         version.title = version.href.isEmpty()
@@ -328,7 +332,7 @@ void BackboneReader::addVersion(const XmlNode& leaf, const Backbone& backbone, i
             version.filesize = file.size();
         else
             log_.warning(QStringLiteral("The document %1 of %2 does not exist.")
-                             .arg(quoted(version.href), where));
+                             .arg(quoted(version.href), where()));
     }
     applyLifecycle(version, index, leaf, backbone);
     content_.versions.push_back(std::move(version));
@@ -338,7 +342,7 @@ void BackboneReader::addVersion(const XmlNode& leaf, const Backbone& backbone, i
         if (versionsByLeaf_.contains(key))
             log_.warning(QStringLiteral("The ID of %1 is used twice in its backbone; "
                                         "modified-file finds the first.")
-                             .arg(where));
+                             .arg(where()));
         else
             versionsByLeaf_.insert(key, index);
     }
@@ -347,21 +351,34 @@ void BackboneReader::addVersion(const XmlNode& leaf, const Backbone& backbone, i
 }
 
 QString BackboneReader::resolvedHref(const QString& href, const Backbone& backbone,
-                                     const QString& where)
+                                     const QString& ctdId)
 {
     if (href.isEmpty())
         return {};
     const QString given = normalizePath(href);
-    const QString cleaned = isUrlOrAbsolute(given)
-                                ? QString()
-                                : QDir::cleanPath(backbone.relativeFolder + u'/' + given);
+    const QString joined = backbone.relativeFolder + u'/' + given;
+    // Most hrefs are plain paths down from the backbone: nothing to clean.
+    const bool plain = !given.contains(QLatin1String("./")) &&
+                       !given.contains(QLatin1String("//")) && !given.endsWith(u'.');
+    const QString cleaned =
+        isUrlOrAbsolute(given) ? QString() : (plain ? joined : QDir::cleanPath(joined));
     if (cleaned.isEmpty() || leavesFolder(cleaned)) {
         log_.warning(QStringLiteral("The href %1 of %2 does not lie inside the application "
                                     "folder; the document is shown without its file.")
-                         .arg(quoted(href), where));
+                         .arg(quoted(href), quoted(backbone.relativePath + u'#' + ctdId)));
         return {};
     }
     return cleaned;
+}
+
+QString BackboneReader::cleanedPath(const QString& base, const QString& relative) const
+{
+    // Leaves point at a handful of backbones: each path is cleaned once.
+    const QString joined = base + u'/' + relative;
+    auto known = cleanedPaths_.constFind(joined);
+    if (known == cleanedPaths_.constEnd())
+        known = cleanedPaths_.insert(joined, QDir::cleanPath(joined));
+    return *known;
 }
 
 std::optional<int> BackboneReader::targetOf(const QString& modifiedFile,
@@ -376,8 +393,7 @@ std::optional<int> BackboneReader::targetOf(const QString& modifiedFile,
     // sequence folder.
     const QString sequenceFolder = content_.sequences[backbone.sequence].number;
     for (const QString& base : {backbone.relativeFolder, sequenceFolder}) {
-        const QString path =
-            file.isEmpty() ? backbone.relativePath : QDir::cleanPath(base + u'/' + file);
+        const QString path = file.isEmpty() ? backbone.relativePath : cleanedPath(base, file);
         const auto found = versionsByLeaf_.constFind(path + u'#' + id);
         if (found != versionsByLeaf_.constEnd())
             return *found;

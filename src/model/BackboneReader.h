@@ -47,8 +47,9 @@ private:
     void addVersion(const XmlNode& leaf, const Backbone& backbone, int revisionHeading,
                     int snapshotHeading);
     void applyLifecycle(Version& version, int index, const XmlNode& leaf, const Backbone& backbone);
+    QString cleanedPath(const QString& base, const QString& relative) const;
     std::optional<int> targetOf(const QString& modifiedFile, const Backbone& backbone) const;
-    QString resolvedHref(const QString& href, const Backbone& backbone, const QString& where);
+    QString resolvedHref(const QString& href, const Backbone& backbone, const QString& ctdId);
 
     QString headingTitle(const XmlNode& element, const Backbone& backbone);
     int addHeading(int parent, const QByteArray& top, const QString& title);
@@ -62,9 +63,13 @@ private:
     PlacementRules& titles_;
     ModelContent content_;
     std::vector<Thread> threads_;
+    // The backbones read so far: freed together once the model is written, which keeps the
+    // allocator from sorting through each one's small blocks between sequences.
+    std::vector<XmlDocument> backbones_;
     QHash<QString, int> versionsByLeaf_;     // "0000/index.xml#ID"
     QHash<QString, int> snapshotHeadingsBy_; // parent, name and title
     QHash<QString, int> revisionModules_;    // sequence and module
+    mutable QHash<QString, QString> cleanedPaths_;
 };
 
 } // namespace rv::model

@@ -149,24 +149,38 @@ private:
     {
         const LeafText& text = leaves_[index];
         const XmlBuilder::Element leaf = builder_.add(parent, "leaf");
-        builder_.set(leaf, "id", text.id);
-        builder_.set(leaf, "ID", text.ctdId);
-        builder_.set(leaf, "title", text.title);
+        builder_.set(leaf, names_.id, text.id);
+        builder_.set(leaf, names_.ctdId, text.ctdId);
+        builder_.set(leaf, names_.title, text.title);
         if (!text.href.isEmpty())
-            builder_.set(leaf, "href", text.href);
-        builder_.set(leaf, "variation", statusText(content_.versions[index].status));
-        builder_.set(leaf, "operation", text.operation);
-        builder_.set(leaf, "thread", text.thread);
-        builder_.set(leaf, "top", top);
-        builder_.set(leaf, "subType", text.subType);
-        builder_.set(leaf, "filesize", text.filesize);
-        builder_.set(leaf, "serial-number", text.serial);
-        builder_.set(leaf, "submission-date", text.date);
-        builder_.set(leaf, "application-version", text.applicationVersion);
+            builder_.set(leaf, names_.href, text.href);
+        builder_.set(leaf, names_.variation, statusText(content_.versions[index].status));
+        builder_.set(leaf, names_.operation, text.operation);
+        builder_.set(leaf, names_.thread, text.thread);
+        builder_.set(leaf, names_.top, top);
+        builder_.set(leaf, names_.subType, text.subType);
+        builder_.set(leaf, names_.filesize, text.filesize);
+        builder_.set(leaf, names_.serial, text.serial);
+        builder_.set(leaf, names_.date, text.date);
+        builder_.set(leaf, names_.applicationVersion, text.applicationVersion);
     }
+
+    struct LeafNames {
+        explicit LeafNames(XmlBuilder& b)
+            : id(b.name("id")), ctdId(b.name("ID")), title(b.name("title")), href(b.name("href")),
+              variation(b.name("variation")), operation(b.name("operation")),
+              thread(b.name("thread")), top(b.name("top")), subType(b.name("subType")),
+              filesize(b.name("filesize")), serial(b.name("serial-number")),
+              date(b.name("submission-date")), applicationVersion(b.name("application-version"))
+        {
+        }
+        XmlBuilder::Name id, ctdId, title, href, variation, operation, thread, top, subType,
+            filesize, serial, date, applicationVersion;
+    };
 
     const ModelContent& content_;
     XmlBuilder builder_;
+    LeafNames names_{builder_};
     std::vector<LeafText> leaves_;
     std::vector<int> liveBelow_;
 };

@@ -47,9 +47,16 @@ XmlBuilder::Element XmlBuilder::add(Element parent, const char* name)
     return Element(node);
 }
 
-void XmlBuilder::set(Element element, const char* name, const QByteArray& utf8Value)
+XmlBuilder::Name XmlBuilder::name(const char* text)
 {
-    xmlNewProp(asNode(element.node_), chars(name), detail::xmlChars(utf8Value));
+    return Name(xmlDictLookup(static_cast<xmlDocPtr>(doc_)->dict, chars(text), -1));
+}
+
+void XmlBuilder::set(Element element, Name name, const QByteArray& utf8Value)
+{
+    // The name is the document's own interned copy, so the attribute takes it as it is.
+    auto* interned = static_cast<xmlChar*>(const_cast<void*>(name.interned_));
+    xmlNewNsPropEatName(asNode(element.node_), nullptr, interned, detail::xmlChars(utf8Value));
 }
 
 XmlDocument XmlBuilder::finish()

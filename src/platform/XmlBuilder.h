@@ -23,6 +23,17 @@ public:
         void* node_ = nullptr; // xmlNodePtr
     };
 
+    // An attribute name looked up once, for attributes set many times over.
+    class Name {
+    public:
+        Name() = default;
+
+    private:
+        friend class XmlBuilder;
+        explicit Name(const void* interned) : interned_(interned) {}
+        const void* interned_ = nullptr; // const xmlChar*, owned by the document
+    };
+
     explicit XmlBuilder(const char* rootName);
     ~XmlBuilder();
     XmlBuilder(const XmlBuilder&) = delete;
@@ -31,10 +42,15 @@ public:
     Element root() const { return root_; }
     // A new last child of parent; name is plain ASCII.
     Element add(Element parent, const char* name);
-    void set(Element element, const char* name, const QByteArray& utf8Value);
+    Name name(const char* text);
+    void set(Element element, Name name, const QByteArray& utf8Value);
+    void set(Element element, const char* name, const QByteArray& utf8Value)
+    {
+        set(element, this->name(name), utf8Value);
+    }
     void set(Element element, const char* name, const QString& value)
     {
-        set(element, name, value.toUtf8());
+        set(element, this->name(name), value.toUtf8());
     }
 
     // The finished document; the builder is empty afterwards.

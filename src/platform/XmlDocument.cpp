@@ -98,7 +98,17 @@ bool XmlDocument::load(const QString& path)
     } else {
         const QByteArray base =
             QUrl::fromLocalFile(QFileInfo(localPath).absoluteFilePath()).toEncoded();
-        result = detail::parseXml(file.readAll(), base, false, options);
+        // Read in place where the file can be mapped: large backbones then cost no copy and
+        // no large allocation.
+        const qint64 size = file.size();
+        uchar* mapped = size > 0 ? file.map(0, size) : nullptr;
+        const QByteArray bytes =
+            mapped ? QByteArray::fromRawData(reinterpret_cast<const char*>(mapped),
+                                             static_cast<qsizetype>(size))
+                   : file.readAll();
+        result = detail::parseXml(bytes, base, false, options);
+        if (mapped)
+            file.unmap(mapped);
     }
     data_->replaceTree(result.doc, inUse);
     data_->url = path;

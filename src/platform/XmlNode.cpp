@@ -2,6 +2,7 @@
 #include "platform/XmlDocument.h"
 #include "platform/XmlDocumentData.h"
 
+#include <cstring>
 #include <libxml/valid.h>
 #include <libxml/xmlsave.h>
 
@@ -52,12 +53,28 @@ bool isAncestorOrSelf(const xmlNode* candidate, const xmlNode* node)
     return false;
 }
 
+// Whether the attribute's name, with its prefix, is the given UTF-8 text; compared in
+// place, as attributes are read far more often than written.
+bool hasQualifiedName(const xmlAttr* attr, const QByteArray& wanted)
+{
+    const char* name = reinterpret_cast<const char*>(attr->name);
+    if (!attr->ns || !attr->ns->prefix)
+        return std::strcmp(wanted.constData(), name) == 0;
+    const char* prefix = reinterpret_cast<const char*>(attr->ns->prefix);
+    const size_t prefixLength = std::strlen(prefix);
+    return static_cast<size_t>(wanted.size()) > prefixLength &&
+           std::memcmp(wanted.constData(), prefix, prefixLength) == 0 &&
+           wanted[static_cast<qsizetype>(prefixLength)] == ':' &&
+           std::strcmp(wanted.constData() + prefixLength + 1, name) == 0;
+}
+
 xmlAttrPtr findAttribute(xmlNodePtr element, const QString& qualifiedNameText)
 {
     if (element->type != XML_ELEMENT_NODE)
         return nullptr;
+    const QByteArray wanted = qualifiedNameText.toUtf8();
     for (xmlAttrPtr attr = element->properties; attr; attr = attr->next) {
-        if (qualifiedName(attr->name, attr->ns) == qualifiedNameText)
+        if (hasQualifiedName(attr, wanted))
             return attr;
     }
     return nullptr;
