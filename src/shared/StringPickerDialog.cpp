@@ -1,6 +1,9 @@
 #include "StringPickerDialog.h"
 
 #include "platform/ModalSeam.h"
+#include "platform/widgets/FitToContent.h"
+
+#include <QHeaderView>
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -58,6 +61,18 @@ void StringPickerDialog::addEntry(const QString& text, const QString& tag)
 
 void StringPickerDialog::showEvent(QShowEvent* event)
 {
+    // Opens large enough for its longest entry, and for all of them when they are few.
+    layout()->activate();
+    const QFontMetrics metrics = theList->fontMetrics();
+    int widest = metrics.horizontalAdvance(theList->headerItem()->text(0));
+    for (int i = 0; i < theList->topLevelItemCount(); ++i)
+        widest = std::max(widest, metrics.horizontalAdvance(theList->topLevelItem(i)->text(0)));
+    constexpr int shownRows = 12;
+    const int rows = std::min(theList->topLevelItemCount(), shownRows);
+    const int rowHeight = std::max(metrics.height(), theList->sizeHintForRow(0)) + 2;
+    const QSize content(widest + kColumnMargin + 2 * metrics.averageCharWidth(),
+                        rows * rowHeight + theList->header()->sizeHint().height());
+    growToContent(*this, lackingRoom(*theList, content));
     QDialog::showEvent(event);
     theList->setColumnWidth(0, std::max(0, theList->width() - kColumnMargin));
 }

@@ -4,6 +4,7 @@
 #include "platform/AutomationError.h"
 #include "platform/Dispatch.h"
 #include "platform/ModalSeam.h"
+#include "platform/widgets/FitToContent.h"
 #include "platform/widgets/ImageList.h"
 
 #include <QCloseEvent>
@@ -49,8 +50,18 @@ TransferJobDialog::TransferJobDialog(const QString& caption, int collapsedTwips,
     theList->setHeaderLabels(
         {QStringLiteral("Title"), QStringLiteral("Size"), QStringLiteral("Status")});
     theList->header()->setSectionsClickable(true);
-    theList->setColumnWidth(0, 320);
-    theList->setColumnWidth(1, 90);
+    // The title takes what the size and status leave, so no scroll bar appears for a few
+    // pixels; the size and status columns are as wide as their usual texts at the font.
+    const QFontMetrics metrics = theList->fontMetrics();
+    const int padding = 4 * metrics.averageCharWidth();
+    theList->header()->setStretchLastSection(false);
+    theList->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    theList->header()->setMinimumSectionSize(metrics.averageCharWidth() * 10);
+    theList->setColumnWidth(1,
+                            metrics.horizontalAdvance(QStringLiteral("000,000,000,000")) + padding);
+    theList->setColumnWidth(2, metrics.horizontalAdvance(QStringLiteral("Sent to printing host")) +
+                                   padding);
+    theList->headerItem()->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
     theList->installEventFilter(this);
     connect(theList, &QTreeWidget::itemClicked, this, [this] { showSelectedRowPaths(); });
     connect(theList->header(), &QHeaderView::sectionClicked, this,
@@ -58,7 +69,9 @@ TransferJobDialog::TransferJobDialog(const QString& caption, int collapsedTwips,
 
     Progress = new QProgressBar(this);
     Progress->setObjectName(QStringLiteral("Progress"));
-    Progress->setTextVisible(false);
+    Progress->setTextVisible(true);
+    Progress->setFormat(QStringLiteral("%p%"));
+    Progress->setValue(0);
     Progress->setRange(0, 100);
 
     txtStatus = new QLabel(this);
@@ -90,7 +103,8 @@ TransferJobDialog::TransferJobDialog(const QString& caption, int collapsedTwips,
     (new QVBoxLayout(Frame1))->addWidget(txtTarget);
 
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(txtStatus, 1);
+    buttons->addWidget(txtStatus);
+    buttons->addStretch(1);
     buttons->addWidget(cmInfo);
     buttons->addWidget(cmStart);
     buttons->addWidget(cmClose);
@@ -108,7 +122,10 @@ TransferJobDialog::TransferJobDialog(const QString& caption, int collapsedTwips,
     layout->addWidget(Progress);
     layout->addLayout(buttons);
     layout->addWidget(extendedArea_);
-    resize(width(), collapsedHeight_);
+    // Wide enough for a title, its size and its status at the font in use.
+    resize(std::max(640, 10 * padding + theList->columnWidth(1) + theList->columnWidth(2)),
+           collapsedHeight_);
+    fitHeight(collapsedHeight_);
 
     deferredRepaint_.setSingleShot(true);
     connect(&deferredRepaint_, &QTimer::timeout, this, [this] { repaintDeferred(); });
@@ -377,6 +394,26 @@ void TransferJobDialog::requestClose()
     QDialog::reject();
 }
 
+void TransferJobDialog::showEvent(QShowEvent* event)
+{
+    // Opens wide enough for the longest title beside its size and status.
+    layout()->activate();
+    const QFontMetrics metrics = theList->fontMetrics();
+    int widest = 0;
+    for (int i = 0; i < rowCount(); ++i)
+        widest = std::max(widest, metrics.horizontalAdvance(row(i)->text(0)));
+    const int title = widest + theList->iconSize().width() + 4 * metrics.averageCharWidth();
+    growToContent(*this, QSize(title - theList->columnWidth(0), 0));
+    QDialog::showEvent(event);
+}
+
+void TransferJobDialog::fitHeight(int height)
+{
+    // The mode's height, or more where the font needs it.
+    layout()->activate();
+    resize(width(), std::max(height, minimumSizeHint().height()));
+}
+
 void TransferJobDialog::cmInfoClick()
 {
     const bool extend = cmInfo->text() == QLatin1String(">>");
@@ -387,7 +424,7 @@ void TransferJobDialog::cmInfoClick()
             box->setText(text);
         pendingPaths_.clear();
     }
-    resize(width(), extend ? extendedHeight_ : collapsedHeight_);
+    fitHeight(extend ? extendedHeight_ : collapsedHeight_);
     theList->setFocus();
 }
 

@@ -43,6 +43,9 @@ public:
     QObject* imagesList() const { return images_.data(); }
 
 protected:
+    // Sets the dialog's height to height pixels, or to what its controls need when more.
+    void fitHeight(int height);
+
     // Dialog heights in twips, collapsed and extended.
     TransferJobDialog(const QString& caption, int collapsedTwips, int extendedTwips,
                       QWidget* parent);
@@ -110,6 +113,7 @@ protected:
     void setCloseOnCancel(bool value) { closeOnCancel_ = value; }
 
     bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
