@@ -4,8 +4,8 @@
 #include "ValidationLog.h"
 #include "platform/AutomationError.h"
 
+#include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 namespace rv {
 
@@ -19,28 +19,58 @@ const QLatin1String kPlaceholderAttributes[] = {
 constexpr qsizetype kMaxNameLength = 64;
 constexpr qsizetype kMaxSubmissionPathLength = 230;
 
-// Every match of the pattern in the text, case ignored, as the scripting runtime's global
-// Execute gives them.
-QStringList executeAll(const QRegularExpression& pattern, const QString& text)
+// Letters, digits and hyphens of ASCII only: a case-insensitive pattern would also take
+// letters such as the Kelvin sign or the long s, which fold to ASCII ones.
+bool isNameCharacter(QChar c)
 {
-    QStringList values;
-    for (auto it = pattern.globalMatch(text); it.hasNext();)
-        values << it.next().captured(0);
-    return values;
+    const char16_t u = c.unicode();
+    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') ||
+           u == u'-';
 }
 
-const QRegularExpression& fileNamePattern()
+qsizetype runEnd(const QString& text, qsizetype from)
 {
-    static const QRegularExpression pattern(QStringLiteral("([a-z]|[0-9]|-)+\\.([a-z]|[0-9]|-)+"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    return pattern;
+    while (from < text.size() && isNameCharacter(text.at(from)))
+        ++from;
+    return from;
 }
 
-const QRegularExpression& folderNamePattern()
+// Every match of "([a-z]|[0-9]|-)+\.([a-z]|[0-9]|-)+" in the text, case ignored, as the
+// scripting runtime's global Execute gives them, found by a scan that cannot fail on long
+// names the way a regular-expression engine can.
+QStringList fileNameMatches(const QString& name)
 {
-    static const QRegularExpression pattern(QStringLiteral("([a-z]|[0-9]|-)+"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    return pattern;
+    QStringList matches;
+    for (qsizetype at = 0; at < name.size();) {
+        const qsizetype stem = runEnd(name, at);
+        if (stem == at) {
+            ++at;
+            continue;
+        }
+        if (stem < name.size() && name.at(stem) == u'.') {
+            const qsizetype end = runEnd(name, stem + 1);
+            if (end > stem + 1) {
+                matches << name.mid(at, end - at);
+                at = end;
+                continue;
+            }
+        }
+        at = stem;
+    }
+    return matches;
+}
+
+// The path from the sequence folder on, cleaned: folders above the sequence folder say
+// nothing about where a document lies in it.
+QString inSequence(const QString& path, const SequenceLocation& where)
+{
+    const QString folder = where.sequenceFolder + u'/';
+    return path.startsWith(folder) ? QDir::cleanPath(path.mid(folder.size())) : path;
+}
+
+bool isLegalFolderName(const QString& component)
+{
+    return !component.isEmpty() && runEnd(component, 0) == component.size();
 }
 
 bool isGroupingLevel(const QString& name)
@@ -134,8 +164,10 @@ QString PlacementRules::getFolderFor(const XmlNode& leaf)
     QString result;
     const ErrorInfo failed = resumeNext([&] {
         parentName = leaf.parentNode().nodeName();
-        log_.trace(QStringLiteral("ENTRY: Validator.getFolderFor(%1)")
-                       .arg(ValidationLog::quoted(parentName)));
+        log_.trace([&] {
+            return QStringLiteral("ENTRY: Validator.getFolderFor(%1)")
+                .arg(ValidationLog::quoted(parentName));
+        });
         const XmlNode entry = entryFor(describedElementName(leaf));
         QString folder;
         if (entry.isNull()) {
@@ -169,9 +201,11 @@ QString PlacementRules::getFolderFor(const XmlNode& leaf)
 bool PlacementRules::checkFile(const QString& filePath, const XmlNode& leaf,
                                const SequenceLocation& where)
 {
-    log_.trace(QStringLiteral("ENTRY: Validator.checkFile(%1, %2)")
-                   .arg(ValidationLog::quoted(filePath),
-                        ValidationLog::quoted(leaf.parentNode().nodeName())));
+    log_.trace([&] {
+        return QStringLiteral("ENTRY: Validator.checkFile(%1, %2)")
+            .arg(ValidationLog::quoted(filePath),
+                 ValidationLog::quoted(leaf.parentNode().nodeName()));
+    });
     bool ok = true;
     const QString normalised = normalizePath(filePath);
     const QString relativePath = where.relative(normalised);
@@ -183,13 +217,15 @@ bool PlacementRules::checkFile(const QString& filePath, const XmlNode& leaf,
     }
 
     QString expected = getFolderFor(leaf);
+    bool inExpectedFolder = false;
     if (expected.isEmpty()) {
         log_.warning(QStringLiteral("    Could not determine the proper directory for %1.")
                          .arg(ValidationLog::quoted(describedElementName(leaf))));
         ok = false;
     } else {
         expected = substituteAll(leaf, expected);
-        if (normalised.contains(expected)) {
+        inExpectedFolder = inSequence(normalised, where).startsWith(expected);
+        if (inExpectedFolder) {
             log_.info(QStringLiteral("    Directory is correct."));
         } else {
             const qsizetype first = relativePath.indexOf(u'/');
@@ -204,12 +240,13 @@ bool PlacementRules::checkFile(const QString& filePath, const XmlNode& leaf,
 
     const QString name = normalised.mid(normalised.lastIndexOf(u'/') + 1);
     bool legalName = false;
-    for (const QString& match : executeAll(fileNamePattern(), name)) {
+    for (const QString& match : fileNameMatches(name)) {
         if (match == name) {
             legalName = true;
             log_.info(QStringLiteral("    The filename does not contain illegal characters."));
         }
-        log_.trace(QStringLiteral("    Validator.checkFile myMatch.value = ") + match);
+        log_.trace(
+            [&] { return QStringLiteral("    Validator.checkFile myMatch.value = ") + match; });
     }
     if (!legalName) {
         log_.error(QStringLiteral("    The filename %1 contains illegal characters.")
@@ -226,7 +263,7 @@ bool PlacementRules::checkFile(const QString& filePath, const XmlNode& leaf,
 
     // From the sequence number on when the expected folder was found, else the file's
     // own folder and its name.
-    const qsizetype found = expected.isEmpty() ? -1 : normalised.lastIndexOf(expected);
+    const qsizetype found = inExpectedFolder ? normalised.lastIndexOf(expected) : -1;
     const qsizetype p2 = found < 0    ? normalised.lastIndexOf(u'/')
                          : found == 0 ? -1
                                       : normalised.lastIndexOf(u'/', found - 1);
@@ -254,7 +291,7 @@ bool PlacementRules::checkFolderNames(const QString& measuredPart)
     components.removeLast();
     bool allLegal = true;
     for (const QString& component : components) {
-        if (!executeAll(folderNamePattern(), component).contains(component)) {
+        if (!isLegalFolderName(component)) {
             log_.error(QStringLiteral("    The directory %1 contains illegal characters.")
                            .arg(ValidationLog::quoted(component)));
             allLegal = false;

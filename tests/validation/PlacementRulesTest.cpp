@@ -249,39 +249,139 @@ TEST(PlacementRules, ElementTitlesWithTheirAttributes)
               QStringList({"WARNING:     m9-unknown does not have a title associated with it."}));
 }
 
-// Every element of the ICH and EU DTDs that holds documents has an entry with a folder and
-// a title; entries of elements holding "specific" stop above the country folder.
-TEST(PlacementRules, OrganizationFileCoversTheBackboneElements)
+// Every element of the ICH and EU folder tables has an entry with a title and the table's
+// folder, but for the differences the file's header gives reasons for: entries stop above
+// the country folder ("specific" adds it) and above the 1.3.1 language folder, and the novel
+// excipients' folder is left to the folder above it.
+TEST(PlacementRules, OrganizationFileGivesTheFoldersOfTheFolderTables)
 {
     XmlDocument organization;
     ASSERT_TRUE(organization.load(shippedOrganizationFile()));
-    static const QRegularExpression declaration(QStringLiteral("<!ELEMENT\\s+(\\S+)\\s+([^>]*)>"));
+    const QHash<QString, QString> explained = {
+        {QStringLiteral("m3-2-a-3-excipients"), QStringLiteral("m3/32-body-data/32a-app")},
+        {QStringLiteral("m1-3-1-spc-label-pl"), QStringLiteral("m1/eu/13-pi/131-spclabelpl")},
+    };
+    const auto directoryOf = [&](const QString& element) {
+        const XmlNode entry = organization.selectSingleNode(QStringLiteral("//") + element);
+        return entry.isNull() ? QStringLiteral("(no entry)")
+                              : entry.attributeText(QStringLiteral("directory"));
+    };
     int checked = 0;
-    for (const char* dtd : {"ich-ectd-3-2.dtd", "eu-regional.dtd"}) {
-        QFile file(QStringLiteral(RV_ECTD_DIR "/") + QLatin1String(dtd));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const QString text = QString::fromUtf8(file.readAll());
-        for (auto it = declaration.globalMatch(text); it.hasNext();) {
-            const auto match = it.next();
-            const QString name = match.captured(1);
-            const QString content = match.captured(2);
-            if (name == QLatin1String("specific") || name == QLatin1String("node-extension") ||
-                !(content.contains(QLatin1String("leaf")) ||
-                  content.contains(QLatin1String("specific"))))
+    for (const char* table : {"ich-element-folders.tsv", "eu-m1-element-folders.tsv"}) {
+        QFile file(QStringLiteral(RV_ECTD_DIR "/") + QLatin1String(table));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << table;
+        const QStringList rows = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        for (const QString& row : rows.mid(1)) {
+            if (row.startsWith(u'#'))
                 continue;
-            const XmlNode entry = organization.selectSingleNode(QStringLiteral("//") + name);
-            ASSERT_FALSE(entry.isNull()) << name.toStdString();
-            const QString directory = entry.attributeText(QStringLiteral("directory"));
-            EXPECT_FALSE(directory.isEmpty()) << name.toStdString();
-            EXPECT_FALSE(entry.attributeText(QStringLiteral("title")).isEmpty())
-                << name.toStdString();
-            if (content.contains(QLatin1String("specific"))) {
-                EXPECT_FALSE(directory.contains(QLatin1String("?country"))) << name.toStdString();
-            }
+            const QStringList columns = row.split(u'\t');
+            ASSERT_EQ(columns.size(), 3) << row.toStdString();
+            const QString& element = columns[0];
+            QString expected = explained.value(element, columns[1]);
+            if (expected.endsWith(QLatin1String("/?country")))
+                expected.chop(9);
+            EXPECT_EQ(directoryOf(element), expected) << element.toStdString();
+            const XmlNode entry = organization.selectSingleNode(QStringLiteral("//") + element);
+            if (!entry.isNull())
+                EXPECT_FALSE(entry.attributeText(QStringLiteral("title")).isEmpty())
+                    << element.toStdString();
             ++checked;
         }
     }
-    EXPECT_GT(checked, 150);
+    EXPECT_EQ(checked, 159 + 33);
+    // The documents of 1.3.1 lie in pi-doc, one folder per country; older submissions put
+    // product information management data in m1-3-1-pim, in the 1.3.1 folder.
+    EXPECT_EQ(directoryOf(QStringLiteral("pi-doc")),
+              QStringLiteral("m1/eu/13-pi/131-spclabelpl/?country"));
+    EXPECT_EQ(directoryOf(QStringLiteral("m1-3-1-pim")),
+              QStringLiteral("m1/eu/13-pi/131-spclabelpl"));
+}
+
+// An entry without a directory gives the folder of its "file" attribute; a "file" without
+// any folder gives none.
+TEST(PlacementRules, FileAttributeGivesTheFolderWhenThereIsNoDirectory)
+{
+    QTemporaryDir dir;
+    const QString organization = dir.filePath(QStringLiteral("file_organization.xml"));
+    QFile file(organization);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<file-organization><m2-2-introduction directory=\"\" "
+               "file=\"m2/22-intro/introduction.pdf\"/><m2-4-nonclinical-overview "
+               "file=\"overview.pdf\"/></file-organization>");
+    file.close();
+    const struct {
+        const char* element;
+        const char* relative;
+        QStringList expected;
+    } cases[] = {
+        {"m2-2-introduction", "m2/22-intro/intro.pdf", {}},
+        {"m2-2-introduction",
+         "m2/24-nonclin-over/intro.pdf",
+         {"WARNING:     File \"app/0000/m2/24-nonclin-over/intro.pdf\" should be located in "
+          "folder \"app/0000/m2/22-intro/\"."}},
+        {"m2-4-nonclinical-overview",
+         "m2/24-nonclin-over/overview.pdf",
+         {"WARNING:     Could not determine the proper directory for "
+          "\"m2-4-nonclinical-overview\"."}},
+    };
+    for (const auto& c : cases) {
+        SubmissionFixture fixture;
+        const QString path =
+            fixture.write(QStringLiteral("0000"), QString::fromLatin1(c.relative), "x");
+        XmlDocument backbone;
+        ASSERT_TRUE(backbone.loadXML(QStringLiteral("<%1><leaf/></%1>").arg(c.element)));
+        RulesHarness harness(MessageHandler::SCORE_WARNING, organization);
+        const bool result =
+            harness.rules.checkFile(path, backbone.selectSingleNode(QStringLiteral("//leaf")),
+                                    SequenceLocation::fromBackbone(fixture.backbone()));
+        EXPECT_EQ(findings(logLines(harness.logFile())), c.expected) << c.relative;
+        EXPECT_EQ(result, c.expected.isEmpty()) << c.relative;
+    }
+}
+
+// Names are checked against ASCII letters, digits and hyphens: letters that fold to ASCII
+// ones in a case-insensitive match are illegal. Names far too long are too long, never
+// taken for illegal because a pattern engine gave up on them.
+TEST(PlacementRules, NamesAreCheckedAgainstAsciiOnlyWhateverTheirLength)
+{
+    const QString kelvin = QStringLiteral("\u212A");
+    const QString longS = QStringLiteral("\u017F");
+    const QString huge(20000, u'a');
+    const struct {
+        QString relative;
+        QStringList mustHave;
+        QStringList mustNotHave;
+    } cases[] = {
+        {"m2/22-intro/" + kelvin + "ey.pdf",
+         {"The filename \"" + kelvin + "ey.pdf\" contains illegal characters."},
+         {}},
+        {"m2/22-intro/" + longS + "ub/intro.pdf",
+         {"The directory \"" + longS + "ub\" contains illegal characters."},
+         {}},
+        {"m2/22-intro/" + huge + ".pdf",
+         {"The filename \"" + huge + ".pdf\" is more than 64 characters."},
+         {"contains illegal characters"}},
+        {"m2/22-intro/" + huge + "/intro.pdf",
+         {"The directory \"" + huge + "\" is more than 64 characters."},
+         {"contains illegal characters"}},
+    };
+    for (const auto& c : cases) {
+        SubmissionFixture fixture;
+        const QString path = fixture.sequenceFolder(QStringLiteral("0000")) + u'/' + c.relative;
+        XmlDocument backbone;
+        ASSERT_TRUE(backbone.loadXML(
+            QStringLiteral("<m2-common-technical-document-summaries><m2-2-introduction><leaf/>"
+                           "</m2-2-introduction></m2-common-technical-document-summaries>")));
+        RulesHarness harness(MessageHandler::SCORE_WARNING);
+        EXPECT_FALSE(harness.rules.checkFile(path,
+                                             backbone.selectSingleNode(QStringLiteral("//leaf")),
+                                             SequenceLocation::fromBackbone(fixture.backbone())));
+        const QString found = findings(logLines(harness.logFile())).join(u'\n');
+        for (const QString& text : c.mustHave)
+            EXPECT_TRUE(found.contains(text)) << found.left(400).toStdString();
+        for (const QString& text : c.mustNotHave)
+            EXPECT_FALSE(found.contains(text)) << found.left(400).toStdString();
+    }
 }
 
 } // namespace

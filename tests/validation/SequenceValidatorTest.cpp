@@ -417,6 +417,43 @@ const EngineCase kCases[] = {
       "ERROR:   File in submission folder is not in backbone: "
       "\"app/0000/m1/eu/10-cover/fr/cover.pdf\""},
      false},
+    {"document with the right checksum in the wrong folder",
+     [](SubmissionFixture& f) {
+         f.writeValidSequence();
+         f.write(kSeq, QStringLiteral("m2/23-qos/intro.pdf"), "%PDF moved");
+         writeWithIntroductionLeaves(
+             f,
+             f.leaf(kSeq, {}, QStringLiteral("m2/22-intro/introduction.pdf"), QStringLiteral("a")) +
+                 f.leaf(kSeq, {}, QStringLiteral("m2/23-qos/intro.pdf"), QStringLiteral("w")));
+     },
+     {"WARNING:     File \"app/0000/m2/23-qos/intro.pdf\" should be located in folder "
+      "\"app/0000/m2/22-intro/\"."},
+     false},
+    {"the expected folder above the sequence folder does not count",
+     [](SubmissionFixture& f) {
+         f.writeValidSequence();
+         f.write(kSeq, QStringLiteral("m2/23-qos/intro.pdf"), "%PDF moved");
+         writeWithIntroductionLeaves(
+             f,
+             f.leaf(kSeq, {}, QStringLiteral("m2/22-intro/introduction.pdf"), QStringLiteral("a")) +
+                 f.leaf(kSeq, {}, QStringLiteral("m2/23-qos/intro.pdf"), QStringLiteral("w")));
+     },
+     {"WARNING:     File \"app/0000/m2/23-qos/intro.pdf\" should be located in folder "
+      "\"app/0000/m2/22-intro/\"."},
+     false,
+     kSeq,
+     QStringLiteral("m2/22-intro/app")},
+    {"document with the right checksum and an illegal name",
+     [](SubmissionFixture& f) {
+         f.writeValidSequence();
+         f.write(kSeq, QStringLiteral("m2/22-intro/intro_1.pdf"), "%PDF named");
+         writeWithIntroductionLeaves(
+             f,
+             f.leaf(kSeq, {}, QStringLiteral("m2/22-intro/introduction.pdf"), QStringLiteral("a")) +
+                 f.leaf(kSeq, {}, QStringLiteral("m2/22-intro/intro_1.pdf"), QStringLiteral("n")));
+     },
+     {"ERROR:       The filename \"intro_1.pdf\" contains illegal characters."},
+     false},
     {"backbone that is not well-formed",
      [](SubmissionFixture& f) {
          const QString path =
