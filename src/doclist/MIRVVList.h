@@ -201,7 +201,8 @@ private:
     // Commands' helpers.
     void openDownloadDialog(const QString& destination, const QString& source);
     void openPrintDialog(const QString& source);
-    void removeListItemsWithoutTreeNode(const QSet<QString>& removedKeys);
+    void removeListItemsWithoutTreeNode(const QSet<QString>& removedKeys,
+                                        const QSet<const QObject*>& unkeyedRecords);
 
     // Searching.
     long DocumentContainsPhrase(const QString& href, const QString& phrase);

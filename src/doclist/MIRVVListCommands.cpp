@@ -10,6 +10,7 @@
 #include "platform/widgets/ToolBar.h"
 
 #include <QSet>
+#include <vector>
 
 namespace rv {
 
@@ -35,12 +36,32 @@ bool isWebPath(const QString& path)
            path.startsWith(QLatin1String("https:"), Qt::CaseInsensitive);
 }
 
-// The keys of a node and of everything below it.
-void collectSubtreeKeys(const KeyedTreeNode* node, QSet<QString>& keys)
+// The keys of a node and of everything below it, and the records of those without a key.
+void collectSubtree(const KeyedTreeNode* top, QSet<QString>& keys,
+                    QSet<const QObject*>& unkeyedRecords)
 {
-    keys.insert(node->key());
-    for (int i = 0; i < node->childCount(); ++i)
-        collectSubtreeKeys(node->childNode(i), keys);
+    std::vector<const KeyedTreeNode*> pending{top};
+    while (!pending.empty()) {
+        const KeyedTreeNode* node = pending.back();
+        pending.pop_back();
+        if (!node->key().isEmpty())
+            keys.insert(node->key());
+        else if (node->tag())
+            unkeyedRecords.insert(node->tag().get());
+        for (int i = 0; i < node->childCount(); ++i)
+            pending.push_back(node->childNode(i));
+    }
+}
+
+// The tree node of an entry that has no key: the one that carries the same record.
+KeyedTreeNode* unkeyedNodeOf(const KeyedTreeView& tree, const QObject* record)
+{
+    if (!record)
+        return nullptr;
+    for (KeyedTreeNode* node : tree.allNodes())
+        if (node->key().isEmpty() && node->tag().get() == record)
+            return node;
+    return nullptr;
 }
 
 } // namespace
@@ -112,21 +133,30 @@ void MIRVVList::RemoveSelectedItem()
                vbYesNo | vbQuestion, QStringLiteral("Remove"), this) == vbNo)
         return;
 
+    // The entry itself goes, not whatever its key names: a document without an id has none.
     const QString key = entryKey(entry);
     if (listView_) {
-        theList_->removeItem(key);
+        KeyedListItem* item = theList_->selectedItem();
+        const std::shared_ptr<QObject> record = item->tag();
+        theList_->removeItem(item);
         // A document that never got a tree node counts as removed from the tree too.
-        if (theTree_->contains(key))
-            theTree_->removeNode(key);
+        if (!key.isEmpty()) {
+            if (theTree_->contains(key))
+                theTree_->removeNode(key);
+        } else if (KeyedTreeNode* node = unkeyedNodeOf(*theTree_, record.get())) {
+            theTree_->removeNode(node);
+        }
         KeyedListItem* selected = theList_->selectedItem();
         ToolbarHandler().SetRemoveSelectedItemStatus(selected);
         theList_->setSelectedItem(selected);
     } else {
         // Exactly the documents of the removed subtree leave the list.
-        QSet<QString> removed;
-        collectSubtreeKeys(theTree_->node(key), removed);
-        theTree_->removeNode(key);
-        removeListItemsWithoutTreeNode(removed);
+        KeyedTreeNode* node = theTree_->selectedNode();
+        QSet<QString> removedKeys;
+        QSet<const QObject*> removedRecords;
+        collectSubtree(node, removedKeys, removedRecords);
+        theTree_->removeNode(node);
+        removeListItemsWithoutTreeNode(removedKeys, removedRecords);
         ToolbarHandler().SetRemoveSelectedItemStatus(theTree_->selectedNode());
     }
     RemoveEmptyFolders();
@@ -135,11 +165,19 @@ void MIRVVList::RemoveSelectedItem()
         theList_->setFocus();
 }
 
-void MIRVVList::removeListItemsWithoutTreeNode(const QSet<QString>& removedKeys)
+void MIRVVList::removeListItemsWithoutTreeNode(const QSet<QString>& removedKeys,
+                                               const QSet<const QObject*>& unkeyedRecords)
 {
     for (const QString& key : removedKeys)
         if (theList_->contains(key) && !NodeExists(key))
             theList_->removeItem(key);
+    if (unkeyedRecords.isEmpty())
+        return;
+    for (int i = theList_->itemCount() - 1; i >= 0; --i) {
+        KeyedListItem* item = theList_->itemByIndex(i);
+        if (item->key().isEmpty() && unkeyedRecords.contains(item->tag().get()))
+            theList_->removeItem(item);
+    }
 }
 
 void MIRVVList::RemoveAllItems()
@@ -166,14 +204,15 @@ void MIRVVList::RemoveEmptyFolders()
     int previousCount = -1;
     while (theTree_->nodeCount() != previousCount) {
         previousCount = theTree_->nodeCount();
-        QStringList emptyFolders;
+        // Childless nodes only: removing one leaves every other one in place.
+        QList<KeyedTreeNode*> emptyFolders;
         resumeNext([&] {
-            for (const KeyedTreeNode* node : theTree_->allNodes())
+            for (KeyedTreeNode* node : theTree_->allNodes())
                 if (node->imageKey() == QLatin1String("fc") && node->childCount() == 0)
-                    emptyFolders.append(node->key());
+                    emptyFolders.append(node);
         });
-        for (const QString& key : emptyFolders)
-            resumeNext([&] { theTree_->removeNode(key); });
+        for (KeyedTreeNode* node : emptyFolders)
+            resumeNext([&] { theTree_->removeNode(node); });
     }
 }
 

@@ -20,7 +20,36 @@ constexpr std::int64_t kScale = 10000;
     return true;
 }();
 
+[[noreturn]] void overflow()
+{
+    throw AutomationError(kOverflow, QStringLiteral("Overflow"));
+}
+
 } // namespace
+
+Currency operator+(Currency a, Currency b)
+{
+    Currency sum;
+    if (__builtin_add_overflow(a.scaled, b.scaled, &sum.scaled))
+        overflow();
+    return sum;
+}
+
+Currency operator-(Currency a, Currency b)
+{
+    Currency difference;
+    if (__builtin_sub_overflow(a.scaled, b.scaled, &difference.scaled))
+        overflow();
+    return difference;
+}
+
+Currency Currency::fromUnits(std::int64_t units)
+{
+    Currency value;
+    if (__builtin_mul_overflow(units, kScale, &value.scaled))
+        overflow();
+    return value;
+}
 
 Currency Currency::fromDouble(double value)
 {
@@ -29,7 +58,7 @@ Currency Currency::fromDouble(double value)
     // 2^63 is exactly representable; anything at or beyond it does not fit.
     constexpr double limit = 9223372036854775808.0;
     if (!(scaled > -limit && scaled < limit))
-        throw AutomationError(kOverflow, QStringLiteral("Overflow"));
+        overflow();
     return Currency{static_cast<std::int64_t>(scaled)};
 }
 

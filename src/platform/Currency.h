@@ -9,10 +9,11 @@ namespace rv {
 
 // The automation currency type: a 64-bit integer counting ten-thousandths.
 struct Currency {
-    std::int64_t scaled = 0;  // value * 10000
+    std::int64_t scaled = 0; // value * 10000
 
+    // Values beyond the type's range raise the overflow error (6), as its arithmetic does.
     static Currency fromDouble(double value);
-    static Currency fromUnits(std::int64_t units) { return Currency{units * 10000}; }
+    static Currency fromUnits(std::int64_t units);
     double toDouble() const noexcept { return static_cast<double>(scaled) / 10000.0; }
     // Whole units, rounded half to even like the runtime's conversion.
     std::int64_t toUnits() const noexcept;
@@ -20,8 +21,8 @@ struct Currency {
     QString toString() const;
 
     friend auto operator<=>(const Currency&, const Currency&) = default;
-    friend Currency operator+(Currency a, Currency b) { return Currency{a.scaled + b.scaled}; }
-    friend Currency operator-(Currency a, Currency b) { return Currency{a.scaled - b.scaled}; }
+    friend Currency operator+(Currency a, Currency b);
+    friend Currency operator-(Currency a, Currency b);
 };
 
 } // namespace rv

@@ -1,6 +1,7 @@
 // The toolbar commands: switching views, removing, the status line, downloading,
 // printing and opening documents through the host or the outside program.
 #include "DocListFixture.h"
+#include "platform/AutomationError.h"
 #include "platform/widgets/StatusLine.h"
 #include "platform/widgets/ToolBar.h"
 #include "support/ScriptedModalDriver.h"
@@ -17,6 +18,41 @@ const char* const kSmallModel = R"(<mirv><snapshot>
     <leaf id="z1" top="s1" title="Zero one" href="s/z1.pdf" variation="current"/>
     <leaf id="z2" top="s1" title="Zero two" href="s/z2.pdf" variation="current" filesize="0"/>
     <leaf id="z3" top="s1" title="Tiny href" href="a.pd" variation="current" filesize="3"/>
+  </node>
+</snapshot></mirv>)";
+
+// Documents without an id (listed without a key), beside a keyed one.
+const char* const kUnkeyedModel = R"(<mirv><snapshot>
+  <node id="u1" top="u1" title="Unkeyed module" token="">
+    <leaf top="u1" title="No id one" href="u/one.pdf" variation="current" filesize="10"/>
+    <leaf top="u1" title="No id two" href="u/two.pdf" variation="current" filesize="20"/>
+    <leaf id="k1" top="u1" title="Keyed" href="u/k.pdf" variation="current" filesize="40"/>
+  </node>
+  <node id="u2" top="u2" title="Other module" token="">
+    <leaf top="u2" title="No id three" href="u/three.pdf" variation="current" filesize="80"/>
+  </node>
+</snapshot></mirv>)";
+
+// Folders nested three deep above one document, and a document beside them.
+const char* const kNestedModel = R"(<mirv><snapshot>
+  <node id="a" top="a" title="Alpha" token="">
+    <node id="b" top="a" title="Beta" token="">
+      <leaf id="kept" top="a" title="Kept" href="a/kept.pdf" variation="current" filesize="1"/>
+      <node id="c" top="a" title="Gamma" token="">
+        <node id="d" top="a" title="Delta" token="">
+          <leaf id="deep" top="a" title="Deep" href="a/deep.pdf" variation="current"/>
+        </node>
+      </node>
+    </node>
+  </node>
+</snapshot></mirv>)";
+
+// Two documents whose sizes add up beyond the currency range, and a small one.
+const char* const kHugeModel = R"(<mirv><snapshot>
+  <node id="h" top="h" title="Huge" token="">
+    <leaf id="small" top="h" title="Small" href="h/small.pdf" filesize="5"/>
+    <leaf id="big1" top="h" title="Big one" href="h/big1.pdf" filesize="900000000000000"/>
+    <leaf id="big2" top="h" title="Big two" href="h/big2.pdf" filesize="900000000000000"/>
   </node>
 </snapshot></mirv>)";
 
@@ -171,6 +207,112 @@ TEST_F(CommandsTest, RemovingInTreeViewTakesExactlyTheDocumentsOfTheSubtree)
     }
     EXPECT_EQ(status(),
               "3 document(s) selected. Overall size is " + groupedNumberText(3010) + " bytes.");
+}
+
+TEST_F(CommandsTest, DocumentsWithoutAnIdAreRemovedInEitherView)
+{
+    // Entries are found by their text here: the documents have no key.
+    const auto texts = [](const QList<QTreeWidgetItem*>& entries) {
+        QStringList result;
+        for (const QTreeWidgetItem* entry : entries)
+            result << entry->text(0);
+        return result;
+    };
+    struct Case {
+        bool listView;
+        const char* removed; // the text of the entry removed
+        QStringList listed;
+        QStringList tree; // texts, parents before children
+    } cases[] = {
+        {false,
+         "No id two",
+         {"No id one", "Keyed", "No id three"},
+         {"Unkeyed module", "No id one", "Keyed", "Other module", "No id three"}},
+        {true,
+         "No id two",
+         {"No id one", "Keyed", "No id three"},
+         {"Unkeyed module", "No id one", "Keyed", "Other module", "No id three"}},
+        {false,
+         "Other module",
+         {"No id one", "No id two", "Keyed"},
+         {"Unkeyed module", "No id one", "No id two", "Keyed"}},
+        {true,
+         "No id three",
+         {"No id one", "No id two", "Keyed"},
+         {"Unkeyed module", "No id one", "No id two", "Keyed"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.removed) + (c.listView ? " in list view" : " in tree view"));
+        ASSERT_TRUE(doc.loadXML(QString::fromUtf8(kUnkeyedModel)));
+        fill(Band::SnapShot, "//snapshot");
+        ASSERT_EQ(list().theList()->itemCount(), 4);
+        QList<QTreeWidgetItem*> listed;
+        for (int i = 0; i < list().theList()->itemCount(); ++i)
+            listed << list().theList()->itemByIndex(i);
+        if (c.listView) {
+            const QList<QTreeWidgetItem*> hits =
+                list().theList()->findItems(c.removed, Qt::MatchExactly);
+            ASSERT_EQ(hits.size(), 1);
+            list().theList()->setSelectedItem(static_cast<KeyedListItem*>(hits.first()));
+        } else {
+            list().SwitchToTreeView();
+            const QList<QTreeWidgetItem*> hits =
+                list().theTree()->findItems(c.removed, Qt::MatchExactly | Qt::MatchRecursive);
+            ASSERT_EQ(hits.size(), 1);
+            list().theTree()->setSelectedNode(static_cast<KeyedTreeNode*>(hits.first()));
+        }
+        ScriptedModalDriver driver;
+        driver.answerMessageBox(vbYes);
+        pressKey(c.listView ? static_cast<QWidget*>(list().theList())
+                            : static_cast<QWidget*>(list().theTree()),
+                 Qt::Key_Delete);
+        EXPECT_EQ(driver.messageBoxTexts(),
+                  QStringList{QString("Are you sure to remove item: \"%1\"?").arg(c.removed)});
+        listed.clear();
+        for (int i = 0; i < list().theList()->itemCount(); ++i)
+            listed << list().theList()->itemByIndex(i);
+        EXPECT_EQ(texts(listed), c.listed);
+        QList<QTreeWidgetItem*> nodes;
+        for (KeyedTreeNode* node : list().theTree()->allNodes())
+            nodes << node;
+        EXPECT_EQ(texts(nodes), c.tree);
+    }
+}
+
+TEST_F(CommandsTest, FoldersLeftEmptyGoLevelByLevel)
+{
+    ASSERT_TRUE(doc.loadXML(QString::fromUtf8(kNestedModel)));
+    fill(Band::SnapShot, "//snapshot");
+    ASSERT_EQ(treeShape(),
+              (QStringList{"Fa", "  Fb", "    Lkept", "    Fc", "      Fd", "        Ldeep"}));
+    selectInList("Ldeep");
+    ScriptedModalDriver driver;
+    driver.answerMessageBox(vbYes);
+    click("RemoveSelectedItem");
+    // Delta empties first, then Gamma above it; Beta still holds a document.
+    EXPECT_EQ(treeShape(), (QStringList{"Fa", "  Fb", "    Lkept"}));
+    EXPECT_EQ(listKeys(), QStringList{"Lkept"});
+}
+
+TEST_F(CommandsTest, ASizeSumBeyondTheCurrencyRangeLeavesTheStatusLineAsItWas)
+{
+    XmlDocument huge;
+    ASSERT_TRUE(huge.loadXML(QString::fromUtf8(kHugeModel)));
+    place(Band::Download);
+    list().Append(QVariant::fromValue(huge.selectSingleNode("//leaf[@id='small']")));
+    list().EndTrans();
+    const QString before = "1 document(s) selected. Overall size is 5 bytes.";
+    ASSERT_EQ(status(), before);
+    list().BeginTrans();
+    list().Append(QVariant::fromValue(huge.selectNodes("//leaf[starts-with(@id,'big')]")));
+    list().EndTrans();
+    // The sum fails with the overflow error: the status line is not recomputed, and the batch
+    // still ends with the list shown.
+    EXPECT_EQ(list().theList()->itemCount(), 3);
+    EXPECT_EQ(status(), before);
+    EXPECT_FALSE(list().theList()->isHidden());
+    EXPECT_EQ(resumeNext([&] { list().CalculateStatusString(); }).number, 6);
+    EXPECT_EQ(status(), before);
 }
 
 TEST_F(CommandsTest, RemoveAllAsksFirst)

@@ -46,7 +46,24 @@ TEST_F(FillingTest, StarAddsEveryDocumentOnceInDocumentOrder)
               (QStringList{"Lv1", "Lv2", "Lv3", "Lv4", "Ld1", "Ld2", "Ld3", "Ld5", "Ld6"}));
     // The folders above a later occurrence are still added.
     EXPECT_TRUE(list().NodeExists("Fh-1"));
-    EXPECT_FALSE(list().NodeExists("FR0001"));
+}
+
+TEST_F(FillingTest, TopHeadingsAreNotShownOutsideTheRevisionsBand)
+{
+    // Reached as the ancestors of documents, and as appended nodes.
+    for (const QString& what : {QString("*"), QString("//revisions")}) {
+        SCOPED_TRACE(what.toStdString());
+        place(Band::Download);
+        list().Append(what);
+        // Sequence headings are keyed by their id ("R0001"); the headings below them are roots.
+        for (const QString& heading : {QString("R0001"), QString("R0002")})
+            EXPECT_FALSE(list().NodeExists(heading)) << heading.toStdString();
+        ASSERT_TRUE(treeNode("Fh-1"));
+        EXPECT_EQ(treeNode("Fh-1")->parentNode(), nullptr);
+        if (what != "*") {
+            EXPECT_EQ(treeShape(), (QStringList{"Fh-1", "  Ld1", "  Ld6"}));
+        }
+    }
 }
 
 TEST_F(FillingTest, WhatSelectsNothingShowableAddsNothing)

@@ -2,6 +2,7 @@
 #include "platform/AutomationError.h"
 
 #include <QVariant>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -41,6 +42,32 @@ TEST(Currency, RoundsToFourDecimalsAndWholeUnitsHalfToEven)
     EXPECT_EQ(smallest.toString(), QStringLiteral("-922337203685477.5808"));
     EXPECT_EQ(resumeNext([] { Currency::fromDouble(1e15); }).number, 6);
     EXPECT_EQ(resumeNext([] { Currency::fromDouble(std::nan("")); }).number, 6);
+}
+
+TEST(Currency, ArithmeticBeyondTheRangeRaisesOverflow)
+{
+    constexpr std::int64_t most = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t least = std::numeric_limits<std::int64_t>::min();
+    const Currency largest{most};
+    const Currency smallest{least};
+    const Currency tick{1};
+    const std::function<Currency()> overflowing[] = {
+        [&] { return largest + tick; },
+        [&] { return smallest - tick; },
+        [&] { return smallest + Currency{-1}; },
+        [&] { return Currency{0} - smallest; },
+        [&] { return Currency::fromUnits(most / 10000 + 1); },
+        [&] { return Currency::fromUnits(least / 10000 - 1); },
+    };
+    for (std::size_t i = 0; i < std::size(overflowing); ++i) {
+        const ErrorInfo error = resumeNext(overflowing[i]);
+        EXPECT_EQ(error.number, 6) << "case " << i;
+        EXPECT_EQ(error.description, QStringLiteral("Overflow")) << "case " << i;
+    }
+    // Right at the edges nothing overflows.
+    EXPECT_EQ((largest - tick + tick), largest);
+    EXPECT_EQ((smallest + tick - tick), smallest);
+    EXPECT_EQ(Currency::fromUnits(most / 10000).scaled, most / 10000 * 10000);
 }
 
 TEST(Currency, TravelsInAVariantAndConverts)

@@ -96,6 +96,15 @@ void KeyedListView::removeItem(const QString& key)
     delete found;
 }
 
+void KeyedListView::removeItem(KeyedListItem* item)
+{
+    if (!item)
+        raiseError(ErrObjectNotSet, QStringLiteral("ListItems"));
+    if (item->view() != this)
+        raiseError(ErrElementNotFound, QStringLiteral("ListItems"));
+    delete item;
+}
+
 void KeyedListView::clearItems()
 {
     detachItems();

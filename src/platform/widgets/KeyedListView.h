@@ -43,6 +43,9 @@ public:
 
     // Removes the row with that key; a missing key raises ErrElementNotFound.
     void removeItem(const QString& key);
+    // Removes the row itself, keyed or not; null raises ErrObjectNotSet, a row of another
+    // list ErrElementNotFound.
+    void removeItem(KeyedListItem* item);
     void clearItems();
 
     KeyedListItem* selectedItem() const;

@@ -92,6 +92,15 @@ void KeyedTreeView::removeNode(const QString& key)
     delete found;
 }
 
+void KeyedTreeView::removeNode(KeyedTreeNode* node)
+{
+    if (!node)
+        raiseError(ErrObjectNotSet, QStringLiteral("Nodes"));
+    if (node->view() != this)
+        raiseError(ErrElementNotFound, QStringLiteral("Nodes"));
+    delete node;
+}
+
 void KeyedTreeView::clearNodes()
 {
     detachNodes();

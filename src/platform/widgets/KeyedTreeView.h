@@ -38,6 +38,9 @@ public:
     // Removes the node with that key and everything below it; a missing key raises
     // ErrElementNotFound.
     void removeNode(const QString& key);
+    // Removes the node itself, keyed or not, with everything below it; null raises
+    // ErrObjectNotSet, a node of another tree ErrElementNotFound.
+    void removeNode(KeyedTreeNode* node);
     void clearNodes();
 
     KeyedTreeNode* selectedNode() const;
