@@ -283,14 +283,14 @@ void MirvBand::ImageClose_Click()
     Collapse(false);
 }
 
-void MirvBand::reloadLifeCycle()
+void MirvBand::reloadLifeCycle(MirvBand* source)
 {
     list_->ClearAll();
     QString path;
-    if (MirvBand* previous = owner_->PreviousBand()) {
-        if (previous == owner_->SnapShot())
+    if (source) {
+        if (source == owner_->SnapShot())
             path = owner_->SnapShot()->Ctoc()->XPathOfSelectedItem();
-        else if (previous == owner_->revisions())
+        else if (source == owner_->revisions())
             path = owner_->revisions()->Ctoc()->XPathOfSelectedItem();
     }
     if (path.isEmpty())
@@ -323,12 +323,25 @@ void MirvBand::reloadLifeCycle()
 
 void MirvBand::Expand(bool fromSibling)
 {
+    open(fromSibling, owner_ ? owner_->PreviousBand() : nullptr);
+}
+
+void MirvBand::ExpandFollowing(MirvBand* source)
+{
+    open(false, source);
+}
+
+void MirvBand::open(bool fromSibling, MirvBand* lifeCycleSource)
+{
     if (Expanded())
         return;
     imageClose_->show();
     imageOpen_->hide();
-    if (owner_ && owner_->LifeCycle() == this)
-        reloadLifeCycle();
+    if (owner_ && owner_->LifeCycle() == this) {
+        reloadLifeCycle(lifeCycleSource);
+        // Emptying the list counted no items; the versions just listed are counted now.
+        resumeNext([&] { list_->CalculateStatusString(); });
+    }
     if (owner_) {
         fitOpenState(true);
         if (MirvBand* active = owner_->ActiveBand(); active && !fromSibling)

@@ -46,6 +46,9 @@ public:
     MirvBar* owner() const { return owner_; }
     Q_INVOKABLE void Expand(bool fromSibling = false);
     Q_INVOKABLE void Collapse(bool fromSibling = false);
+    // Expand, except that a Life Cycle band loads what is selected in source, not in the
+    // bar's previous band (the bar's Ctrl+2 follows Snap Shot).
+    void ExpandFollowing(MirvBand* source);
     QString caption() const;
     void setCaption(const QString& caption);
     bool Expanded() const;
@@ -106,7 +109,8 @@ private:
     void RememberPreviousBand();
     void ClearHighlight();
     void fitOpenState(bool open);
-    void reloadLifeCycle();
+    void open(bool fromSibling, MirvBand* lifeCycleSource);
+    void reloadLifeCycle(MirvBand* source);
     void layoutChildren();
     bool isOwnersSnapShot() const;
 

@@ -364,13 +364,16 @@ void MirvBar::UserControl_KeyDown(int keyCode, Qt::KeyboardModifiers shift)
         if (shift != Qt::ControlModifier)
             return;
         MirvBand* chosen = nullptr;
+        bool followSnapShot = false;
         switch (keyCode) {
         case Qt::Key_1:
             chosen = snapShot_;
             break;
         case Qt::Key_2:
-            if (activeBand_ && activeBand_ == snapShot_ && !selectedPath(snapShot_).isEmpty())
+            if (activeBand_ && activeBand_ == snapShot_ && !selectedPath(snapShot_).isEmpty()) {
                 chosen = lifeCycle_;
+                followSnapShot = true;
+            }
             break;
         case Qt::Key_3:
             chosen = revisions_;
@@ -389,7 +392,12 @@ void MirvBar::UserControl_KeyDown(int keyCode, Qt::KeyboardModifiers shift)
         }
         if (!chosen)
             return;
-        callByName(chosen, QStringLiteral("Expand"), {false});
+        // Ctrl+2 shows the lifecycle of what Snap Shot has selected, whichever band was
+        // clicked last; the remembered previous band stays as the page set it.
+        if (followSnapShot)
+            chosen->ExpandFollowing(snapShot_);
+        else
+            callByName(chosen, QStringLiteral("Expand"), {false});
         callByName(objectFromVariant(getByName(chosen, QStringLiteral("Ctoc"))),
                    QStringLiteral("EnsureFocused"));
     });

@@ -18,11 +18,12 @@ TEST_F(BandTest, ClosingTheOpenBandOpensTheNext)
         const char* selected; // a Snap Shot document, or "" for none
         const char* opened;
         QStringList lifeCycleKeys;
+        qint64 lifeCycleBytes;
     };
     const Case cases[] = {
-        {"", "RevisionsBand", {}},
-        {"d1", "LifeCycleBand", {"Lv1", "Ld1"}}, // every version of thread t1
-        {"xd1", "LifeCycleBand", {"Lxd1"}},
+        {"", "RevisionsBand", {}, 0},
+        {"d1", "LifeCycleBand", {"Lv1", "Ld1"}, 1900}, // every version of thread t1
+        {"xd1", "LifeCycleBand", {"Lxd1"}, 500},
     };
     for (const Case& c : cases) {
         clickOn(band("SnapShot")->ImageOpen());
@@ -36,6 +37,12 @@ TEST_F(BandTest, ClosingTheOpenBandOpensTheNext)
         EXPECT_EQ(bar->PreviousBand(), band("SnapShot"));
         if (QString(c.opened) == "LifeCycleBand") {
             EXPECT_EQ(keysOf(*band("LifeCycle")->Ctoc()), c.lifeCycleKeys) << c.selected;
+            // The status line counts the versions listed.
+            EXPECT_EQ(band("LifeCycle")->Ctoc()->Status()->text(),
+                      QString("%1 document(s) selected. Overall size is %2 bytes.")
+                          .arg(c.lifeCycleKeys.size())
+                          .arg(groupedNumberText(c.lifeCycleBytes)))
+                << c.selected;
         }
     }
 }

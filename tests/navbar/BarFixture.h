@@ -8,8 +8,10 @@
 #include "navbar/SimpleSelector.h"
 #include "navbar/frmFavorites.h"
 #include "platform/Dispatch.h"
+#include "platform/Environment.h"
 #include "platform/XmlDocument.h"
 #include "platform/widgets/KeyedTreeView.h"
+#include "platform/widgets/StatusLine.h"
 #include "shared/MessageHandler.h"
 #include "support/DocListHarness.h"
 

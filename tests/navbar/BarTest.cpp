@@ -105,9 +105,22 @@ TEST_F(BarTest, TheModelFillsTheListsAndTheSelector)
     EXPECT_TRUE(keysOf(*band("DownloadList")->Ctoc()).isEmpty());
     EXPECT_EQ(band("SnapShot")->SelectorControl()->comboModule()->count(), 2);
     EXPECT_EQ(host.prePathArgs.size(), 0);
-    // A second model refills the lists without creating bands again.
-    callByName(bar.get(), "MirvNode", {QVariant::fromValue(doc)});
+    // A second model refills the lists without creating bands again: what the lists show
+    // already stays, what is new is added, and the lists keep the new model.
+    QString model = QString::fromUtf8(kNavbarModel);
+    model.replace(R"(<node id="m2" top="m2" title="Module 2" token="m2"/>)",
+                  R"(<node id="m2" top="m2" title="Module 2" token="m2">
+                       <leaf id="d9" top="m2" title="Added" href="0003/m2/added.pdf"/>
+                     </node>)");
+    XmlDocument second;
+    ASSERT_TRUE(second.loadXML(model));
+    callByName(bar.get(), "MirvNode", {QVariant::fromValue(second)});
     EXPECT_EQ(bar->BandsCount(), 6);
+    EXPECT_EQ(keysOf(*band("SnapShot")->Ctoc()), (QStringList{"Ld1", "Lxd1", "Ld9"}));
+    EXPECT_EQ(keysOf(*band("revisions")->Ctoc()), QStringList{"Lr1"});
+    EXPECT_TRUE(keysOf(*band("DownloadList")->Ctoc()).isEmpty());
+    for (const char* each : {"SnapShot", "LifeCycle", "SearchList"})
+        EXPECT_EQ(band(each)->Ctoc()->DomNode(), second.documentElement()) << each;
 }
 
 TEST_F(BarTest, TracedMembersWriteTheirLines)
@@ -259,6 +272,7 @@ TEST_F(BarTest, CtrlDigitsOpenBands)
         {Qt::Key_7, Qt::ControlModifier, ""},
         {Qt::Key_1, Qt::ControlModifier, "SnapShotBand"},
         {Qt::Key_2, Qt::ControlModifier, ""}, // Snap Shot without a selection
+        {Qt::Key_3, Qt::ControlModifier, "RevisionsBand"},
     };
     QString expected = activeName();
     for (const Case& c : cases) {
@@ -271,12 +285,42 @@ TEST_F(BarTest, CtrlDigitsOpenBands)
     }
     const QStringList lines = traceLines();
     EXPECT_EQ(lines.count("ENTRY: MirvBar.UserControl_KeyDown"), int(std::size(cases)));
-    // Ctrl+2 opens Life Cycle once Snap Shot has a selection; the keys keep the previous band.
+    // Snap Shot has a selection but is not the active band.
     selectInSnapShot("d1");
     QKeyEvent two(QEvent::KeyPress, Qt::Key_2, Qt::ControlModifier);
     QApplication::sendEvent(bar.get(), &two);
+    EXPECT_EQ(activeName(), "RevisionsBand");
+}
+
+TEST_F(BarTest, CtrlTwoShowsTheLifecycleOfTheSnapShotSelection)
+{
+    build();
+    const auto press = [&](int key) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::ControlModifier);
+        QApplication::sendEvent(bar.get(), &event);
+    };
+    MIRVVList* lifeCycle = band("LifeCycle")->Ctoc();
+    // Right after the start no band button was clicked: nothing is remembered.
+    selectInSnapShot("d1");
+    press(Qt::Key_2);
     EXPECT_EQ(activeName(), "LifeCycleBand");
+    EXPECT_EQ(keysOf(*lifeCycle), (QStringList{"Lv1", "Ld1"}));
+    EXPECT_EQ(lifeCycle->Status()->text(),
+              "2 document(s) selected. Overall size is " + groupedNumberText(1900) + " bytes.");
     EXPECT_EQ(bar->PreviousBand(), nullptr);
+
+    // The clicks remember Revisions, whose document is not the one Snap Shot shows.
+    band("revisions")->Ctoc()->SelectDocument("r1");
+    clickOn(band("revisions")->ImageOpen());
+    clickOn(band("SnapShot")->ImageOpen());
+    ASSERT_EQ(bar->PreviousBand(), band("revisions"));
+    selectInSnapShot("xd1");
+    press(Qt::Key_2);
+    EXPECT_EQ(activeName(), "LifeCycleBand");
+    EXPECT_EQ(keysOf(*lifeCycle), QStringList{"Lxd1"});
+    EXPECT_EQ(lifeCycle->Status()->text(),
+              "1 document(s) selected. Overall size is " + groupedNumberText(500) + " bytes.");
+    EXPECT_EQ(bar->PreviousBand(), band("revisions"));
 }
 
 TEST_F(BarTest, KeysPressedInAListReachTheBar)

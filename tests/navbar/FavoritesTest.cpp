@@ -7,9 +7,12 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDate>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTime>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -131,14 +134,25 @@ TEST_F(FavoritesTest, AddIsOfferedOnlyForADocumentNotListed)
     auto form = open("jdoe", current);
     EXPECT_TRUE(form->cmAdd()->isEnabled());
     EXPECT_EQ(form->txtDocument()->text(), "Cover");
+    const double secondsBefore = QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
     form->cmAdd()->click();
+    const double secondsAfter = QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
     form->TimerEnabled_Timer();
     EXPECT_FALSE(form->cmAdd()->isEnabled());
 
     // Stored under the user, with the three values.
     const auto stamps = GetRegSubKeys(HKEY_CURRENT_USER, "Favorites\\jdoe");
     ASSERT_TRUE(stamps && stamps->Count() == 1);
-    const QString key = "Favorites\\jdoe\\" + stamps->Item(1).toString();
+    // Named by the date in the short format followed by the seconds since midnight.
+    const QString stamp = stamps->Item(1).toString();
+    const QString today = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+    ASSERT_TRUE(stamp.startsWith(today)) << stamp.toStdString();
+    bool isNumber = false;
+    const double seconds = stamp.mid(today.size()).toDouble(&isNumber);
+    EXPECT_TRUE(isNumber) << stamp.toStdString();
+    EXPECT_GE(seconds, secondsBefore - 0.01);
+    EXPECT_LE(seconds, secondsAfter + 0.01);
+    const QString key = "Favorites\\jdoe\\" + stamp;
     EXPECT_EQ(GetRegString(HKEY_CURRENT_USER, key, "Title", ""), "Cover");
     EXPECT_EQ(GetRegString(HKEY_CURRENT_USER, key, "Href", ""), "0002/m1/cover.pdf");
     EXPECT_EQ(GetRegString(HKEY_CURRENT_USER, key, "Application", ""), "app-1");

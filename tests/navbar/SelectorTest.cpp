@@ -110,6 +110,23 @@ TEST_F(SelectorTest, SelectionsFromOutsideRaiseNothing)
     EXPECT_FALSE(selector.busy());
 }
 
+TEST(SelectorSuffixTest, AnIdEndingAnotherEntrysIdIsNotTakenForIt)
+{
+    // The entry ending in "xd1" comes first, so a comparison without "~~" would stop there.
+    XmlDocument doc;
+    ASSERT_TRUE(doc.loadXML(R"(<mirv><snapshot>
+      <node id="m1" title="Module 1">
+        <leaf id="xd1" title="Form"/><leaf id="d1" title="Cover"/>
+      </node></snapshot></mirv>)"));
+    SimpleSelector selector;
+    selector.InitCombos(QVariant::fromValue(doc.documentElement()));
+    selector.SelectModule("m1");
+    selector.SelectDocument("d1");
+    EXPECT_EQ(selector.comboDocument()->currentIndex(), 1);
+    selector.SelectDocument("xd1");
+    EXPECT_EQ(selector.comboDocument()->currentIndex(), 0);
+}
+
 TEST_F(SelectorTest, SelectingTheShownModuleAgainDropsTheDocumentSelection)
 {
     selector.SelectModule("m1");
