@@ -138,10 +138,14 @@ void frmDownload::writeIndex(const QString& xml)
     const QString path =
         DestinationFolder_ + checkedRelativePath(*token) + QStringLiteral("/CTOCindex.xml");
     // A failed write (a full disk) shows its box like a document's and keeps the old index.
+    // Without a destination the index would land in the working folder.
     QString status;
-    const StepOutcome outcome =
-        guarded([&] { writeIndexFile(path, xml); },
-                [&] { return QStringLiteral("Destination: ") + path; }, status);
+    const StepOutcome outcome = guarded(
+        [&] {
+            checkDestination();
+            writeIndexFile(path, xml);
+        },
+        [&] { return QStringLiteral("Destination: ") + path; }, status);
     if (outcome == StepOutcome::Done)
         written_.insert(path);
     else if (outcome == StepOutcome::Ignored)
@@ -183,8 +187,9 @@ std::optional<QString> frmDownload::CopyFile(const QString& href, bool inBackgro
     // A folder this dialog made holds nothing but what the dialog wrote into it.
     const bool freshFolder = CreateFolderPath(dst);
     if (freshFolder ? written_.contains(dst) : isRegularFile(dst)) {
-        // Existing util files are left as they are.
-        if (dst.contains(QLatin1String("/util/")))
+        // Existing util files are left as they are: a "util" folder of the document's own
+        // path, not one the destination happens to lie in.
+        if ((u'/' + relative).contains(QLatin1String("/util/")))
             return QString();
         if (background && !settleBeforeAsking())
             return std::nullopt;
@@ -253,10 +258,13 @@ void frmDownload::finishCopyingRow(const CopyingRow& row)
     setJobRow(row.index); // the box is about this row
     const StepOutcome outcome =
         copyGuarded(row.copy->source(), row.copy->target(), status, row.copy);
-    setJobRow(inHand);
     finishRow(row.index, status);
-    if (outcome != StepOutcome::Aborted)
+    if (outcome != StepOutcome::Aborted) {
+        setJobRow(inHand);
         return;
+    }
+    // The job ends on the failing row, which stays the one in hand (and selected), as it
+    // would had it been copied in sequence.
     // The job ends at this row: the copies after it are never put in place.
     copiesAborted_ = true;
     for (const CopyingRow& later : copying_) {
@@ -274,10 +282,11 @@ bool frmDownload::isCopyingTo(const QString& dst) const
 
 bool frmDownload::settleBeforeAsking()
 {
+    const int inHand = jobRow();
     settleRows(true);
     if (!copiesAborted_)
         return true;
-    requeueRow(jobRow());
+    requeueRow(inHand);
     return false;
 }
 
@@ -286,6 +295,11 @@ void frmDownload::checkRoots() const
     // Without roots the relative paths would be read and written from the working folder.
     if (SourceFolder_.isEmpty())
         throw AutomationError(ErrPathNotFound, QStringLiteral("No source folder was given"));
+    checkDestination();
+}
+
+void frmDownload::checkDestination() const
+{
     if (DestinationFolder_.isEmpty())
         throw AutomationError(ErrPathNotFound, QStringLiteral("No destination folder was given"));
 }

@@ -72,6 +72,7 @@ private:
     void CalculateTotalSize();
     // Raises when the source or destination folder was not given.
     void checkRoots() const;
+    void checkDestination() const;
     // Makes the folders of a file's path; errors show when the file is written. True when
     // the file's folder is one this dialog made.
     bool CreateFolderPath(const QString& path);

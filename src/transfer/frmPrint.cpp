@@ -255,8 +255,10 @@ void frmPrint::PreviewSelectedItem()
         ShowModal(preview, this);
         return;
     }
+    // A file name may hold "#", "?" or "%", which an address must escape.
     const QString address =
-        isWebAddress(path) ? path : QStringLiteral("file://") + QFileInfo(path).absoluteFilePath();
+        isWebAddress(path) ? path
+                           : QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString();
     IE->Navigate(address);
 }
 
@@ -272,7 +274,10 @@ void frmPrint::IE_DocumentComplete(QObject* /*frame*/, const QString& url)
         const int selected = selectedRow();
         if (selected < 0 || !rowTag(selected))
             return;
-        if (comparable(url).contains(comparable(hrefOf(rowTag(selected)))))
+        // A file's address is escaped; its path is what the href names.
+        const QUrl address(url);
+        const QString shown = address.isLocalFile() ? address.toLocalFile() : url;
+        if (comparable(shown).contains(comparable(hrefOf(rowTag(selected)))))
             IE->ExecWB(PreviewBrowser::OLECMDID_PRINTPREVIEW,
                        PreviewBrowser::OLECMDEXECOPT_PROMPTUSER);
     });

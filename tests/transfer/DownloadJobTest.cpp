@@ -110,6 +110,35 @@ TEST_F(DownloadJob, CopiesQueuedDocumentsWritesTheIndexAndUtilFiles)
     EXPECT_EQ(model.xml(), loadModel(sampleModel()).xml());
 }
 
+TEST_F(DownloadJob, EachRowAdvancesTheBarByItsShareWithinTheBar)
+{
+    // Seven rows of equal size add up to 10003 steps, beyond the bar's 10000; the eighth row
+    // (size 0) asks when the bar is to stand at its end.
+    std::vector<Doc> docs;
+    for (int i = 0; i < 8; ++i) {
+        const QString href = QStringLiteral("m2/row-%1.pdf").arg(i);
+        writeFile(source(href), "new");
+        writeFile(destination(href), "old");
+        docs.push_back({QString::number(20 + i), href, i < 7 ? 1 : 0});
+    }
+    ScriptedModalDriver driver;
+    frmDownload dialog;
+    auto* progress = dialog.findChild<QProgressBar*>("Progress");
+    QList<int> atPrompts;
+    for (std::size_t i = 0; i < docs.size(); ++i) {
+        driver.onModal(
+            [&](QDialog& form) {
+                atPrompts << progress->value();
+                press("cmYes")(form);
+            },
+            "frmOverwrite");
+    }
+    fill(dialog, docs);
+    start(dialog);
+    EXPECT_EQ(atPrompts, (QList<int>{0, 1429, 2858, 4287, 5716, 7145, 8574, 10000}));
+    EXPECT_EQ(progress->value(), progress->maximum());
+}
+
 TEST_F(DownloadJob, ProgressStaysWithinTheBarAndAllZeroSizesStillEndFull)
 {
     const struct {
@@ -123,15 +152,12 @@ TEST_F(DownloadJob, ProgressStaysWithinTheBarAndAllZeroSizesStillEndFull)
         std::vector<Doc> docs;
         for (std::size_t i = 0; i < c.sizes.size(); ++i)
             docs.push_back({QString::number(i + 10), "m1/eu/cover.pdf", c.sizes[i]});
+        // The values the rows give the bar are checked where prompts show them (above).
         auto* progress = dialog.findChild<QProgressBar*>("Progress");
-        int highest = 0;
-        for (std::size_t i = 0; i + 1 < c.sizes.size() * 3; ++i)
-            driver.onPump([&] { highest = std::max(highest, progress->value()); });
         fill(dialog, docs);
         driver.allowUnusedAnswers();
         driver.onModal(press("cmYesToAll"));
         start(dialog);
-        EXPECT_LE(highest, progress->maximum());
         EXPECT_EQ(progress->value(), progress->maximum());
     }
 }
@@ -304,6 +330,75 @@ TEST_F(DownloadJob, AJobErrorEndsTheJobWhereItCanBeSeen)
     }
 }
 
+TEST_F(DownloadJob, WithoutADestinationNoIndexIsWrittenIntoTheWorkingFolder)
+{
+    QTemporaryDir working;
+    ASSERT_TRUE(working.isValid());
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(working.path()));
+    const auto back = qScopeGuard([&] { QDir::setCurrent(before); });
+    ScriptedModalDriver driver;
+    // The row, the index and the util file each show the missing folder.
+    for (int i = 0; i < 3; ++i)
+        driver.answerMessageBox(vbIgnore, "No destination folder was given");
+    frmDownload dialog;
+    dialog.setProperty("DestinationFolder", QString());
+    dialog.setProperty("SourceFolder", source());
+    dialog.setProperty("DOMDocument", QVariant::fromValue(model.documentElement()));
+    dialog.setProperty("DownloadList", QVariant::fromValue(queueOf({threeDocs[0]})));
+    start(dialog);
+    EXPECT_EQ(driver.messageBoxes().size(), 3u);
+    EXPECT_EQ(statusLine(dialog), "Error occured: No destination folder was given");
+    EXPECT_TRUE(QDir(working.path())
+                    .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                    .isEmpty());
+}
+
+TEST_F(DownloadJob, AnIndexThatCannotBeWrittenLeavesTheUtilFilesCopied)
+{
+    // A file where the sequence folder should be: the index has nowhere to go.
+    writeFile(destination("0003"), "in the way");
+    for (const int answer : {vbIgnore, vbAbort}) {
+        SCOPED_TRACE(answer);
+        QFile::remove(destination("util/dtd/ich-ectd-3-2.dtd"));
+        QFile::remove(destination(threeDocs[0].href));
+        ScriptedModalDriver driver;
+        driver.answerMessageBox(answer, "CTOCindex.xml");
+        frmDownload dialog;
+        fill(dialog, {threeDocs[0]});
+        start(dialog);
+        ASSERT_EQ(driver.messageBoxes().size(), 1u);
+        EXPECT_EQ(statuses(dialog), QStringList{"Downloaded"});
+        EXPECT_EQ(readFile(destination("util/dtd/ich-ectd-3-2.dtd")), "<!ELEMENT dtd>");
+        // The index's failure is what the job ends with.
+        if (answer == vbIgnore) {
+            EXPECT_TRUE(statusLine(dialog).startsWith("Error occured: "))
+                << statusLine(dialog).toStdString();
+        } else {
+            EXPECT_EQ(statusLine(dialog), "Operation was aborted");
+        }
+        EXPECT_EQ(readFile(destination("0003")), "in the way");
+    }
+}
+
+TEST_F(DownloadJob, ADestinationInsideAUtilFolderStillAsksBeforeReplacing)
+{
+    const QString under = sandbox.filePath("util/dest/");
+    writeFile(under + threeDocs[0].href, "old");
+    writeFile(under + "util/dtd/ich-ectd-3-2.dtd", "local edit");
+    ScriptedModalDriver driver;
+    driver.onModal(press("cmYes"), "frmOverwrite");
+    frmDownload dialog;
+    fill(dialog, {threeDocs[0]});
+    dialog.setProperty("DestinationFolder", under);
+    start(dialog);
+    ASSERT_EQ(driver.modalForms().size(), 1u);
+    EXPECT_EQ(statuses(dialog), QStringList{"Downloaded"});
+    EXPECT_EQ(readFile(under + threeDocs[0].href), "content of " + threeDocs[0].href.toUtf8());
+    // The submission's own util files are still left as they are.
+    EXPECT_EQ(readFile(under + "util/dtd/ich-ectd-3-2.dtd"), "local edit");
+}
+
 TEST_F(DownloadJob, ExistingUtilFilesAreLeftWithoutAsking)
 {
     writeFile(destination("util/dtd/ich-ectd-3-2.dtd"), "local edit");
@@ -420,6 +515,10 @@ TEST_F(DownloadJob, AbortWritesNothingOfTheDocumentsAfterTheFailingOne)
                     .isEmpty());
     EXPECT_FALSE(QFileInfo::exists(destination("m1/eu/held.pdf")));
     EXPECT_FALSE(QFileInfo::exists(destination("0003/CTOCindex.xml")));
+    // The failing row stays selected, as in a job that copies one row after the other.
+    auto* list = dialog.findChild<QTreeWidget*>("theList");
+    EXPECT_EQ(list->currentItem(), list->topLevelItem(1));
+    EXPECT_EQ(list->selectedItems(), QList<QTreeWidgetItem*>{list->topLevelItem(1)});
 }
 
 TEST_F(DownloadJob, AnErrorBoxComesBeforeTheNextRowsPrompt)

@@ -15,6 +15,7 @@
 #include <QPdfWriter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTextBrowser>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -89,6 +90,37 @@ TEST_F(PrintJob, SendsSupportedTypesToThePrinter)
     EXPECT_EQ(progress->value(), progress->maximum());
     EXPECT_EQ(dialog.findChild<QPushButton*>("cmClose")->text(), "&Close");
     EXPECT_TRUE(dialog.jobRunning());
+}
+
+// Records the progress bar's value whenever an error box comes up.
+class ProgressAtBoxes : public ScriptedModalDriver {
+public:
+    int messageBox(const MessageBoxRequest& request) override
+    {
+        if (bar)
+            values << bar->value();
+        return ScriptedModalDriver::messageBox(request);
+    }
+    QProgressBar* bar = nullptr;
+    QList<int> values;
+};
+
+TEST_F(PrintJob, EveryRowAdvancesTheBarUnsupportedTypesToo)
+{
+    ProgressAtBoxes driver;
+    // Each print command fails, so the row's box shows how far the bar has come.
+    for (int i = 0; i < 3; ++i)
+        driver.programExitCode(3).answerMessageBox(vbIgnore);
+    frmPrint dialog;
+    driver.bar = dialog.findChild<QProgressBar*>("Progress");
+    fill(dialog, {{"1", "m1/a.pdf", 10},
+                  {"2", "m1/c.xls", 30},
+                  {"3", "m1/b.pdf", 60},
+                  {"4", "m1/d.txt", 100}});
+    start(dialog);
+    EXPECT_EQ(driver.values, (QList<int>{0, 40, 100}));
+    EXPECT_EQ(driver.bar->maximum(), 200 + 2);
+    EXPECT_EQ(driver.bar->value(), driver.bar->maximum());
 }
 
 TEST_F(PrintJob, EmptyQueueEndsAtOnce)
@@ -335,16 +367,31 @@ TEST_F(PrintJob, PdfPreviewShowsTheDocumentInItsOwnDialog)
 
 TEST_F(PrintJob, OtherDocumentsOpenTheBrowsersPrintPreview)
 {
-    writeFile(source("m1/form data.xml"), "<form>data</form>");
-    ScriptedModalDriver driver;
-    driver.onModal([](QDialog& form) { form.reject(); }, "PrintPreview");
-    frmPrint dialog;
-    fill(dialog, {{"1", "m1/form data.xml", 1}});
-    EXPECT_TRUE(dialog.browserReady());
-    select(dialog, 0);
-    dialog.PreviewSelectedItem();
-    ASSERT_EQ(driver.modalForms().size(), 1u);
-    EXPECT_EQ(driver.modalForms()[0].objectName, "PrintPreview");
+    // Names with characters that an address has to escape.
+    for (const QString& name : {QString("form data.xml"), QString("form#2.xml"),
+                                QString("form?x=1.htm"), QString("100%25 done.xml")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QByteArray content = "<form>data of " + name.toUtf8() + "</form>";
+        writeFile(source("m1/" + name), content);
+        ScriptedModalDriver driver;
+        QString shown;
+        driver.onModal(
+            [&](QDialog& form) {
+                shown = form.parentWidget()->findChild<QTextBrowser*>("IE")->toPlainText();
+                form.reject();
+            },
+            "PrintPreview");
+        frmPrint dialog;
+        fill(dialog, {{"1", "m1/" + name, 1}});
+        EXPECT_TRUE(dialog.browserReady());
+        select(dialog, 0);
+        dialog.PreviewSelectedItem();
+        ASSERT_EQ(driver.modalForms().size(), 1u);
+        EXPECT_EQ(driver.modalForms()[0].objectName, "PrintPreview");
+        // The page previewed is the document's, not an empty one.
+        const QString expected = name.endsWith(".htm") ? "data of " + name : QString(content);
+        EXPECT_EQ(shown, expected);
+    }
 }
 
 } // namespace
