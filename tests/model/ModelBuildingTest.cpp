@@ -1,6 +1,9 @@
 // Building the submission model from small backbones: lifecycle operations, placement of
 // documents in the three trees, and what happens to documents that cannot be used as given.
 #include "ApplicationFixture.h"
+#include "shared/MessageHandler.h"
+
+#include <QSet>
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -200,6 +203,98 @@ INSTANTIATE_TEST_SUITE_P(Backbones, ModelBuilding, ::testing::ValuesIn(kCases),
                          [](const auto& info) {
                              return testing::testName(info.param.description);
                          });
+
+} // namespace
+} // namespace rv
+
+namespace rv {
+namespace {
+
+QStringList idsOf(const XmlDocument& doc, const QString& xpath)
+{
+    QStringList ids;
+    for (const XmlNode& node : doc.selectNodes(xpath))
+        ids << node.attributeText(QStringLiteral("id"));
+    return ids;
+}
+
+TEST(ModelIds, UniqueAcrossTheModelWhileEachBackboneKeepsItsOwn)
+{
+    ApplicationFixture app;
+    writeThree(app, leaf("a", "m2/22-intro/b.pdf"),
+               leaf("a", "m2/22-intro/c.pdf", "replace", "../0001/index.xml#a"));
+    const SubmissionModel model = app.build();
+    ASSERT_TRUE(model.ok());
+    const XmlDocument& doc = model.document;
+
+    const QStringList nodes = idsOf(doc, "//node");
+    EXPECT_EQ(QSet<QString>(nodes.begin(), nodes.end()).size(), nodes.size())
+        << nodes.join(u' ').toStdString();
+    const QStringList versions = idsOf(doc, "/mirv/lifecycle//leaf");
+    EXPECT_EQ(QSet<QString>(versions.begin(), versions.end()).size(), 3);
+    for (const QString& subtree : {"snapshot", "revisions"}) {
+        // A version keeps its id wherever it is shown, so the bands find it in the lifecycle.
+        for (const QString& id : idsOf(doc, "/mirv/" + subtree + "//leaf")) {
+            EXPECT_TRUE(versions.contains(id)) << id.toStdString();
+            EXPECT_FALSE(nodes.contains(id)) << id.toStdString();
+        }
+    }
+    EXPECT_EQ(attributesOf(doc, kLifecycle, "ID"), "a|a|a");
+    // Top headings are the sequences, and everything below one names it as its top.
+    EXPECT_EQ(idsOf(doc, "//node[starts-with(@id, 'R') or starts-with(@id, 'r')]"),
+              QStringList({"R0000", "R0001", "R0002"}));
+    for (const QString& sequence : {"R0000", "R0001", "R0002"})
+        EXPECT_TRUE(doc.selectNodes("//node[@id='" + sequence + "']//*[@top != '" + sequence +
+                                    "' and not(self::util)]")
+                        .empty());
+}
+
+TEST(ModelSize, HundredThousandLeavesUnderDeepHeadings)
+{
+    ApplicationFixture app;
+    app.file("0000", "m5/52-tab-list/doc.pdf");
+    constexpr int kDepth = 200;
+    constexpr int kLeaves = 100000;
+    QString xml = "<m5-clinical-study-reports><m5-2-tabular-listing-of-all-clinical-studies>";
+    for (int level = 0; level < kDepth; ++level)
+        xml += QStringLiteral("<node-extension ID=\"n%1\"><title>Level %1</title>").arg(level);
+    xml.reserve(xml.size() + kLeaves * 120);
+    for (int i = 0; i < kLeaves; ++i)
+        xml += QStringLiteral("<leaf ID=\"d%1\" operation=\"new\" xlink:href=\"m5/52-tab-list/"
+                              "doc.pdf\"><title>D%1</title></leaf>")
+                   .arg(i);
+    for (int level = 0; level < kDepth; ++level)
+        xml += "</node-extension>";
+    xml += "</m5-2-tabular-listing-of-all-clinical-studies></m5-clinical-study-reports>";
+    app.backbone("0000", xml);
+    const SubmissionModel model = app.build();
+    ASSERT_TRUE(model.ok()) << model.error.toStdString();
+    EXPECT_TRUE(model.problems.isEmpty());
+    EXPECT_EQ(model.document.selectNodes("/mirv/lifecycle//leaf").size(), size_t(kLeaves));
+    EXPECT_EQ(model.document.selectNodes("/mirv/snapshot//leaf").size(), size_t(kLeaves));
+    const XmlNodeList deepest = model.document.selectNodes("/mirv/snapshot//node[@title='Level " +
+                                                           QString::number(kDepth - 1) + "']");
+    ASSERT_EQ(deepest.size(), 1u);
+    EXPECT_EQ(deepest[0].selectNodes("leaf").size(), size_t(kLeaves));
+}
+
+TEST(ModelLogging, WarningsReachTheLogger)
+{
+    ApplicationFixture app;
+    writeThree(app, leaf("b", "m2/22-intro/b.pdf", "replace", "../0000/index.xml#zz"), {});
+    QTemporaryDir logs;
+    MessageHandler logger;
+    logger.SetLogFilePath(logs.path());
+    const SubmissionModel model = app.build(&logger);
+    ASSERT_TRUE(model.ok());
+    QFile log(logger.GetLogFile());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(text.contains("WARNING: The modified-file \"../0000/index.xml#zz\" of "
+                              "\"0001/index.xml#b\" points at no earlier document; the document "
+                              "is shown as a new one."))
+        << text.toStdString();
+}
 
 } // namespace
 } // namespace rv
