@@ -1,13 +1,17 @@
 #include "platform/XmlParse.h"
 
+#include "platform/RealPath.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QUrl>
+#include <functional>
 #include <libxml/globals.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
+#include <limits>
 #include <memory>
 #include <mutex>
 
@@ -19,6 +23,8 @@ namespace {
 constexpr int kRefusedResource = XML_IO_NETWORK_ATTEMPT;
 constexpr int kUnreadableResource = XML_IO_LOAD_ERROR;
 constexpr int kProhibitedDtd = XML_ERR_USER_STOP;
+// libxml2 counts the bytes of a text it is given in an int.
+constexpr qint64 kLargestDocument = std::numeric_limits<int>::max();
 
 // The state of the load running on this thread, if any; the entity loader and the DOCTYPE hook
 // consult it, other libxml2 users on the process never see our policy.
@@ -28,38 +34,66 @@ struct LoadSession {
     bool rootSet = false;
     XmlErrorCapture* errors = nullptr;
     internalSubsetSAXFunc originalInternalSubset = nullptr;
+    // The document's own parser: an entity's parser has no position yet when its file is
+    // loaded, so the place that referenced it comes from here.
+    xmlParserCtxtPtr mainContext = nullptr;
 };
 
 thread_local LoadSession* currentSession = nullptr;
 xmlExternalEntityLoader previousLoader = nullptr;
 
+// The parser whose position tells where a resource was asked for.
+xmlParserCtxtPtr positioned(xmlParserCtxtPtr ctxt)
+{
+    if (ctxt && ctxt->input)
+        return ctxt;
+    return currentSession ? currentSession->mainContext : ctxt;
+}
+
 long inputLine(xmlParserCtxtPtr ctxt)
 {
+    ctxt = positioned(ctxt);
     return (ctxt && ctxt->input) ? ctxt->input->line : 0;
 }
 
 long inputColumn(xmlParserCtxtPtr ctxt)
 {
+    ctxt = positioned(ctxt);
     return (ctxt && ctxt->input) ? ctxt->input->col : 0;
 }
 
-// The local file an external identifier names, or an empty text with the reason it is refused.
-QString localFileFor(const QString& url, const LoadSession& session, QString* refusal)
+// libxml2 reads a file through these, in pieces of its choosing, so any size is read whole.
+int readFromFile(void* context, char* buffer, int length)
+{
+    const qint64 got = static_cast<QFile*>(context)->read(buffer, length);
+    return got < 0 ? -1 : static_cast<int>(got);
+}
+
+int closeOwnedFile(void* context)
+{
+    delete static_cast<QFile*>(context);
+    return 0;
+}
+
+enum class Refusal { None, NotLocal, Outside, Missing };
+
+// The local file an external identifier names: where opening it really leads, checked
+// against the root when one is set.
+QString localFileFor(const QString& url, const LoadSession& session, Refusal* refusal)
 {
     QString path = localPathOf(url);
     if (path.isEmpty()) {
-        *refusal = QStringLiteral("only local files are read");
+        *refusal = Refusal::NotLocal;
         return {};
     }
-    path = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    if (session.rootSet) {
-        const QString canonical = QFileInfo(path).canonicalFilePath();
-        const QString& root = session.canonicalRoot;
-        const QString inside = root.endsWith(u'/') ? root : root + u'/';
-        if (root.isEmpty() || canonical.isEmpty() || !canonical.startsWith(inside)) {
-            *refusal = QStringLiteral("it is outside \"%1\"").arg(session.options->externalsRoot);
-            return {};
-        }
+    path = realLocation(path);
+    if (session.rootSet && !isInsideRealFolder(path, session.canonicalRoot)) {
+        *refusal = Refusal::Outside;
+        return {};
+    }
+    if (!QFileInfo::exists(path)) {
+        *refusal = Refusal::Missing;
+        return {};
     }
     return path;
 }
@@ -70,34 +104,45 @@ xmlParserInputPtr loadExternal(const char* url, const char* id, xmlParserCtxtPtr
     if (!session)
         return previousLoader ? previousLoader(url, id, ctxt) : nullptr;
     const QString name = url ? QString::fromUtf8(url) : QString();
-    QString refusal;
-    QString path;
+    const auto fail = [&](int code, const QString& reason) -> xmlParserInputPtr {
+        session->errors->record(
+            code, inputLine(ctxt), inputColumn(ctxt),
+            QStringLiteral("The external resource \"%1\" %2.").arg(name, reason));
+        return nullptr;
+    };
     // Validating a document with only an internal subset may still ask for an external
     // parameter entity; without resolving externals nothing outside the document is read.
     if (!session->options->resolveExternals)
-        refusal = QStringLiteral("external resources are not resolved");
-    else if (!name.isEmpty())
-        path = localFileFor(name, *session, &refusal);
-    if (path.isEmpty()) {
-        if (refusal.isEmpty())
-            refusal = QStringLiteral("it has no system identifier");
-        session->errors->record(
-            kRefusedResource, inputLine(ctxt), inputColumn(ctxt),
-            QStringLiteral("The external resource \"%1\" was refused: %2.").arg(name, refusal));
-        return nullptr;
+        return fail(kRefusedResource,
+                    QStringLiteral("was refused: external resources are not resolved"));
+    if (name.isEmpty())
+        return fail(kRefusedResource, QStringLiteral("was refused: it has no system identifier"));
+    Refusal refusal = Refusal::None;
+    const QString path = localFileFor(name, *session, &refusal);
+    switch (refusal) {
+    case Refusal::None:
+        break;
+    case Refusal::NotLocal:
+        return fail(kRefusedResource, QStringLiteral("was refused: only local files are read"));
+    case Refusal::Outside:
+        return fail(kRefusedResource, QStringLiteral("was refused: it is outside \"%1\"")
+                                          .arg(session->options->externalsRoot));
+    case Refusal::Missing:
+        return fail(kUnreadableResource, QStringLiteral("cannot be read: it does not exist"));
     }
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
-        session->errors->record(
-            kUnreadableResource, inputLine(ctxt), inputColumn(ctxt),
-            QStringLiteral("The external resource \"%1\" cannot be read.").arg(name));
-        return nullptr;
-    }
-    const QByteArray bytes = file.readAll();
-    xmlParserInputBufferPtr buffer = xmlParserInputBufferCreateMem(
-        bytes.constData(), static_cast<int>(bytes.size()), XML_CHAR_ENCODING_NONE);
+    auto file = std::make_unique<QFile>(path);
+    if (!QFileInfo(path).isFile() || !file->open(QIODevice::ReadOnly))
+        return fail(kUnreadableResource, QStringLiteral("cannot be read"));
+    // The same limit as for documents: what libxml2 could not count is refused whole.
+    if (file->size() > kLargestDocument)
+        return fail(kUnreadableResource,
+                    QStringLiteral("is too large to parse: it holds more than %1 bytes")
+                        .arg(kLargestDocument));
+    xmlParserInputBufferPtr buffer = xmlParserInputBufferCreateIO(
+        &readFromFile, &closeOwnedFile, file.get(), XML_CHAR_ENCODING_NONE);
     if (!buffer)
         return nullptr;
+    file.release(); // the buffer closes it
     xmlParserInputPtr input = xmlNewIOInputStream(ctxt, buffer, XML_CHAR_ENCODING_NONE);
     if (!input) {
         xmlFreeParserInputBuffer(buffer);
@@ -247,8 +292,11 @@ XmlParseResult failedLoad(int code, const QString& reason)
     return result;
 }
 
-XmlParseResult parseXml(const QByteArray& bytes, const QByteArray& baseUrl, bool utf8Text,
-                        const XmlLoadOptions& options)
+namespace {
+
+// Runs one parse with the session's policy; read starts libxml2 on the context with the flags.
+XmlParseResult parseWith(const XmlLoadOptions& options, bool utf8Text,
+                         const std::function<xmlDocPtr(xmlParserCtxtPtr, int)>& read)
 {
     installLoader();
     std::unique_ptr<xmlParserCtxt, ParserContextDeleter> ctxt(xmlNewParserCtxt());
@@ -259,9 +307,10 @@ XmlParseResult parseXml(const QByteArray& bytes, const QByteArray& baseUrl, bool
     LoadSession session;
     session.options = &options;
     session.errors = &errors;
+    session.mainContext = ctxt.get();
     session.rootSet = !options.externalsRoot.isEmpty();
     if (session.rootSet)
-        session.canonicalRoot = QFileInfo(options.externalsRoot).canonicalFilePath();
+        session.canonicalRoot = realLocation(options.externalsRoot);
     session.originalInternalSubset = ctxt->sax->internalSubset;
     ctxt->sax->internalSubset = &onInternalSubset;
     SessionScope scope(&session);
@@ -273,9 +322,7 @@ XmlParseResult parseXml(const QByteArray& bytes, const QByteArray& baseUrl, bool
         flags |= XML_PARSE_DTDLOAD | XML_PARSE_NOENT | XML_PARSE_DTDATTR;
     if (utf8Text)
         flags |= XML_PARSE_IGNORE_ENC;
-    xmlDocPtr doc = xmlCtxtReadMemory(ctxt.get(), bytes.constData(), static_cast<int>(bytes.size()),
-                                      baseUrl.isEmpty() ? nullptr : baseUrl.constData(),
-                                      utf8Text ? "UTF-8" : nullptr, flags);
+    xmlDocPtr doc = read(ctxt.get(), flags);
 
     const bool valid = !ctxt->validate || ctxt->valid;
     XmlParseResult result;
@@ -291,6 +338,25 @@ XmlParseResult parseXml(const QByteArray& bytes, const QByteArray& baseUrl, bool
         errors.record(XML_ERR_INTERNAL_ERROR, 0, 0, QStringLiteral("The document is not valid."));
     result.error = errors.first();
     return result;
+}
+
+} // namespace
+
+XmlParseResult parseXml(const QByteArray& bytes, const QByteArray& baseUrl, bool utf8Text,
+                        const XmlLoadOptions& options)
+{
+    // libxml2 takes the length of text in memory as an int: a larger text is refused, never
+    // cut short to what the length wraps to.
+    if (bytes.size() > kLargestDocument)
+        return failedLoad(XML_ERR_NO_MEMORY,
+                          QStringLiteral("The document is too large to parse: it holds more "
+                                         "than %1 bytes.")
+                              .arg(kLargestDocument));
+    return parseWith(options, utf8Text, [&](xmlParserCtxtPtr ctxt, int flags) {
+        return xmlCtxtReadMemory(ctxt, bytes.constData(), static_cast<int>(bytes.size()),
+                                 baseUrl.isEmpty() ? nullptr : baseUrl.constData(),
+                                 utf8Text ? "UTF-8" : nullptr, flags);
+    });
 }
 
 } // namespace rv::detail

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <random>
+#include <unistd.h>
 
 namespace rv {
 namespace {
@@ -231,6 +232,55 @@ TEST_F(XmlLoadTest, MissingDtdFailsTheLoadWhenExternalsAreResolved)
     EXPECT_TRUE(doc.parseError().reason.contains("missing.dtd"));
     XmlDocument plain;
     EXPECT_TRUE(plain.load(path("doc.xml")));
+}
+
+// Inside the root, a DTD that is not there does not exist; an entity refused for lying
+// outside is reported where the document refers to it.
+TEST_F(XmlLoadTest, MissingAndRefusedExternalsSayWhatAndWhere)
+{
+    writeFile(path("outside.txt"), "secret");
+    writeFile(path("root/missing.xml"), "<!DOCTYPE note SYSTEM \"missing.dtd\">\n<note id=\"a\"/>");
+    writeFile(path("root/entity.xml"), "<!DOCTYPE r [\n<!ELEMENT r (#PCDATA)>\n"
+                                       "<!ENTITY e SYSTEM \"../outside.txt\">\n]>\n<r>\n"
+                                       "  &e;</r>");
+    XmlDocument missing = validatingDocument();
+    missing.externalsRoot = path("root");
+    EXPECT_FALSE(missing.load(path("root/missing.xml")));
+    EXPECT_TRUE(missing.parseError().reason.endsWith("cannot be read: it does not exist."))
+        << missing.parseError().reason.toStdString();
+
+    XmlDocument entity = validatingDocument();
+    entity.externalsRoot = path("root");
+    EXPECT_FALSE(entity.load(path("root/entity.xml")));
+    EXPECT_TRUE(entity.parseError().reason.contains("was refused: it is outside"))
+        << entity.parseError().reason.toStdString();
+    EXPECT_EQ(entity.parseError().line, 6);
+    EXPECT_GT(entity.parseError().linepos, 0);
+}
+
+// A document or DTD of more than 4 GiB whose length wraps to a small int must not be read as
+// its first bytes: the part past them makes it fail. Sparse files, so nothing is written.
+TEST_F(XmlLoadTest, LargeDocumentsAndDtdsAreNeverCutShort)
+{
+    const QByteArray body = "<note id=\"a\"><to>x</to><body>y</body></note>";
+    const qint64 wrap = qint64(1) << 32;
+    writeFile(path("huge.xml"), body);
+    ASSERT_EQ(::truncate(QFile::encodeName(path("huge.xml")).constData(), wrap + body.size()), 0);
+    writeFile(path("root/dtd/huge.dtd"), kNoteDtd);
+    ASSERT_EQ(::truncate(QFile::encodeName(path("root/dtd/huge.dtd")).constData(),
+                         wrap + kNoteDtd.size()),
+              0);
+    writeFile(path("root/doc.xml"), "<!DOCTYPE note SYSTEM \"dtd/huge.dtd\">" + body);
+
+    XmlDocument document;
+    EXPECT_FALSE(document.load(path("huge.xml")));
+    EXPECT_TRUE(document.parseError().reason.contains("too large"))
+        << document.parseError().reason.toStdString();
+    XmlDocument validated = validatingDocument();
+    validated.externalsRoot = path("root");
+    EXPECT_FALSE(validated.load(path("root/doc.xml")));
+    EXPECT_TRUE(validated.parseError().reason.contains("too large"))
+        << validated.parseError().reason.toStdString();
 }
 
 TEST_F(XmlLoadTest, LoadsFilePathsAndFileUrls)

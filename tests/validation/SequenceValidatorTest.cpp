@@ -69,6 +69,17 @@ void writeWithIntroductionLeaves(SubmissionFixture& f, const QString& leaves)
                                              "</m2-common-technical-document-summaries>"));
 }
 
+// A valid sequence whose introduction has a second document, with the right checksum, in
+// the quality overall summary's folder.
+void writeMisplacedIntroduction(SubmissionFixture& f)
+{
+    f.writeValidSequence();
+    f.write(kSeq, QStringLiteral("m2/23-qos/intro.pdf"), "%PDF moved");
+    writeWithIntroductionLeaves(
+        f, f.leaf(kSeq, {}, QStringLiteral("m2/22-intro/introduction.pdf"), QStringLiteral("a")) +
+               f.leaf(kSeq, {}, QStringLiteral("m2/23-qos/intro.pdf"), QStringLiteral("w")));
+}
+
 // The regional backbone given, then index.xml and its checksums written anew.
 void replaceRegional(SubmissionFixture& f, const QByteArray& xml)
 {
@@ -418,26 +429,12 @@ const EngineCase kCases[] = {
       "\"app/0000/m1/eu/10-cover/fr/cover.pdf\""},
      false},
     {"document with the right checksum in the wrong folder",
-     [](SubmissionFixture& f) {
-         f.writeValidSequence();
-         f.write(kSeq, QStringLiteral("m2/23-qos/intro.pdf"), "%PDF moved");
-         writeWithIntroductionLeaves(
-             f,
-             f.leaf(kSeq, {}, QStringLiteral("m2/22-intro/introduction.pdf"), QStringLiteral("a")) +
-                 f.leaf(kSeq, {}, QStringLiteral("m2/23-qos/intro.pdf"), QStringLiteral("w")));
-     },
+     writeMisplacedIntroduction,
      {"WARNING:     File \"app/0000/m2/23-qos/intro.pdf\" should be located in folder "
       "\"app/0000/m2/22-intro/\"."},
      false},
     {"the expected folder above the sequence folder does not count",
-     [](SubmissionFixture& f) {
-         f.writeValidSequence();
-         f.write(kSeq, QStringLiteral("m2/23-qos/intro.pdf"), "%PDF moved");
-         writeWithIntroductionLeaves(
-             f,
-             f.leaf(kSeq, {}, QStringLiteral("m2/22-intro/introduction.pdf"), QStringLiteral("a")) +
-                 f.leaf(kSeq, {}, QStringLiteral("m2/23-qos/intro.pdf"), QStringLiteral("w")));
-     },
+     writeMisplacedIntroduction,
      {"WARNING:     File \"app/0000/m2/23-qos/intro.pdf\" should be located in folder "
       "\"app/0000/m2/22-intro/\"."},
      false,
