@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FetchLimits.h"
+
 #include <QString>
 #include <memory>
 
@@ -19,9 +21,10 @@ public:
     HttpRequest& operator=(const HttpRequest&) = delete;
 
     // Raises AutomationError when the request fails, the server answers with a status
-    // outside 200-299, or the file cannot be written. User input is held back while it
-    // waits; timers and sockets keep running.
-    void getToFile(const QString& url, const QString& targetPath);
+    // outside 200-299, the file cannot be written, or a limit is passed: a pause or the
+    // whole fetch too long ("timed out"), a body too large, or a stop asked for (error
+    // 16640). The window goes on answering the user while it waits.
+    void getToFile(const QString& url, const QString& targetPath, const FetchLimits& limits = {});
 
 private:
     std::unique_ptr<QNetworkAccessManager> manager_;

@@ -32,7 +32,7 @@ void PreviewBrowser::Navigate(const QString& url)
             if (name.isEmpty())
                 name = QStringLiteral("page.html");
             const QString local = fetched_->filePath(name);
-            if (!resumeNext([&] { HttpRequest().getToFile(url, local); }))
+            if (!resumeNext([&] { HttpRequest().getToFile(url, local, fetchLimits_); }))
                 showFile(local);
         } else {
             showFile(QUrl(url).toLocalFile());

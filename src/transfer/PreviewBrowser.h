@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FetchLimits.h"
+
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <memory>
@@ -17,6 +19,8 @@ public:
     explicit PreviewBrowser(QWidget* parent = nullptr);
     ~PreviewBrowser() override;
 
+    // What a fetch for the next Navigate may take.
+    void setFetchLimits(FetchLimits limits) { fetchLimits_ = std::move(limits); }
     // Loads the address ("about:blank", "file:///...", "http://...") and then reports
     // DocumentComplete; a document that cannot be loaded shows an empty page.
     Q_INVOKABLE void Navigate(const QString& url);
@@ -33,6 +37,7 @@ private:
 
     QString location_;
     std::unique_ptr<QTemporaryDir> fetched_;
+    FetchLimits fetchLimits_;
 };
 
 } // namespace rv

@@ -213,6 +213,11 @@ TransferJobDialog::StepOutcome TransferJobDialog::guarded(const std::function<vo
         const ErrorInfo error = resumeNext(step);
         if (!error)
             return StepOutcome::Done;
+        // A fetch ended by Cancel or by closing the dialog: the user asked for it, no box.
+        if (error.number == ErrCancelPressed) {
+            status = error.description;
+            return StepOutcome::Ignored;
+        }
         showJobRow();
         const int answer =
             MsgBox(QStringLiteral("Error occured:\n%1\n\n%2").arg(error.description, details()),
@@ -227,6 +232,18 @@ TransferJobDialog::StepOutcome TransferJobDialog::guarded(const std::function<vo
         }
         return StepOutcome::Ignored;
     }
+}
+
+FetchLimits TransferJobDialog::fetchLimits(int row, bool endsWithJob) const
+{
+    FetchLimits limits;
+    if (QObject* entry = rowTag(row))
+        limits.maxBytes = FetchLimits::maxBytesFor(qint64(sizeOf(entry).toDouble()));
+    if (endsWithJob)
+        limits.stopRequested = [this] { return !jobRunning_ || closeRequested(); };
+    else
+        limits.stopRequested = [this] { return closeRequested(); };
+    return limits;
 }
 
 void TransferJobDialog::setImages(QObject* images)
@@ -255,7 +272,7 @@ void TransferJobDialog::startJob()
     loopActive_ = false;
     if (closePending_) {
         closePending_ = false;
-        QDialog::reject();
+        closeNow();
     }
 }
 
@@ -391,6 +408,12 @@ void TransferJobDialog::requestClose()
         closePending_ = true; // the job loop closes the dialog once it returns
         return;
     }
+    closeNow();
+}
+
+void TransferJobDialog::closeNow()
+{
+    closed_ = true;
     QDialog::reject();
 }
 
@@ -470,7 +493,7 @@ void TransferJobDialog::closeEvent(QCloseEvent* event)
     if (loopActive_)
         cmCloseClick(true);
     else
-        QDialog::reject();
+        closeNow();
 }
 
 void TransferJobDialog::reject()
@@ -478,7 +501,7 @@ void TransferJobDialog::reject()
     if (loopActive_)
         cmCloseClick(true);
     else
-        QDialog::reject();
+        closeNow();
 }
 
 bool TransferJobDialog::eventFilter(QObject* watched, QEvent* event)

@@ -2,6 +2,7 @@
 
 #include "QueuedEntries.h"
 #include "platform/Currency.h"
+#include "platform/FetchLimits.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
@@ -109,6 +110,13 @@ protected:
     // count; the job loop leaves that to the next repaint.
     void showJobRow();
     void finishJob();
+    // Whether the dialog was closed, or is to close once the job loop returns.
+    bool closeRequested() const noexcept { return closePending_ || closed_; }
+    // Limits for fetching a row's document from a web source: its body may be somewhat
+    // larger than the size the model gives. With endsWithJob the fetch ends once the job is
+    // cancelled, otherwise only when the dialog closes. Row -1: a file of no row (a util
+    // file), of any size up to the default.
+    FetchLimits fetchLimits(int row, bool endsWithJob) const;
     // Whether Cancel confirmed also closes the dialog.
     void setCloseOnCancel(bool value) { closeOnCancel_ = value; }
 
@@ -140,6 +148,7 @@ private:
     void cmInfoClick();
     // Closes now, or once the job loop has returned.
     void requestClose();
+    void closeNow();
     // While a job runs, repaints at most once a frame: the job pumps messages after every
     // step, thousands of times a second, and painting each step would cost far more than
     // the copying. A repaint asked for within a frame is put off to the frame's end.
@@ -161,6 +170,7 @@ private:
     int extendedHeight_;
     bool loopActive_ = false;
     bool closePending_ = false;
+    bool closed_ = false;
     bool closeOnCancel_ = false;
 };
 

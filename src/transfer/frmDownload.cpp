@@ -220,7 +220,7 @@ frmDownload::copyGuarded(const QString& src, const QString& dst, QString& status
                 } else {
                     CreateFolderPath(dst);
                     if (isWebAddress(src))
-                        HttpRequest_->getToFile(src, dst);
+                        HttpRequest_->getToFile(src, dst, fetchLimits(jobRow(), jobRow() >= 0));
                     else
                         copyFileReplacing(src, dst);
                 }

@@ -194,7 +194,7 @@ QString frmPrint::fetchCopy(const QString& url)
     if (name.isEmpty())
         name = QStringLiteral("document");
     const QString local = folder + QLatin1Char('/') + name;
-    HttpRequest().getToFile(url, local);
+    HttpRequest().getToFile(url, local, fetchLimits(jobRow(), true));
     return local;
 }
 
@@ -250,7 +250,10 @@ void frmPrint::PreviewSelectedItem()
     if (lastThree(path) == QLatin1String("pdf")) {
         frmPrintPreviewPDF preview(this);
         preview.setTitle(row(selected)->text(0));
+        preview.setFetchLimits(fetchLimits(selected, false));
         preview.setSource(path);
+        if (closeRequested())
+            return;
         zzz();
         ShowModal(preview, this);
         return;
@@ -259,6 +262,7 @@ void frmPrint::PreviewSelectedItem()
     const QString address =
         isWebAddress(path) ? path
                            : QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString();
+    IE->setFetchLimits(fetchLimits(selected, false));
     IE->Navigate(address);
 }
 

@@ -47,7 +47,7 @@ void frmPrintPreviewPDF::setSource(const QString& value)
         if (name.isEmpty())
             name = QStringLiteral("document.pdf");
         local = fetched_->filePath(name);
-        if (resumeNext([&] { HttpRequest().getToFile(source_, local); }))
+        if (resumeNext([&] { HttpRequest().getToFile(source_, local, fetchLimits_); }))
             local.clear();
     }
     if (!local.isEmpty())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FetchLimits.h"
+
 #include <QDialog>
 #include <QTemporaryDir>
 #include <memory>
@@ -21,6 +23,8 @@ public:
     QString title() const { return title_; }
     void setTitle(const QString& value);
     QString source() const { return source_; }
+    // What fetching the next source may take.
+    void setFetchLimits(FetchLimits limits) { fetchLimits_ = std::move(limits); }
     // A file path or a web address; a web document is fetched into a private folder first.
     // A document that cannot be read leaves the dialog empty.
     void setSource(const QString& value);
@@ -32,6 +36,7 @@ private:
     QString title_;
     QString source_;
     std::unique_ptr<QTemporaryDir> fetched_;
+    FetchLimits fetchLimits_;
     DocumentView* Acrobat = nullptr;
 };
 

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
 
 namespace rv {
@@ -44,6 +45,11 @@ void LocalHttpServer::setResponse(const QString& path, int status, const QByteAr
     canned_.insert(path, Canned{status, body});
 }
 
+void LocalHttpServer::setMisbehaviour(const QString& path, Misbehaviour how)
+{
+    misbehaving_.insert(path, how);
+}
+
 void LocalHttpServer::serve()
 {
     while (QTcpSocket* socket = server_.nextPendingConnection()) {
@@ -66,6 +72,10 @@ void LocalHttpServer::answer(QTcpSocket* socket)
     const QString path =
         requestLine.size() >= 2 ? QUrl::fromPercentEncoding(requestLine.at(1)) : QString();
     requests_.append(path);
+    if (const auto how = misbehaving_.constFind(path); how != misbehaving_.constEnd()) {
+        misbehave(socket, *how);
+        return;
+    }
 
     int status = 404;
     QByteArray body = "<html><body>Not found</body></html>";
@@ -83,6 +93,34 @@ void LocalHttpServer::answer(QTcpSocket* socket)
                   "\r\nContent-Length: " + QByteArray::number(body.size()) +
                   "\r\nConnection: close\r\n\r\n" + body);
     socket->disconnectFromHost();
+}
+
+void LocalHttpServer::misbehave(QTcpSocket* socket, Misbehaviour how)
+{
+    switch (how) {
+    case Misbehaviour::EndlessBody: {
+        socket->write("HTTP/1.0 200 OK\r\nConnection: close\r\n\r\n");
+        const QByteArray chunk(64 * 1024, 'x');
+        const auto more = [socket, chunk] {
+            while (socket->state() == QAbstractSocket::ConnectedState &&
+                   socket->bytesToWrite() < 4 * chunk.size())
+                socket->write(chunk);
+        };
+        connect(socket, &QTcpSocket::bytesWritten, socket, more);
+        more();
+        break;
+    }
+    case Misbehaviour::StallAfterHead:
+        socket->write("HTTP/1.0 200 OK\r\nContent-Length: 1000\r\n\r\nfirst bytes");
+        break;
+    case Misbehaviour::Drip: {
+        socket->write("HTTP/1.0 200 OK\r\nContent-Length: 1000000\r\n\r\n");
+        auto* drip = new QTimer(socket);
+        connect(drip, &QTimer::timeout, socket, [socket] { socket->write("x"); });
+        drip->start(20);
+        break;
+    }
+    }
 }
 
 } // namespace rv

@@ -26,9 +26,18 @@ public:
     // Answers this path with the given status and body instead of a file.
     void setResponse(const QString& path, int status, const QByteArray& body);
 
+    // Ways of answering a path that a fetch has to survive.
+    enum class Misbehaviour {
+        EndlessBody,    // 200 with no length, and data for as long as the client reads
+        StallAfterHead, // 200 with a length, a few bytes of the body, then nothing
+        Drip,           // 200 with a length, then one byte every few milliseconds
+    };
+    void setMisbehaviour(const QString& path, Misbehaviour how);
+
 private:
     void serve();
     void answer(QTcpSocket* socket);
+    void misbehave(QTcpSocket* socket, Misbehaviour how);
 
     QTcpServer server_;
     QString root_;
@@ -38,6 +47,7 @@ private:
         QByteArray body;
     };
     QHash<QString, Canned> canned_;
+    QHash<QString, Misbehaviour> misbehaving_;
 };
 
 } // namespace rv

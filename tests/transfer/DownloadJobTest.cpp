@@ -8,12 +8,15 @@
 #include "support/ScriptedModalDriver.h"
 #include "transfer/frmDownload.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTimer>
 #include <QTreeWidget>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -769,6 +772,49 @@ TEST_F(DownloadJob, WebSourceFetchesEachDocumentAndTreatsErrorStatusAsAnError)
     ASSERT_EQ(driver.messageBoxes().size(), 1u);
     EXPECT_TRUE(
         driver.messageBoxes()[0].text.contains("Source: " + server.baseUrl() + "m5/absent.pdf"));
+}
+
+TEST_F(DownloadJob, CancelAndTheCloseBoxEndAFetchThatStalls)
+{
+    LocalHttpServer server(source());
+    server.setMisbehaviour("/m1/eu/form.pdf", LocalHttpServer::Misbehaviour::StallAfterHead);
+    for (const bool closeBox : {false, true}) {
+        SCOPED_TRACE(closeBox ? "close box" : "Cancel");
+        QDir(destination()).removeRecursively();
+        ScriptedModalDriver driver;
+        driver.answerMessageBox(vbYes);
+        frmDownload dialog;
+        fill(dialog, threeDocs, server.baseUrl());
+        QElapsedTimer clock;
+        stopByTheUserSoon(dialog, closeBox, clock);
+        start(dialog);
+        EXPECT_LT(clock.elapsed(), 2000); // a stalled fetch alone would hold it 60 s
+        const QStringList got = statuses(dialog);
+        ASSERT_EQ(got.size(), 3);
+        EXPECT_EQ(got[0], "Downloaded");
+        EXPECT_TRUE(got[1].contains("cancelled")) << got[1].toStdString();
+        EXPECT_EQ(got[2], "In queue");
+        ASSERT_EQ(driver.messageBoxes().size(), 1u); // the question, no error box
+        EXPECT_EQ(driver.messageBoxes()[0].title, "Cancel job");
+        EXPECT_FALSE(QFileInfo::exists(destination("m1/eu/form.pdf")));
+    }
+}
+
+TEST_F(DownloadJob, ABodyFarLargerThanTheModelSaysIsStopped)
+{
+    LocalHttpServer server(source());
+    server.setMisbehaviour("/m1/eu/form.pdf", LocalHttpServer::Misbehaviour::EndlessBody);
+    ScriptedModalDriver driver;
+    driver.answerMessageBox(vbIgnore);
+    frmDownload dialog;
+    fill(dialog, threeDocs, server.baseUrl());
+    start(dialog);
+    const QStringList got = statuses(dialog);
+    ASSERT_EQ(got.size(), 3);
+    EXPECT_TRUE(got[1].contains("larger than expected")) << got[1].toStdString();
+    EXPECT_EQ(got[2], "Downloaded");
+    ASSERT_EQ(driver.messageBoxes().size(), 1u);
+    EXPECT_FALSE(QFileInfo::exists(destination("m1/eu/form.pdf")));
 }
 
 TEST_F(DownloadJob, SelectingARowShowsItsPathsUntilAJobHasRun)

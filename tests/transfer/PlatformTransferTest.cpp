@@ -11,6 +11,8 @@
 #include "support/ScriptedModalDriver.h"
 #include "transfer/TransferPaths.h"
 
+#include <QElapsedTimer>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace rv::test {
@@ -223,6 +225,61 @@ TEST(HttpRequest, ErrorStatusRaisesAndLeavesTheOldFile)
     EXPECT_TRUE(notFound.description.contains("404")) << notFound.description.toStdString();
     EXPECT_EQ(readFile(out.filePath("a.pdf")), "old");
     EXPECT_EQ(filesIn(out.path()), QStringList{"a.pdf"});
+}
+
+TEST(HttpRequest, MisbehavingServersEndTheFetchWithAClearError)
+{
+    using namespace std::chrono_literals;
+    QTemporaryDir served, out;
+    LocalHttpServer server(served.path());
+    server.setMisbehaviour("/endless.pdf", LocalHttpServer::Misbehaviour::EndlessBody);
+    server.setMisbehaviour("/stalled.pdf", LocalHttpServer::Misbehaviour::StallAfterHead);
+    server.setMisbehaviour("/slow.pdf", LocalHttpServer::Misbehaviour::Drip);
+    server.setResponse("/announced.pdf", 200, QByteArray(5000, 'a'));
+    writeFile(out.filePath("a.pdf"), "old");
+    QElapsedTimer clock;
+    clock.start();
+    const auto stopAfter = [&](qint64 ms) { return [&clock, ms] { return clock.elapsed() > ms; }; };
+    const struct {
+        const char* name;
+        const char* path;
+        FetchLimits limits;
+        int number;
+        const char* says;
+    } cases[] = {
+        {"endless body",
+         "endless.pdf",
+         {1024 * 1024, 60s, 600s, {}},
+         ErrPermissionDenied,
+         "larger than expected"},
+        {"announced too large",
+         "announced.pdf",
+         {1000, 60s, 600s, {}},
+         ErrPermissionDenied,
+         "larger than expected"},
+        {"stalled", "stalled.pdf", {1000000, 300ms, 600s, {}}, ErrPathNotFound, "timed out"},
+        {"too slow overall", "slow.pdf", {1000000, 60s, 500ms, {}}, ErrPathNotFound, "timed out"},
+        {"stopped by the user",
+         "stalled.pdf",
+         {1000000, 60s, 600s, {}},
+         ErrCancelPressed,
+         "cancelled"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clock.restart();
+        FetchLimits limits = c.limits;
+        if (c.number == ErrCancelPressed)
+            limits.stopRequested = stopAfter(200);
+        const ErrorInfo error = resumeNext([&] {
+            HttpRequest().getToFile(server.baseUrl() + c.path, out.filePath("a.pdf"), limits);
+        });
+        EXPECT_LT(clock.elapsed(), 10000);
+        EXPECT_EQ(error.number, c.number) << error.description.toStdString();
+        EXPECT_TRUE(error.description.contains(c.says)) << error.description.toStdString();
+        EXPECT_EQ(readFile(out.filePath("a.pdf")), "old");
+        EXPECT_EQ(filesIn(out.path()), QStringList{"a.pdf"});
+    }
 }
 
 TEST(HttpRequest, UnreachableServerRaises)

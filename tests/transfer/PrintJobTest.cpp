@@ -9,6 +9,8 @@
 #include "transfer/frmPrintPreviewPDF.h"
 
 #include <QAction>
+#include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -16,6 +18,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -261,6 +264,35 @@ TEST_F(PrintJob, CancelConfirmedClosesTheDialogOnceTheRowIsDone)
     EXPECT_EQ(statuses(dialog), (QStringList{"Sent to printing host", "In queue", "In queue"}));
     EXPECT_EQ(statusLine(dialog), "Operation was cancelled by the user.");
     EXPECT_EQ(driver.messageBoxes().at(0).title, "Cancel job");
+}
+
+TEST_F(PrintJob, CancelAndTheCloseBoxEndAFetchThatStalls)
+{
+    LocalHttpServer server(source());
+    server.setMisbehaviour("/m1/a.pdf", LocalHttpServer::Misbehaviour::StallAfterHead);
+    for (const bool preview : {false, true}) {
+        SCOPED_TRACE(preview ? "preview, close box" : "print job, Cancel");
+        ScriptedModalDriver driver;
+        if (!preview)
+            driver.answerMessageBox(vbYes); // the cancel question
+        frmPrint dialog;
+        fill(dialog, {{"1", "m1/a.pdf", 10}, {"2", "m1/b.pdf", 10}}, server.baseUrl());
+        QElapsedTimer clock;
+        stopByTheUserSoon(dialog, preview, clock);
+        if (preview) {
+            select(dialog, 0);
+            dialog.PreviewSelectedItem();
+            EXPECT_TRUE(driver.modalForms().empty());
+        } else {
+            start(dialog);
+            EXPECT_TRUE(statuses(dialog)[0].contains("cancelled"))
+                << statuses(dialog)[0].toStdString();
+            EXPECT_EQ(statuses(dialog)[1], "In queue");
+            ASSERT_EQ(driver.messageBoxes().size(), 1u); // the question, no error box
+        }
+        EXPECT_LT(clock.elapsed(), 2000); // a stalled fetch alone would hold it 60 s
+        EXPECT_TRUE(driver.programStarts().empty());
+    }
 }
 
 TEST_F(PrintJob, SelectedRowShowsItsPathAndTheTypesThatCanBePreviewed)

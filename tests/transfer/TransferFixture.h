@@ -4,15 +4,20 @@
 #include "platform/XmlDocument.h"
 #include "transfer/QueuedEntries.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QObject>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <memory>
@@ -61,6 +66,33 @@ inline QStringList statuses(QDialog& dialog)
 inline void start(QDialog& dialog)
 {
     dialog.findChild<QPushButton*>("cmStart")->click();
+}
+
+// Clicks the button the way the user does: input queued for the window, which a window
+// that holds back user input would not see until its wait ends.
+inline void postClick(QPushButton* button)
+{
+    const QPointF centre = QRectF(button->rect()).center();
+    const QPointF global = button->mapToGlobal(centre);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+        QCoreApplication::postEvent(
+            button,
+            new QMouseEvent(type, centre, global, Qt::LeftButton,
+                            type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                            Qt::NoModifier));
+}
+
+// A moment after the job starts, the user stops it with Cancel or with the close box (both
+// then asked to confirm); the clock starts then.
+inline void stopByTheUserSoon(QDialog& dialog, bool closeBox, QElapsedTimer& clock)
+{
+    QTimer::singleShot(300, &dialog, [&dialog, closeBox, &clock] {
+        clock.start();
+        if (closeBox)
+            QCoreApplication::postEvent(&dialog, new QCloseEvent);
+        else
+            postClick(dialog.findChild<QPushButton*>("cmClose"));
+    });
 }
 
 inline QString statusLine(QDialog& dialog)
