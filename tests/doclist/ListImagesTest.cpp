@@ -3,6 +3,7 @@
 #include "platform/widgets/ImageList.h"
 
 #include <QImage>
+#include <QPixmap>
 #include <QSet>
 #include <gtest/gtest.h>
 
@@ -116,6 +117,27 @@ TEST(ListImages, StatusesLookDifferent)
             QByteArray(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes()));
     }
     EXPECT_EQ(looks.size(), documentImageKeys().size());
+}
+
+// Every icon is drawn for the pixel ratio it is shown at, so it stays sharp at twice the
+// pixels, in every list and in the search dialogs.
+TEST(ListImages, EveryIconIsDrawnAtTheScreensPixels)
+{
+    ImageList list3;
+    ImageList list1;
+    ImageList search;
+    fillImageList3(list3);
+    fillImageList1(list1);
+    fillSearchImages(search);
+    for (const ImageList* images : {&list3, &list1, &search}) {
+        for (const QString& key : images->keys()) {
+            for (const qreal ratio : {1.0, 2.0}) {
+                const QPixmap drawn = images->icon(key).pixmap(QSize(16, 16), ratio);
+                EXPECT_EQ(drawn.size(), QSize(16, 16) * ratio) << key.toStdString() << " " << ratio;
+                EXPECT_EQ(drawn.devicePixelRatio(), ratio) << key.toStdString();
+            }
+        }
+    }
 }
 
 } // namespace

@@ -17,7 +17,7 @@ public:
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
     {
         const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-        QPixmap drawn = scaledPixmap(rect.size(), mode, state, ratio);
+        QPixmap drawn = scaledPixmap(rect.size() * ratio, mode, state, ratio);
         painter->drawPixmap(rect, drawn);
     }
 
@@ -26,9 +26,10 @@ public:
         return scaledPixmap(size, mode, state, 1.0);
     }
 
+    // Qt asks for size in device pixels, to be shown at the pixel ratio scale.
     QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State, qreal scale) override
     {
-        const QSize pixels = size * scale;
+        const QSize pixels = size;
         QPixmap drawn(pixels);
         drawn.fill(Qt::transparent);
         {
