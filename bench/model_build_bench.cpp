@@ -11,7 +11,6 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <libxml/parser.h>
-#include <malloc.h>
 #include <map>
 #include <memory>
 #include <string>
@@ -129,12 +128,13 @@ const GeneratedApplication& application()
 }
 
 // The model is what the caller keeps, so freeing it is not timed; both sides free the
-// backbones they parse. Freeing a large tree leaves the allocator a pile of small free blocks that
-// it sorts through at its next large allocation; that belongs to the freeing, not to the next run
-// being measured.
+// backbones they parse. Freeing a large tree leaves the allocator a pile of small free blocks
+// that it sorts through at its next large allocation: that belongs to the freeing, so one
+// large allocation made untimed does it (without handing the memory back to the system,
+// which a program that keeps running would not do either).
 void settleAllocator()
 {
-    malloc_trim(0);
+    benchmark::DoNotOptimize(std::make_unique<char[]>(size_t(1) << 20).get());
 }
 
 void BuildModel20000Leaves(benchmark::State& state)
