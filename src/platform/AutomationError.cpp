@@ -17,6 +17,8 @@ QString standardErrorDescription(int number)
         return QStringLiteral("Subscript out of range");
     case 13:
         return QStringLiteral("Type mismatch");
+    case ErrBadFileName:
+        return QStringLiteral("Bad file name or number");
     case ErrFileNotFound:
         return QStringLiteral("File not found");
     case ErrFileAlreadyExists:

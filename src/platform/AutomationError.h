@@ -10,6 +10,7 @@ namespace rv {
 enum ErrorNumber : int {
     ErrInvalidProcedureCall = 5, // also: a missing key in a keyed collection
     ErrSubscriptOutOfRange = 9,
+    ErrBadFileName = 52,
     ErrFileNotFound = 53,
     ErrFileAlreadyExists = 58,
     ErrDiskFull = 61,

@@ -16,7 +16,7 @@ class FileAutomation : public QObject {
     Q_PROPERTY(qint64 Size READ Size)
     Q_PROPERTY(QDateTime DateLastModified READ DateLastModified)
 public:
-    FileAutomation(FileEntry entry, QObject* parent) : QObject(parent), entry_(std::move(entry)) {}
+    explicit FileAutomation(FileEntry entry) : entry_(std::move(entry)) {}
 
     QString Path() const { return entry_.Path; }
     QString Name() const { return entry_.Name; }

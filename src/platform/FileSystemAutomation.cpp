@@ -3,6 +3,7 @@
 #include "Dispatch.h"
 #include "FileAutomation.h"
 #include "FolderAutomation.h"
+#include "TextStreamAutomation.h"
 
 namespace rv {
 
@@ -10,7 +11,7 @@ QVariantList FolderAutomation::Files()
 {
     QVariantList files;
     for (FileEntry& entry : entry_.Files())
-        files.append(variantFromObject(new FileAutomation(std::move(entry), this)));
+        files.append(variantFromObject(new FileAutomation(std::move(entry))));
     return files;
 }
 
@@ -18,18 +19,18 @@ QVariantList FolderAutomation::SubFolders()
 {
     QVariantList folders;
     for (FolderEntry& entry : entry_.SubFolders())
-        folders.append(variantFromObject(new FolderAutomation(std::move(entry), this)));
+        folders.append(variantFromObject(new FolderAutomation(std::move(entry))));
     return folders;
 }
 
 QObject* FileSystemAutomation::GetFolder(const QString& path)
 {
-    return new FolderAutomation(fso_.GetFolder(path), this);
+    return new FolderAutomation(fso_.GetFolder(path));
 }
 
 QObject* FileSystemAutomation::GetFile(const QString& path)
 {
-    return new FileAutomation(fso_.GetFile(path), this);
+    return new FileAutomation(fso_.GetFile(path));
 }
 
 bool FileSystemAutomation::FolderExists(const QString& path) const
@@ -44,7 +45,13 @@ bool FileSystemAutomation::FileExists(const QString& path) const
 
 QObject* FileSystemAutomation::CreateFolder(const QString& path)
 {
-    return new FolderAutomation(fso_.CreateFolder(path), this);
+    return new FolderAutomation(fso_.CreateFolder(path));
+}
+
+QObject* FileSystemAutomation::OpenTextFile(const QString& path, int iomode, bool create,
+                                            int /*format*/)
+{
+    return new TextStreamAutomation(fso_.OpenTextFile(path, static_cast<IOMode>(iomode), create));
 }
 
 } // namespace rv

@@ -9,7 +9,7 @@
 namespace rv {
 
 // A folder as a script sees it through the file-system object. Files and SubFolders are
-// read afresh on every call; the objects they give belong to this folder object.
+// read afresh on every call; whoever receives the objects they give owns them.
 class FolderAutomation : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString Path READ Path)
@@ -17,9 +17,7 @@ class FolderAutomation : public QObject {
     Q_PROPERTY(QVariantList Files READ Files)
     Q_PROPERTY(QVariantList SubFolders READ SubFolders)
 public:
-    FolderAutomation(FolderEntry entry, QObject* parent) : QObject(parent), entry_(std::move(entry))
-    {
-    }
+    explicit FolderAutomation(FolderEntry entry) : entry_(std::move(entry)) {}
 
     QString Path() const { return entry_.Path(); }
     QString Name() const { return entry_.Name(); }

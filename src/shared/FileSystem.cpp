@@ -3,11 +3,13 @@
 #include "platform/AutomationError.h"
 #include "platform/FileSystemAutomation.h"
 #include "platform/ModalSeam.h"
+#include "shared/VisibleText.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <limits>
+#include <optional>
 
 namespace rv {
 
@@ -39,6 +41,46 @@ QString TrimAtNull(const QString& text)
 {
     const qsizetype end = text.indexOf(QChar(u'\0'));
     return end < 0 ? text : text.left(end);
+}
+
+bool isXmlChar(char32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
+           (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// The text as a double-quoted XML attribute value; nothing when it holds a character XML
+// cannot carry at all. Tabs and line ends become references, which a parser keeps.
+std::optional<QString> attributeValue(const QString& text)
+{
+    QString value;
+    value.reserve(text.size());
+    for (const char32_t c : text.toUcs4()) {
+        if (!isXmlChar(c))
+            return std::nullopt;
+        switch (c) {
+        case U'&':
+            value += QStringLiteral("&amp;");
+            break;
+        case U'<':
+            value += QStringLiteral("&lt;");
+            break;
+        case U'>':
+            value += QStringLiteral("&gt;");
+            break;
+        case U'"':
+            value += QStringLiteral("&quot;");
+            break;
+        case U'\t':
+        case U'\n':
+        case U'\r':
+            value += QStringLiteral("&#%1;").arg(static_cast<int>(c));
+            break;
+        default:
+            value += QString::fromUcs4(&c, 1);
+        }
+    }
+    return value;
 }
 
 } // namespace
@@ -80,7 +122,9 @@ QDateTime FileSystem::getFileDate(const QString& FileName) const
 
 QObject* FileSystem::FileSystemObject()
 {
-    return new FileSystemAutomation(this);
+    if (!fileSystemObject_)
+        fileSystemObject_ = new FileSystemAutomation(this);
+    return fileSystemObject_;
 }
 
 QString FileSystem::GetUtilTags(const QVariant& path) const
@@ -100,10 +144,15 @@ QString FileSystem::ListUtilFiles(const QString& root, const QString& folder) co
         raiseError(ErrInvalidProcedureCall);
     QString tags;
     for (const FileEntry& file : entry.Files()) {
-        // Escaped, so a name with "&" or a quote still makes a well-formed element.
-        tags += QStringLiteral("<util href=\"") + file.Path.mid(cut).toHtmlEscaped() +
-                QStringLiteral("\" filesize=\"") + QString::number(file.Size) +
-                QStringLiteral("\" />\r\n");
+        // Escaped, so any name makes a well-formed element; a name XML cannot carry is
+        // refused rather than listed as a broken or different one.
+        const std::optional<QString> href = attributeValue(file.Path.mid(cut));
+        if (!href)
+            throw AutomationError(ErrBadFileName, QStringLiteral("%1: '%2'")
+                                                      .arg(standardErrorDescription(ErrBadFileName),
+                                                           visibleText(file.Path)));
+        tags += QStringLiteral("<util href=\"") + *href + QStringLiteral("\" filesize=\"") +
+                QString::number(file.Size) + QStringLiteral("\" />\r\n");
     }
     for (const FolderEntry& subFolder : entry.SubFolders())
         tags += ListUtilFiles(root, subFolder.Path());

@@ -3,6 +3,7 @@
 #include "platform/Environment.h"
 #include "platform/FileSystemObject.h"
 #include "platform/ModalSeam.h"
+#include "shared/VisibleText.h"
 
 namespace rv {
 
@@ -22,37 +23,6 @@ QString levelPrefix(short level)
     default:
         return {};
     }
-}
-
-QString codeEscape(char kind, char16_t code, int digits)
-{
-    return QStringLiteral("\\") + QLatin1Char(kind) +
-           QString::number(code, 16).toUpper().rightJustified(digits, u'0');
-}
-
-// The message with every character that could break or forge a line (C0 and C1 controls,
-// DEL, the Unicode line and paragraph separators) written as a visible escape, so that
-// each message stays on its own line whatever names and texts it quotes.
-QString oneLine(const QString& message)
-{
-    QString line;
-    line.reserve(message.size());
-    for (const QChar c : message) {
-        const char16_t code = c.unicode();
-        if (code == u'\r')
-            line += QStringLiteral("\\r");
-        else if (code == u'\n')
-            line += QStringLiteral("\\n");
-        else if (code == u'\t')
-            line += QStringLiteral("\\t");
-        else if (code < 0x20 || (code >= 0x7F && code <= 0x9F))
-            line += codeEscape('x', code, 2);
-        else if (code == 0x2028 || code == 0x2029)
-            line += codeEscape('u', code, 4);
-        else
-            line += c;
-    }
-    return line;
 }
 
 } // namespace
@@ -113,7 +83,7 @@ void MessageHandler::Log(const QString& sMessage, short iSeverity)
     TextStream stream = FileSystemObject().OpenTextFile(file, ForAppending, true);
     const QString indent(depth_ > 0 ? depth_ : 0, u'\t');
     stream.WriteLine(generalDateTimeText() + QStringLiteral(" - ") + levelPrefix(iSeverity) +
-                     indent + oneLine(sMessage));
+                     indent + visibleText(sMessage));
     stream.Close();
 
     if (sMessage.startsWith(QStringLiteral("ENTRY:")))

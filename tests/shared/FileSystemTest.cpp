@@ -2,6 +2,8 @@
 
 #include "platform/AutomationError.h"
 #include "platform/Dispatch.h"
+#include "platform/FileSystemObject.h"
+#include "platform/XmlDocument.h"
 #include "support/ScriptedModalDriver.h"
 
 #include <QDir>
@@ -107,19 +109,80 @@ TEST_F(FileSystemTest, BrowseForBackboneAsksForIndexFilesAndReturnsTheChoice)
     EXPECT_EQ(request.title, QString());
 }
 
-TEST_F(FileSystemTest, FileSystemObjectIsANewScriptableObjectOnEveryRead)
+TEST_F(FileSystemTest, UtilTagsCarryEveryNameAsWellFormedXmlOrRefuseIt)
+{
+    const QString sequence = at("0005");
+    writeFile(sequence + "/util/tab\tline\nend\r.txt", 1);
+    const QString tags = fs.GetUtilTags(sequence);
+    EXPECT_EQ(tags, "<util href=\"0005/util/tab&#9;line&#10;end&#13;.txt\" filesize=\"1\" />\r\n");
+    XmlDocument listing;
+    ASSERT_TRUE(listing.loadXML("<utils>" + tags + "</utils>"))
+        << listing.parseError().reason.toStdString();
+    EXPECT_EQ(listing.selectSingleNode("//util").attributeText("href"),
+              "0005/util/tab\tline\nend\r.txt");
+
+    // Characters XML cannot carry at all, not even as references.
+    for (const QString& name : {QStringLiteral("bell\a.txt"), QStringLiteral("esc\x1B.txt"),
+                                QStringLiteral("nonchar") + QChar(0xFFFE) + ".txt"}) {
+        const QString refused = at("0006-") + QString::number(name.size());
+        QDir().mkpath(refused + "/util");
+        writeFile(refused + "/util/" + name, 1);
+        const ErrorInfo error = resumeNext([&] { fs.GetUtilTags(refused); });
+        EXPECT_EQ(error.number, ErrBadFileName) << name.toStdString();
+        EXPECT_FALSE(error.description.contains(QChar(0x1B)));
+    }
+}
+
+TEST_F(FileSystemTest, FileSystemObjectIsOneScriptableObjectWhoseResultsTheCallerOwns)
 {
     writeFile(at("d/x.txt"), 4);
     QObject* first = objectFromVariant(getByName(&fs, "FileSystemObject"));
-    QObject* second = objectFromVariant(getByName(&fs, "FileSystemObject"));
     ASSERT_NE(first, nullptr);
-    EXPECT_NE(first, second);
+    // A script reading it in a loop keeps nothing alive.
+    int same = 0;
+    for (int n = 0; n < 100; ++n)
+        same += objectFromVariant(getByName(&fs, "FileSystemObject")) == first ? 1 : 0;
+    EXPECT_EQ(same, 100);
+    EXPECT_EQ(fs.children().size(), 1);
     EXPECT_TRUE(callByName(first, "FolderExists", {at("d")}).toBool());
-    QObject* folder = objectFromVariant(callByName(first, "GetFolder", {at("d")}));
-    const QVariantList files = getByName(folder, "Files").toList();
+    // What it hands out belongs to the caller.
+    const std::unique_ptr<QObject> folder(
+        objectFromVariant(callByName(first, "GetFolder", {at("d")})));
+    ASSERT_NE(folder, nullptr);
+    EXPECT_EQ(folder->parent(), nullptr);
+    const QVariantList files = getByName(folder.get(), "Files").toList();
     ASSERT_EQ(files.size(), 1);
-    EXPECT_EQ(getByName(objectFromVariant(files.front()), "Size").toLongLong(), 4);
+    const std::unique_ptr<QObject> file(objectFromVariant(files.front()));
+    EXPECT_EQ(file->parent(), nullptr);
+    EXPECT_EQ(getByName(file.get(), "Size").toLongLong(), 4);
     EXPECT_EQ(resumeNext([&] { callByName(first, "GetFile", {at("none")}); }).number,
+              ErrFileNotFound);
+}
+
+TEST_F(FileSystemTest, FileSystemObjectAppendsTextThroughOpenTextFile)
+{
+    QObject* fso = objectFromVariant(getByName(&fs, "FileSystemObject"));
+    const QString log = at("log.txt");
+    for (int round = 0; round < 2; ++round) {
+        const std::unique_ptr<QObject> stream(
+            objectFromVariant(callByName(fso, "OpenTextFile", {log, ForAppending, true})));
+        ASSERT_NE(stream, nullptr);
+        callByName(stream.get(), "Write", {"a"});
+        callByName(stream.get(), "WriteLine", {"b"});
+        callByName(stream.get(), "WriteLine");
+        callByName(stream.get(), "Close");
+        EXPECT_EQ(resumeNext([&] { callByName(stream.get(), "Write", {"late"}); }).number,
+                  ErrInvalidProcedureCall);
+    }
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "ab\r\n\r\nab\r\n\r\n");
+    // Appending only; a missing file is made only when asked.
+    EXPECT_EQ(resumeNext([&] { callByName(fso, "OpenTextFile", {log}); }).number,
+              ErrInvalidProcedureCall);
+    EXPECT_EQ(resumeNext([&] {
+                  callByName(fso, "OpenTextFile", {at("new.txt"), ForAppending, false});
+              }).number,
               ErrFileNotFound);
 }
 
