@@ -161,8 +161,10 @@ void MIRVVList::BasicSearchHandler(QObject* sender, QObject* methodData)
                     }
                     progress->Idle();
                     if (content) {
-                        const QString href = requiredAttribute(leaf, QStringLiteral("href"));
-                        if (DocumentContainsPhrase(href, phrase) >= 1 && !contentHits.Exists(id)) {
+                        // A deleted document's version has no file to look into.
+                        const std::optional<QString> href = leaf.attribute(QStringLiteral("href"));
+                        if (href && DocumentContainsPhrase(*href, phrase) >= 1 &&
+                            !contentHits.Exists(id)) {
                             contentHits.Add(id, id);
                             ++hitCounter_;
                         }
