@@ -1,0 +1,177 @@
+#include "ViewerFixture.h"
+
+#include "platform/Environment.h"
+#include "platform/widgets/DocumentView.h"
+#include "platform/widgets/KeyedListView.h"
+#include "platform/widgets/PdfPageArea.h"
+#include "support/BasicSearchInput.h"
+#include "transfer/frmDownload.h"
+
+#include <QDirIterator>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+
+namespace rv::app::testing {
+namespace {
+
+// The ids of the model's elements that the expression selects, in document order.
+QStringList idsOf(const XmlDocument& model, const QString& xpath)
+{
+    QStringList ids;
+    for (const XmlNode& node : model.selectNodes(xpath))
+        ids << node.attribute("id").value_or(QString());
+    return ids;
+}
+
+QStringList keysOf(const MIRVVList& list)
+{
+    QStringList keys;
+    const KeyedCollection collection = list.ListKeys();
+    for (int i = 1; i <= collection.Count(); ++i)
+        keys << collection.KeyAt(i);
+    return keys;
+}
+
+class EndToEnd : public ViewerTest {
+protected:
+    void SetUp() override
+    {
+        ViewerTest::SetUp();
+        openSample();
+        model = list("SnapShot").DomNode().ownerDocument();
+    }
+    // Selects a document in the Snap Shot band and opens it, as a double click does.
+    void openFromSnapShot(const QString& id)
+    {
+        list("SnapShot").SelectDocument(id);
+        callByName(&list("SnapShot"), "OpenDocument");
+    }
+    XmlDocument model;
+};
+
+TEST_F(EndToEnd, SnapShotShowsTheCurrentDocumentsAndOpensOneInThePane)
+{
+    const QStringList current = idsOf(model, "/mirv/snapshot//leaf");
+    ASSERT_GE(current.size(), 3);
+    QStringList expected;
+    for (const QString& id : current)
+        expected << "L" + id;
+    QStringList shown = keysOf(list("SnapShot"));
+    shown.sort();
+    expected.sort();
+    EXPECT_EQ(shown, expected);
+    for (const XmlNode& leaf : model.selectNodes("/mirv/snapshot//leaf"))
+        EXPECT_TRUE(leaf.attribute("variation").value_or("").startsWith("current"));
+
+    const XmlNode pdf = model.selectSingleNode(
+        "/mirv/snapshot//leaf[substring(@href, string-length(@href) - 3) = '.pdf']");
+    ASSERT_FALSE(pdf.isNull());
+    const QString id = pdf.attribute("id").value_or("");
+    openFromSnapShot(id);
+    EXPECT_EQ(window->host()->shownId(), id);
+    DocumentView& view = *window->pane()->view();
+    EXPECT_EQ(view.path(), window->applicationFolder() + "/" + pdf.attribute("href").value_or(""));
+    EXPECT_EQ(window->pane()->title(), pdf.attribute("title").value_or(""));
+    ASSERT_TRUE(view.showsPdf());
+    EXPECT_GE(view.pageCount(), 1);
+    window->grab();
+    EXPECT_EQ(view.pageArea()->currentPage(), 0);
+    EXPECT_GE(view.pageArea()->renderedPageCount(), 1); // the first page is drawn
+}
+
+TEST_F(EndToEnd, LifeCycleOfTheReplacedDocumentShowsBothVersions)
+{
+    const XmlNode replaced = model.selectSingleNode("/mirv/lifecycle//leaf[@variation='replaced']");
+    ASSERT_FALSE(replaced.isNull());
+    const QString thread = replaced.attribute("thread").value_or("");
+    const QStringList versions = idsOf(model, "/mirv/lifecycle//leaf[@thread='" + thread + "']");
+    ASSERT_GE(versions.size(), 2);
+    const QStringList current = idsOf(model, "/mirv/snapshot//leaf[@thread='" + thread + "']");
+    ASSERT_EQ(current.size(), 1);
+
+    list("SnapShot").SelectDocument(current.first());
+    // Closing Snap Shot with a document selected opens Life Cycle with its versions.
+    QWidget* close = band("SnapShot")->ImageClose();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), close->mapToGlobal(QPointF(2, 2)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(close, &press);
+    ASSERT_EQ(window->bar()->ActiveBand(), band("LifeCycle"));
+    QStringList expected;
+    for (const QString& id : versions)
+        expected << "L" + id;
+    EXPECT_EQ(keysOf(list("LifeCycle")), expected);
+}
+
+// "quartz heron" is written only inside the second clinical overview (sequence 0001).
+TEST_F(EndToEnd, ContentSearchFindsThePhraseOnlyInsideItsPdf)
+{
+    driver.onModal(
+        [](QDialog& dialog) {
+            rv::testing::searchEverythingFor(static_cast<frmBasicSearch&>(dialog), "Quartz Heron",
+                                             false, true);
+        },
+        "frmBasicSearch");
+    driver.onModal([](QDialog&) {}, "frmSlowOperation");
+    EXPECT_TRUE(list("SearchList").ShowSearchWindow());
+
+    const QStringList holding = idsOf(
+        model, "/mirv/snapshot//leaf[contains(@href, '0001/m2/25-clin-over/clinical-overview')]");
+    ASSERT_EQ(holding.size(), 1);
+    EXPECT_EQ(keysOf(list("SearchList")), QStringList{"L" + holding.first()});
+    EXPECT_EQ(window->bar()->ActiveBand(), band("SearchList"));
+
+    // Opening the hit starts the program beside the library with the path and the phrase.
+    MIRVVList& hits = list("SearchList");
+    hits.theList()->setSelectedItem(hits.theList()->itemByIndex(0));
+    callByName(&hits, "OpenDocument");
+    ASSERT_EQ(driver.programStarts().size(), 1u);
+    EXPECT_EQ(driver.programStarts()[0].program, libraryFolder() + "/tarrowin");
+    EXPECT_EQ(driver.programStarts()[0].arguments.value(1), "quartz heron");
+    EXPECT_TRUE(driver.programStarts()[0].arguments.value(0).endsWith("clinical-overview.pdf"));
+}
+
+TEST_F(EndToEnd, DownloadOfTwoDocumentsWritesThemAndTheIndex)
+{
+    QTemporaryDir out;
+    const XmlNodeList leaves = model.selectNodes("/mirv/snapshot//leaf");
+    ASSERT_GE(leaves.size(), 2u);
+    const QString first = leaves[0].attribute("id").value_or("");
+    const QString second = leaves[1].attribute("id").value_or("");
+    MIRVVList& downloads = list("DownloadList");
+    downloads.Append(QVariant::fromValue(
+        model.selectNodes("/mirv/snapshot//leaf[@id='" + first + "' or @id='" + second + "']")));
+    downloads.EndTrans();
+    ASSERT_EQ(keysOf(downloads).size(), 2);
+    driver.answerFolder(out.path())
+        .onModal(
+            [](QDialog& dialog) {
+                dialog.findChild<QPushButton*>("cmStart")->click();
+                dialog.findChild<QPushButton*>("cmClose")->click();
+            },
+            "frmDownload");
+    callByName(&downloads, "DownloadItems");
+
+    const QString root = out.path() + "/" + QFileInfo(window->applicationFolder()).fileName();
+    for (const XmlNode& leaf : {leaves[0], leaves[1]}) {
+        const QString href = leaf.attribute("href").value_or("");
+        const QFileInfo copied(root + "/" + href);
+        EXPECT_TRUE(copied.isFile()) << href.toStdString();
+        EXPECT_EQ(copied.size(), QFileInfo(window->applicationFolder() + "/" + href).size());
+    }
+    QStringList indexes;
+    QDirIterator it(root, {"CTOCindex.xml"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        indexes << it.next();
+    ASSERT_EQ(indexes.size(), 1);
+    XmlDocument index;
+    ASSERT_TRUE(index.load(indexes.first()));
+    QStringList listed = idsOf(index, "//snapshot//leaf");
+    listed.sort();
+    QStringList chosen{first, second};
+    chosen.sort();
+    EXPECT_EQ(listed, chosen);
+}
+
+} // namespace
+} // namespace rv::app::testing

@@ -1,0 +1,117 @@
+#include "core/SampleSubmission.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace rv::app {
+namespace {
+
+struct ProgramRun {
+    int exitCode = -1;
+    QString output;
+};
+
+ProgramRun varnolet(const QStringList& arguments)
+{
+    QProcess program;
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(VARNOLET_PROGRAM, arguments);
+    program.closeWriteChannel();
+    if (!program.waitForFinished(120000))
+        return {};
+    return {program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1,
+            QString::fromUtf8(program.readAll())};
+}
+
+bool copyTree(const QString& from, const QString& to)
+{
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = to + file.mid(from.size());
+        if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(file, target))
+            return false;
+    }
+    return true;
+}
+
+QString logFileOf(const ProgramRun& run)
+{
+    return QRegularExpression("Log: (.*)\n").match(run.output).captured(1);
+}
+
+// The error lines of the log from the given offset on.
+QStringList errorLines(const QString& logFile, qint64 from)
+{
+    QFile log(logFile);
+    if (!log.open(QIODevice::ReadOnly) || !log.seek(from))
+        return {};
+    return QString::fromUtf8(log.readAll()).split("\r\n").filter(" - ERROR:");
+}
+
+TEST(ValidateCommand, SampleIsValidAndOneChangedByteIsNot)
+{
+    const QString sample = sampleSubmissionFolder();
+    ASSERT_FALSE(sample.isEmpty());
+    const ProgramRun valid = varnolet({"--validate", sample, "--all"});
+    EXPECT_EQ(valid.exitCode, 0) << valid.output.toStdString();
+    EXPECT_TRUE(valid.output.contains("0000: valid")) << valid.output.toStdString();
+    EXPECT_TRUE(valid.output.contains("Validation completed successfully."));
+
+    QTemporaryDir copy;
+    ASSERT_TRUE(copyTree(sample, copy.path()));
+    QDirIterator pdfs(copy.path() + "/0000", {"*.pdf"}, QDir::Files, QDirIterator::Subdirectories);
+    ASSERT_TRUE(pdfs.hasNext());
+    const QString changed = pdfs.next();
+    QFile file(changed);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QByteArray bytes = file.readAll();
+    ASSERT_FALSE(bytes.isEmpty());
+    file.seek(bytes.size() / 2);
+    file.putChar(static_cast<char>(bytes.at(bytes.size() / 2) ^ 0x20));
+    file.close();
+
+    const QString logFile = logFileOf(valid);
+    ASSERT_FALSE(logFile.isEmpty());
+    const qint64 before = QFileInfo(logFile).size();
+    const ProgramRun invalid = varnolet({"--validate", copy.path(), "--all"});
+    EXPECT_EQ(invalid.exitCode, 1) << invalid.output.toStdString();
+    EXPECT_TRUE(invalid.output.contains("0000: NOT valid")) << invalid.output.toStdString();
+    EXPECT_EQ(logFileOf(invalid), logFile);
+    // The application folder's name and the path below it name the file.
+    const QString named = QFileInfo(copy.path()).fileName() + changed.mid(copy.path().size());
+    const QStringList errors = errorLines(logFile, before);
+    EXPECT_FALSE(errors.filter(named).isEmpty()) << errors.join('\n').toStdString();
+
+    // Without --all only the latest sequence is checked.
+    const ProgramRun latest = varnolet({"--validate", copy.path()});
+    const QStringList sequences =
+        QDir(copy.path()).entryList({"[0-9][0-9][0-9][0-9]"}, QDir::Dirs, QDir::Name);
+    ASSERT_FALSE(sequences.isEmpty());
+    EXPECT_TRUE(latest.output.contains(sequences.last() + ": ")) << latest.output.toStdString();
+    EXPECT_EQ(latest.output.count(": valid") + latest.output.count(": NOT valid"), 1);
+}
+
+TEST(ValidateCommand, BadArgumentsExitWithTwo)
+{
+    QTemporaryDir empty;
+    const QStringList rows[] = {{"--validate"},
+                                {"--validate", "/nonexistent/folder"},
+                                {"--validate", empty.path()},
+                                {"--validate", "a", "b"},
+                                {"--frobnicate"},
+                                {"--all", empty.path()}};
+    for (const QStringList& arguments : rows) {
+        const ProgramRun run = varnolet(arguments);
+        EXPECT_EQ(run.exitCode, 2) << arguments.join(' ').toStdString() << "\n"
+                                   << run.output.toStdString();
+    }
+}
+
+} // namespace
+} // namespace rv::app
