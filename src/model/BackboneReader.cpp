@@ -66,7 +66,8 @@ bool leavesFolder(const QString& cleaned)
 
 BackboneReader::BackboneReader(const QString& applicationFolder, ModelLog& log,
                                PlacementRules& titles)
-    : applicationFolder_(applicationFolder), log_(log), titles_(titles)
+    : applicationFolder_(applicationFolder), confined_(applicationFolder), log_(log),
+      titles_(titles)
 {
 }
 
@@ -326,6 +327,10 @@ void BackboneReader::addVersion(const XmlNode& leaf, const Backbone& backbone, i
         version.title = version.href.isEmpty()
                             ? version.ctdId
                             : version.href.mid(version.href.lastIndexOf(u'/') + 1);
+    if (!version.href.isEmpty() && !confined_.contains(applicationFolder_ + u'/' + version.href)) {
+        warnOutside(leaf.attributeText(QStringLiteral("xlink:href")), backbone, version.ctdId);
+        version.href.clear();
+    }
     if (!version.href.isEmpty()) {
         const QFileInfo file(applicationFolder_ + u'/' + version.href);
         if (file.isFile())
@@ -363,12 +368,18 @@ QString BackboneReader::resolvedHref(const QString& href, const Backbone& backbo
     const QString cleaned =
         isUrlOrAbsolute(given) ? QString() : (plain ? joined : QDir::cleanPath(joined));
     if (cleaned.isEmpty() || leavesFolder(cleaned)) {
-        log_.warning(QStringLiteral("The href %1 of %2 does not lie inside the application "
-                                    "folder; the document is shown without its file.")
-                         .arg(quoted(href), quoted(backbone.relativePath + u'#' + ctdId)));
+        warnOutside(href, backbone, ctdId);
         return {};
     }
     return cleaned;
+}
+
+void BackboneReader::warnOutside(const QString& href, const Backbone& backbone,
+                                 const QString& ctdId)
+{
+    log_.warning(QStringLiteral("The href %1 of %2 does not lie inside the application "
+                                "folder; the document is shown without its file.")
+                     .arg(quoted(href), quoted(backbone.relativePath + u'#' + ctdId)));
 }
 
 QString BackboneReader::cleanedPath(const QString& base, const QString& relative) const

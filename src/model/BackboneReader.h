@@ -2,6 +2,7 @@
 
 #include "ModelContent.h"
 #include "platform/XmlDocument.h"
+#include "validation/ConfinedFiles.h"
 
 #include <QHash>
 #include <QString>
@@ -50,6 +51,7 @@ private:
     QString cleanedPath(const QString& base, const QString& relative) const;
     std::optional<int> targetOf(const QString& modifiedFile, const Backbone& backbone) const;
     QString resolvedHref(const QString& href, const Backbone& backbone, const QString& ctdId);
+    void warnOutside(const QString& href, const Backbone& backbone, const QString& ctdId);
 
     QString headingTitle(const XmlNode& element, const Backbone& backbone);
     int addHeading(int parent, const QByteArray& top, const QString& title);
@@ -59,6 +61,7 @@ private:
     void readUtilFiles(Sequence& sequence);
 
     QString applicationFolder_;
+    ConfinedFiles confined_; // where documents may lie, links resolved
     ModelLog& log_;
     PlacementRules& titles_;
     ModelContent content_;

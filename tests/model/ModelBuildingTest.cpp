@@ -151,12 +151,18 @@ const ModelCase kCases[] = {
      {}},
     {"hrefs leaving the folder",
      [](ApplicationFixture& app) {
+         // A link inside the folder to a file outside it leaves the folder too.
+         app.file("0000", "m2/22-intro/placeholder.pdf");
+         QFile outside(app.folder() + "/../outside.pdf");
+         outside.open(QIODevice::WriteOnly);
+         outside.link(app.folder() + "/0000/m2/22-intro/link.pdf");
          app.backbone("0000", module2(leaf("up", "../../outside.pdf") + leaf("abs", "/etc/passwd") +
-                                      leaf("url", "http://example.org/a.pdf")));
+                                      leaf("url", "http://example.org/a.pdf") +
+                                      leaf("link", "m2/22-intro/link.pdf")));
      },
-     {{kLifecycle, "href", "<none>|<none>|<none>"},
-      {kLifecycle, "filesize", "0|0|0"},
-      {kSnapshot, "ID", "up|abs|url"}},
+     {{kLifecycle, "href", "<none>|<none>|<none>|<none>"},
+      {kLifecycle, "filesize", "0|0|0|0"},
+      {kSnapshot, "ID", "up|abs|url|link"}},
      "does not lie inside the application folder"},
     {"missing file",
      [](ApplicationFixture& app) {
