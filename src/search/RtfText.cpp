@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QHash>
 #include <QSet>
+#include <QStringDecoder>
 #include <cctype>
 #include <utility>
 #include <vector>
@@ -60,6 +61,33 @@ int hexDigit(char c)
     return -1;
 }
 
+// Bytes written as "\'hh" in the document's code page ("\ansicpgN", 1252 when not
+// given); a code page the platform cannot decode is read as 1252.
+class CodePageText {
+public:
+    void setCodePage(long long codePage)
+    {
+        const QByteArray name = "windows-" + QByteArray::number(codePage);
+        name_ =
+            codePage != 1252 && QStringDecoder(name.constData()).isValid() ? name : QByteArray();
+    }
+
+    QString decode(const QByteArray& bytes) const
+    {
+        // A fresh decoder for each run of bytes: a lead byte cut off by other text does not
+        // swallow what follows.
+        if (!name_.isEmpty())
+            return QStringDecoder(name_.constData()).decode(bytes);
+        QString text;
+        for (const char byte : bytes)
+            text += windows1252(static_cast<unsigned char>(byte));
+        return text;
+    }
+
+private:
+    QByteArray name_; // empty: Windows-1252
+};
+
 struct GroupState {
     bool hidden = false;
     int unicodeSkip = 1;
@@ -85,9 +113,13 @@ public:
                 controlSequence();
             } else if (c == '\r' || c == '\n') {
                 continue;
+            } else if (static_cast<unsigned char>(c) >= 0x80) {
+                // A byte written as it is, not as "\'hh", is in the same code page.
+                groupStart_ = false;
+                putByte(c);
             } else {
                 groupStart_ = false;
-                put(QChar(static_cast<unsigned char>(c)));
+                put(QChar(c));
             }
         }
         breakParagraph();
@@ -101,13 +133,39 @@ private:
             --pendingSkip_;
             return;
         }
-        if (!groups_.back().hidden)
+        if (!groups_.back().hidden) {
+            flushBytes();
             current_ += c;
+        }
     }
 
+    // One "\'hh" byte; a run of them is decoded together, so that a character of two
+    // bytes comes out whole.
+    void putByte(char byte)
+    {
+        if (pendingSkip_ > 0) {
+            --pendingSkip_;
+            return;
+        }
+        if (!groups_.back().hidden)
+            bytes_ += byte;
+    }
+
+    void flushBytes()
+    {
+        if (bytes_.isEmpty())
+            return;
+        current_ += codePage_.decode(bytes_);
+        bytes_.clear();
+    }
+
+    // A break inside a hidden group (a footer's "\par") ends none of the visible text.
     void breakParagraph()
     {
-        if (!groups_.back().hidden && !current_.isEmpty())
+        if (groups_.back().hidden)
+            return;
+        flushBytes();
+        if (!current_.isEmpty())
             paragraphs_ << current_;
         current_.clear();
     }
@@ -158,7 +216,7 @@ private:
             const int low = pos_ + 1 < in_.size() ? hexDigit(in_[pos_ + 1]) : -1;
             if (high >= 0 && low >= 0) {
                 pos_ += 2;
-                put(windows1252(static_cast<unsigned char>(high * 16 + low)));
+                putByte(static_cast<char>(high * 16 + low));
             }
             break;
         }
@@ -196,6 +254,8 @@ private:
             put(QChar(0x000B));
         } else if (word == "tab" || word == "cell") {
             put(u'\t');
+        } else if (word == "ansicpg" && hasParameter) {
+            codePage_.setCodePage(parameter);
         } else if (word == "uc" && hasParameter) {
             groups_.back().unicodeSkip = static_cast<int>(qBound(0LL, parameter, 16LL));
         } else if (word == "u" && hasParameter) {
@@ -214,6 +274,8 @@ private:
     std::vector<GroupState> groups_;
     bool groupStart_ = false;
     int pendingSkip_ = 0;
+    CodePageText codePage_;
+    QByteArray bytes_;
     QString current_;
     QStringList paragraphs_;
 };

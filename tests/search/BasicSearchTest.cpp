@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <random>
 
 namespace rv::testing {
 namespace {
@@ -355,11 +356,71 @@ TEST(RtfText, ParagraphsWithoutHiddenGroupsAndWithDecodedCharacters)
         {"{\\rtf1{\\*\\unknown hidden}shown \\{x\\}\\\\\\par}", {"shown {x}\\"}},
         {"{\\rtf1{\\pict\\bin3 {}} a}picture\\line next}", {"picture\u000bnext"}},
         {"{\\rtf1 unclosed {\\i group", {"unclosed group"}},
+        // A footer's paragraph break does not drop the visible text before it.
+        {"{\\rtf1 Hello {\\footer Page 1\\par} world\\par}", {"Hello  world"}},
+        // Bytes are read in the document's code page, two-byte characters whole; a page
+        // that cannot be read falls back to Windows-1252.
+        {"{\\rtf1\\ansi\\ansicpg1251 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2 \xc4\\par}",
+         {"\u041f\u0440\u0438\u0432\u0435\u0442 \u0414"}},
+        {"{\\rtf1\\ansi\\ansicpg932 \\'82\\'a0\\'82\\'a2\\par}", {"\u3042\u3044"}},
+        {"{\\rtf1\\ansi\\ansicpg99999 caf\\'e9\\par}", {"caf\u00e9"}},
     };
     for (const auto& entry : table)
         EXPECT_EQ(rtfParagraphs(entry.rtf), entry.paragraphs) << entry.rtf;
     EXPECT_THROW(RtfContainsPhrase(QStringLiteral("/nonexistent/x.rtf"), QStringLiteral("x")),
                  AutomationError);
+}
+
+// Whatever bytes a file holds, reading it ends and gives some text; under the sanitizers
+// this also shows that no read goes past the input.
+TEST(RtfText, ArbitraryInputIsReadToItsEnd)
+{
+    const QByteArrayList pieces{"{",
+                                "}",
+                                "\\",
+                                "\\'",
+                                "\\'8",
+                                "\\'82",
+                                "\\'zz",
+                                "\\u",
+                                "\\u-",
+                                "\\u65535",
+                                "\\uc9",
+                                "\\uc-3",
+                                "\\bin",
+                                "\\bin7",
+                                "\\par",
+                                "\\footer",
+                                "\\*",
+                                "\\fonttbl",
+                                "\\ansicpg",
+                                "\\ansicpg932",
+                                "\\ansicpg65001",
+                                "\\ansicpg-1",
+                                "\\line",
+                                " ",
+                                "a",
+                                "\xe9",
+                                "\x82",
+                                "\r\n",
+                                "9",
+                                "-",
+                                "\\~",
+                                "\\{"};
+    std::mt19937 random(20260412);
+    for (int run = 0; run < 3000; ++run) {
+        QByteArray rtf = run % 2 ? "{\\rtf1" : "";
+        const int length = int(random() % 60);
+        for (int i = 0; i < length; ++i) {
+            if (random() % 8 == 0)
+                rtf += char(random() % 256);
+            else
+                rtf += pieces.at(int(random() % pieces.size()));
+        }
+        const QStringList paragraphs = rtfParagraphs(rtf);
+        for (const QString& paragraph : paragraphs)
+            EXPECT_FALSE(paragraph.isEmpty()) << rtf.toHex().toStdString();
+    }
 }
 
 } // namespace
