@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QTimer;
 
@@ -23,6 +24,7 @@ namespace rv {
 // The folder a download goes into below the chosen one: the base's last segment and "/".
 QString downloadFolderSegment(const QString& base);
 
+class AOVCriteria;
 class frmAdvancedSearch;
 class frmBasicSearch;
 class ImageList;
@@ -210,6 +212,13 @@ private:
     void finishSearch();
     void expandSearchResults();
     void runAdvancedSearch(frmAdvancedSearch& form);
+    KeyedCollection
+    combinedResult(frmAdvancedSearch& form,
+                   const std::function<KeyedCollection(const AOVCriteria& row)>& setOf);
+    void listDocumentsThatSatisfy(frmAdvancedSearch& form,
+                                  const std::vector<XmlNodeList>& candidates);
+    void listCandidatesThenRemoveOthers(frmAdvancedSearch& form,
+                                        const std::vector<XmlNodeList>& candidates);
 
     // Stored document element and page objects.
     XmlNode domNode_;

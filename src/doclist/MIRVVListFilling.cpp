@@ -115,7 +115,11 @@ void MIRVVList::appendNode(const XmlNode& node)
         AppendAncestors(node.parentNode());
         const QString name = node.nodeName();
         if (name == QLatin1String("leaf")) {
-            AddListElement(CreateDownloadItem(node, false));
+            // A document already listed is passed over before its record is built: a node
+            // list of every element brings each document twice, with and in its folder.
+            const std::optional<QString> id = node.attribute(QStringLiteral("id"));
+            if (!id || !theList_->contains(QStringLiteral("L") + *id))
+                AddListElement(CreateDownloadItem(node, false));
         } else if (name == QLatin1String("node")) {
             if (IsRevisionsBand()) {
                 AddTreeElement(CreateDownloadItem(node, true), false);

@@ -22,6 +22,8 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QSet>
+#include <algorithm>
 #include <memory>
 
 namespace rv {
@@ -264,12 +266,20 @@ void MIRVVList::ProceedWithAdvancedSearch(QObject* from)
     auto* form = qobject_cast<frmAdvancedSearch*>(from);
     if (!form)
         return;
-    // A failing criterion leaves the list as far as it got, never hidden or half-done.
+    // The entries shown leave the views while the search runs. A failure puts them back,
+    // so that the list is as it was before, and then passes on to the caller.
+    KeyedListView::TakenRows shownRows = theList_->takeRows();
+    KeyedTreeView::TakenNodes shownNodes = theTree_->takeNodes();
     const ErrorInfo failure = resumeNext([&] { runAdvancedSearch(*form); });
+    if (failure) {
+        theTree_->restoreNodes(std::move(shownNodes));
+        theList_->restoreRows(std::move(shownRows));
+        resumeNext([&] { CalculateStatusString(); });
+    }
     form->Unload();
     HideViews(false);
     if (failure)
-        return;
+        throw AutomationError(failure.number, failure.description);
     lastSearchPhrase_.clear();
     resumeNext([&] { expandSearchResults(); });
 }
@@ -281,47 +291,117 @@ void MIRVVList::runAdvancedSearch(frmAdvancedSearch& form)
     if (domNode_.isNull())
         return;
 
+    std::vector<XmlNodeList> candidates;
     const int modules = checkedModuleCount([&](int i) { return form.chkModule(i); });
     if (modules < 5) {
         for (int i = 1; i <= 5; ++i) {
             if (form.chkModule(i)->isChecked())
-                Append(QVariant::fromValue(
-                    domNode_.selectNodes(moduleXPath(i, QStringLiteral("//*")))));
+                candidates.push_back(domNode_.selectNodes(moduleXPath(i, QStringLiteral("//*"))));
         }
     } else {
-        Append(QVariant::fromValue(domNode_.selectNodes(QStringLiteral("/mirv/lifecycle//*"))));
+        candidates.push_back(domNode_.selectNodes(QStringLiteral("/mirv/lifecycle//*")));
     }
 
-    // Strictly left to right: "A or B and C" is "(A or B) and C".
-    KeyedCollection result;
+    std::vector<const AOVCriteria*> rows;
     for (int i = 0; i < frmAdvancedSearch::kRows; ++i) {
-        const AOVCriteria* row = form.AOVCriterias(i);
-        if (!row->isRowEnabled())
-            continue;
-        KeyedCollection keys = ListKeys();
-        const KeyedCollection& set = row->GetResultsetFrom(theList_, theTree_, keys);
-        if (i > 0 && form.Toggle(i - 1)->Value() == QLatin1String("and"))
-            result = IntersectCollections(&result, &set);
-        else
-            result = UnionCollections(&result, &set);
+        if (form.AOVCriterias(i)->isRowEnabled())
+            rows.push_back(form.AOVCriterias(i));
     }
-
-    int position = 0;
-    while (position < theList_->itemCount()) {
-        const QString key = theList_->itemByIndex(position)->key();
-        if (CollectionHasKey(&result, key)) {
-            ++position;
-            continue;
-        }
-        // An entry without a tree node still leaves the list.
-        resumeNext([&] { theTree_->removeNode(key); });
-        theList_->removeItem(key);
-    }
+    // Where every row judges an entry by its record alone and the list shows what it is
+    // given, only the documents that satisfy the rows need to be listed; otherwise every
+    // candidate is listed and the others removed again.
+    const bool judgedByRecord =
+        std::none_of(rows.begin(), rows.end(),
+                     [](const AOVCriteria* row) { return row->ReadsTheTree(); }) &&
+        !IsRevisionsBand() && !IsLifeCycleBand();
+    if (judgedByRecord)
+        listDocumentsThatSatisfy(form, candidates);
+    else
+        listCandidatesThenRemoveOthers(form, candidates);
 
     RemoveEmptyFolders();
     if (theList_->itemCount() >= 1)
         theList_->setSelectedItem(theList_->itemByIndex(0));
     CalculateStatusString();
+}
+
+KeyedCollection
+MIRVVList::combinedResult(frmAdvancedSearch& form,
+                          const std::function<KeyedCollection(const AOVCriteria& row)>& setOf)
+{
+    // Strictly left to right: "A or B and C" is "(A or B) and C".
+    KeyedCollection result(Qt::CaseSensitive);
+    for (int i = 0; i < frmAdvancedSearch::kRows; ++i) {
+        const AOVCriteria* row = form.AOVCriterias(i);
+        if (!row->isRowEnabled())
+            continue;
+        const KeyedCollection set = setOf(*row);
+        if (i > 0 && form.Toggle(i - 1)->Value() == QLatin1String("and"))
+            result = IntersectCollections(&result, &set);
+        else
+            result = UnionCollections(&result, &set);
+    }
+    return result;
+}
+
+void MIRVVList::listDocumentsThatSatisfy(frmAdvancedSearch& form,
+                                         const std::vector<XmlNodeList>& candidates)
+{
+    // The documents the list would show, each with the record it would hold: the first of
+    // each key, with an href.
+    struct Document {
+        XmlNode node;
+        std::shared_ptr<DownloadItem> entry;
+    };
+    std::vector<Document> documents;
+    QSet<QString> keys;
+    for (const XmlNodeList& nodes : candidates) {
+        for (const XmlNode& node : nodes) {
+            if (node.nodeName() != QLatin1String("leaf"))
+                continue;
+            std::shared_ptr<DownloadItem> entry = CreateDownloadItem(node, false);
+            if (entry->Href.size() < 3 || entry->Key.isEmpty() || keys.contains(entry->Key))
+                continue;
+            keys.insert(entry->Key);
+            documents.push_back({node, std::move(entry)});
+        }
+    }
+    const KeyedCollection result = combinedResult(form, [&](const AOVCriteria& row) {
+        KeyedCollection set(Qt::CaseSensitive);
+        for (const Document& document : documents) {
+            if (row.Accepts(document.entry.get(), theList_, theTree_))
+                set.Add(document.entry->Key, document.entry->Key);
+        }
+        return set;
+    });
+    for (const Document& document : documents) {
+        if (CollectionHasKey(&result, document.entry->Key))
+            Append(QVariant::fromValue(document.node));
+    }
+}
+
+void MIRVVList::listCandidatesThenRemoveOthers(frmAdvancedSearch& form,
+                                               const std::vector<XmlNodeList>& candidates)
+{
+    for (const XmlNodeList& nodes : candidates)
+        Append(QVariant::fromValue(nodes));
+    const KeyedCollection result = combinedResult(form, [&](const AOVCriteria& row) {
+        KeyedCollection keys = ListKeys();
+        return row.GetResultsetFrom(theList_, theTree_, keys);
+    });
+
+    // Entries in no set leave the tree, then the list all at once: one at a time, every
+    // later row of the list would move each time. An entry without a tree node still
+    // leaves the list.
+    const auto unwanted = [&](const KeyedListItem& item) {
+        return !CollectionHasKey(&result, item.key());
+    };
+    for (int position = 0; position < theList_->itemCount(); ++position) {
+        const KeyedListItem& item = *theList_->itemByIndex(position);
+        if (unwanted(item))
+            resumeNext([&] { theTree_->removeNode(item.key()); });
+    }
+    theList_->removeItemsIf(unwanted);
 }
 
 } // namespace rv

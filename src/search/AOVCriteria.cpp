@@ -203,7 +203,6 @@ void AOVCriteria::Reset()
 KeyedCollection& AOVCriteria::GetResultsetFrom(const KeyedListView* list, const KeyedTreeView* tree,
                                                KeyedCollection& keys) const
 {
-    const IAttrbiuteItem* attribute = SelectedAttribute();
     if (!list)
         return keys;
     // The keys of the entries that fail go in one pass: one removal at a time would move
@@ -212,7 +211,7 @@ KeyedCollection& AOVCriteria::GetResultsetFrom(const KeyedListView* list, const 
     for (int i = 0; i < list->itemCount(); ++i) {
         const KeyedListItem* item = list->itemByIndex(i);
         const auto* entry = qobject_cast<const DownloadItem*>(item->tag().get());
-        if (!attribute || !attribute->IsValid(entry, *this, list, tree))
+        if (!Accepts(entry, list, tree))
             failing.insert(item->key());
     }
     if (!failing.isEmpty())
@@ -220,6 +219,18 @@ KeyedCollection& AOVCriteria::GetResultsetFrom(const KeyedListView* list, const 
             return !key.isEmpty() && failing.contains(key);
         });
     return keys;
+}
+
+bool AOVCriteria::Accepts(const DownloadItem* entry, const KeyedListView* list,
+                          const KeyedTreeView* tree) const
+{
+    const IAttrbiuteItem* attribute = SelectedAttribute();
+    return attribute && attribute->IsValid(entry, *this, list, tree);
+}
+
+bool AOVCriteria::ReadsTheTree() const
+{
+    return dynamic_cast<const SAModuleHeading*>(SelectedAttribute()) != nullptr;
 }
 
 int AOVCriteria::GetOperationIndex() const

@@ -15,6 +15,7 @@ class QLineEdit;
 
 namespace rv {
 
+class DownloadItem;
 class KeyedListView;
 class KeyedTreeView;
 
@@ -39,6 +40,12 @@ public:
     // returns keys itself.
     KeyedCollection& GetResultsetFrom(const KeyedListView* list, const KeyedTreeView* tree,
                                       KeyedCollection& keys) const;
+    // Whether the entry satisfies the row; the views are those the entry is shown in.
+    bool Accepts(const DownloadItem* entry, const KeyedListView* list,
+                 const KeyedTreeView* tree) const;
+    // Whether the row's attribute looks at where an entry stands in the tree view, and so
+    // can only judge entries already shown there.
+    bool ReadsTheTree() const;
     Q_INVOKABLE void Load();
 
     // IExternalCriteriaObject

@@ -135,8 +135,9 @@ void frmAdvancedSearch::cmSearch_Click()
         showWarning(*row->pValueText(), message);
         return;
     }
+    // A search that fails has left the list as it was and the dialog unloaded.
     if (SearchDelegate)
-        SearchDelegate->ProceedWithAdvancedSearch(this);
+        resumeNext([&] { SearchDelegate->ProceedWithAdvancedSearch(this); });
 }
 
 } // namespace rv

@@ -1,6 +1,8 @@
 #include "SearchListFixture.h"
 #include "TipPlacement.h"
 
+#include "platform/AutomationError.h"
+#include "platform/widgets/StatusLine.h"
 #include "platform/widgets/ToolBar.h"
 #include "search/AOVCriteria.h"
 #include "search/ToggleAndOr.h"
@@ -55,8 +57,8 @@ void fill(frmAdvancedSearch& form, const AdvancedInput& input)
 
 class AdvancedSearch : public SearchListTest {
 protected:
-    // From the basic dialog's "Advanced Search" to a search with the given criteria.
-    bool search(const AdvancedInput& input)
+    // From the basic dialog's "Advanced Search" to the advanced dialog, where action runs.
+    void advancedDialog(std::function<void(frmAdvancedSearch& form)> action)
     {
         driver.onModal(
             [](QDialog& dialog) {
@@ -65,12 +67,17 @@ protected:
             },
             QStringLiteral("frmBasicSearch"));
         driver.onModal(
-            [&input](QDialog& dialog) {
-                auto& form = static_cast<frmAdvancedSearch&>(dialog);
-                fill(form, input);
-                form.cmSearch()->click();
-            },
+            [action](QDialog& dialog) { action(static_cast<frmAdvancedSearch&>(dialog)); },
             QStringLiteral("frmAdvancedSearch"));
+    }
+
+    // A search with the given criteria.
+    bool search(const AdvancedInput& input)
+    {
+        advancedDialog([&input](frmAdvancedSearch& form) {
+            fill(form, input);
+            form.cmSearch()->click();
+        });
         return list().ShowSearchWindow();
     }
 
@@ -113,6 +120,87 @@ TEST_F(AdvancedSearch, DocumentsWhoseIdsDifferOnlyInCaseAreBothFound)
     doc.selectSingleNode("//node[@id='n3']").appendChild(twin);
     EXPECT_TRUE(search({{"substance"}}));
     EXPECT_EQ(entryTexts(), (QStringList{"Drug Substance", "Drug Substance twin"}));
+}
+
+TEST_F(AdvancedSearch, ModuleHeadingRowsJudgeEntriesWhereTheTreeShowsThem)
+{
+    // "Module Heading contain string Quality" or "Document Title contain string cover".
+    advancedDialog([](frmAdvancedSearch& form) {
+        AOVCriteria& heading = *form.AOVCriterias(0);
+        heading.pAttribute()->setCurrentIndex(5);
+        heading.pOperation()->setCurrentIndex(1);
+        heading.pValueText()->setText(QStringLiteral("Quality"));
+        choose(*form.Toggle(0), 2);
+        titleContains(*form.AOVCriterias(1), QStringLiteral("cover"));
+        form.cmSearch()->click();
+    });
+    EXPECT_TRUE(list().ShowSearchWindow());
+    EXPECT_EQ(entryTexts(),
+              (QStringList{"Cover Letter", "Quality   Overall Summary", "Cover elsewhere"}));
+    QStringList folders;
+    for (const KeyedTreeNode* node : list().theTree()->allNodes()) {
+        if (!node->key().startsWith(u'L'))
+            folders << node->text();
+    }
+    EXPECT_EQ(folders, (QStringList{"Module 1", "Module 2", "Quality Overall", "Other"}));
+}
+
+// A band whose bar can let it go, as the bar's Dispose does.
+class ReleasableBand : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QObject* owner MEMBER owner)
+public:
+    explicit ReleasableBand(QObject* bar) : owner(bar), list(new MIRVVList(this)) {}
+    QObject* owner;
+    MIRVVList* list;
+};
+
+// Once its bar has let its band go, a list cannot tell which band it is in: the search
+// fails.
+TEST_F(AdvancedSearch, AFailedSearchLeavesTheListAsItWasAndCountsAsNotDone)
+{
+    ReleasableBand released(&bar);
+    MIRVVList& orphan = *released.list;
+    orphan.TimerSelection()->stop();
+    orphan.Mirv(QVariant::fromValue(doc.documentElement()));
+    orphan.Append(QStringLiteral("//leaf[@id=\"c1\"]"));
+    orphan.Append(QStringLiteral("//leaf[@id=\"b1\"]"));
+    orphan.SwitchToTreeView();
+    orphan.theTree()->node(QStringLiteral("Fh21"))->setExpanded(true);
+    orphan.theTree()->setSelectedNode(orphan.theTree()->node(QStringLiteral("Lb1")));
+    orphan.CalculateStatusString();
+    const QString status = orphan.Status()->text();
+    orphan.setLastSearchPhrase(QStringLiteral("older"));
+    released.owner = nullptr;
+
+    advancedDialog([](frmAdvancedSearch& form) {
+        titleContains(*form.AOVCriterias(0), QStringLiteral("cover"));
+        form.cmSearch()->click();
+        EXPECT_FALSE(form.isVisible()) << "the dialog is unloaded";
+    });
+    EXPECT_FALSE(orphan.ShowSearchWindow());
+
+    QStringList entries;
+    for (int i = 0; i < orphan.theList()->itemCount(); ++i)
+        entries << orphan.theList()->itemByIndex(i)->text();
+    EXPECT_EQ(entries, (QStringList{"Drug Substance", "Quality   Overall Summary"}));
+    QStringList nodes;
+    for (const KeyedTreeNode* node : orphan.theTree()->allNodes())
+        nodes << node->key();
+    EXPECT_EQ(nodes, (QStringList{"Fn3", "Lc1", "Fn2", "Fh21", "Lb1"}));
+    EXPECT_TRUE(orphan.theTree()->node(QStringLiteral("Fh21"))->isExpanded());
+    EXPECT_EQ(orphan.theTree()->selectedNode(), orphan.theTree()->node(QStringLiteral("Lb1")));
+    EXPECT_TRUE(orphan.NodeExists(QStringLiteral("Lc1")));
+    EXPECT_TRUE(orphan.theList()->contains(QStringLiteral("Lb1")));
+    EXPECT_TRUE(orphan.theTree()->isVisibleTo(&orphan));
+    EXPECT_EQ(orphan.Status()->text(), status);
+    EXPECT_EQ(orphan.lastSearchPhrase(), "older");
+
+    // Called directly, the search passes its failure on.
+    frmAdvancedSearch form;
+    titleContains(*form.AOVCriterias(0), QStringLiteral("cover"));
+    EXPECT_THROW(orphan.ProceedWithAdvancedSearch(&form), AutomationError);
+    EXPECT_EQ(orphan.theList()->itemCount(), 2);
 }
 
 TEST_F(AdvancedSearch, RemovedEntriesLeaveNoEmptyFoldersInTheTree)
@@ -276,3 +364,5 @@ TEST_F(AdvancedSearchDialog, SearchWarnsAboutNoModuleThenTheFirstActiveRowThatCo
 
 } // namespace
 } // namespace rv::testing
+
+#include "AdvancedSearchTest.moc"

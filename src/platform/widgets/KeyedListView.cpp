@@ -3,6 +3,8 @@
 #include "platform/AutomationError.h"
 
 #include <QHeaderView>
+#include <memory>
+#include <vector>
 
 namespace rv {
 
@@ -103,6 +105,55 @@ void KeyedListView::removeItem(KeyedListItem* item)
     if (item->view() != this)
         raiseError(ErrElementNotFound, QStringLiteral("ListItems"));
     delete item;
+}
+
+void KeyedListView::removeItemsIf(const std::function<bool(const KeyedListItem& item)>& doomed)
+{
+    QTreeWidgetItem* const current = currentItem();
+    QTreeWidgetItem* const selected = selectedEntry();
+    QList<QTreeWidgetItem*> kept;
+    std::vector<std::unique_ptr<QTreeWidgetItem>> gone;
+    for (QTreeWidgetItem* row : invisibleRootItem()->takeChildren()) {
+        if (doomed(static_cast<const KeyedListItem&>(*row)))
+            gone.emplace_back(row);
+        else
+            kept.append(row);
+    }
+    addTopLevelItems(kept);
+    // Rows taken out and put back lose their current and selected state.
+    if (selected && kept.contains(selected))
+        selectEntry(selected);
+    else if (current && kept.contains(current))
+        setCurrentItem(current, 0, QItemSelectionModel::NoUpdate);
+}
+
+KeyedListView::TakenRows KeyedListView::takeRows()
+{
+    TakenRows taken;
+    taken.selected_ = selectedEntry();
+    for (QTreeWidgetItem* row : invisibleRootItem()->takeChildren()) {
+        static_cast<KeyedListItem*>(row)->owner_ = nullptr;
+        taken.rows_.emplace_back(row);
+    }
+    byKey_.clear();
+    return taken;
+}
+
+void KeyedListView::restoreRows(TakenRows taken)
+{
+    clearItems();
+    QList<QTreeWidgetItem*> rows;
+    rows.reserve(qsizetype(taken.rows_.size()));
+    for (std::unique_ptr<QTreeWidgetItem>& row : taken.rows_) {
+        auto* item = static_cast<KeyedListItem*>(row.release());
+        item->owner_ = this;
+        if (!item->key().isEmpty())
+            byKey_.insert(item->key(), item);
+        rows.append(item);
+    }
+    addTopLevelItems(rows);
+    if (taken.selected_)
+        selectEntry(taken.selected_);
 }
 
 void KeyedListView::clearItems()

@@ -5,6 +5,8 @@
 
 #include <QHash>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace rv {
 
@@ -46,7 +48,27 @@ public:
     // Removes the row itself, keyed or not; null raises ErrObjectNotSet, a row of another
     // list ErrElementNotFound.
     void removeItem(KeyedListItem* item);
+    // Removes every row the predicate holds for, in one pass (removing rows one by one
+    // moves every later row each time); the others keep their order and the selection.
+    void removeItemsIf(const std::function<bool(const KeyedListItem& item)>& doomed);
     void clearItems();
+
+    // Rows taken out of a view with their keys: put back by restoreRows, deleted with the
+    // holder otherwise.
+    class TakenRows {
+    public:
+        TakenRows() = default;
+
+    private:
+        friend class KeyedListView;
+        std::vector<std::unique_ptr<QTreeWidgetItem>> rows_;
+        QTreeWidgetItem* selected_ = nullptr;
+    };
+    // Takes every row out: the view is empty afterwards.
+    TakenRows takeRows();
+    // Empties the view and puts the taken rows back in their order, the selected one
+    // selected again.
+    void restoreRows(TakenRows taken);
 
     KeyedListItem* selectedItem() const;
     // Selects the row (and makes it current); null clears the selection.

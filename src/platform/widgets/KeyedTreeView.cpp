@@ -107,6 +107,39 @@ void KeyedTreeView::clearNodes()
     clear();
 }
 
+KeyedTreeView::TakenNodes KeyedTreeView::takeNodes()
+{
+    TakenNodes taken;
+    taken.selected_ = selectedEntry();
+    for (KeyedTreeNode* node : allNodes()) {
+        if (node->isExpanded())
+            taken.expanded_.append(node);
+    }
+    detachNodes();
+    for (QTreeWidgetItem* root : invisibleRootItem()->takeChildren())
+        taken.roots_.emplace_back(root);
+    return taken;
+}
+
+void KeyedTreeView::restoreNodes(TakenNodes taken)
+{
+    clearNodes();
+    QList<QTreeWidgetItem*> roots;
+    for (std::unique_ptr<QTreeWidgetItem>& root : taken.roots_)
+        roots.append(root.release());
+    addTopLevelItems(roots);
+    for (KeyedTreeNode* node : allNodes()) {
+        node->owner_ = this;
+        if (!node->key().isEmpty())
+            byKey_.insert(node->key(), node);
+        ++nodeCount_;
+    }
+    for (QTreeWidgetItem* node : std::as_const(taken.expanded_))
+        node->setExpanded(true);
+    if (taken.selected_)
+        selectEntry(taken.selected_);
+}
+
 void KeyedTreeView::detachNodes()
 {
     // Dropping the whole index at once spares a hash removal per node.

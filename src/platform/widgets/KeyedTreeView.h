@@ -5,6 +5,8 @@
 
 #include <QHash>
 #include <QList>
+#include <memory>
+#include <vector>
 
 namespace rv {
 
@@ -42,6 +44,24 @@ public:
     // ErrObjectNotSet, a node of another tree ErrElementNotFound.
     void removeNode(KeyedTreeNode* node);
     void clearNodes();
+
+    // Nodes taken out of a view with their keys: put back by restoreNodes, deleted with the
+    // holder otherwise.
+    class TakenNodes {
+    public:
+        TakenNodes() = default;
+
+    private:
+        friend class KeyedTreeView;
+        std::vector<std::unique_ptr<QTreeWidgetItem>> roots_;
+        QList<QTreeWidgetItem*> expanded_;
+        QTreeWidgetItem* selected_ = nullptr;
+    };
+    // Takes every node out: the view is empty afterwards.
+    TakenNodes takeNodes();
+    // Empties the view and puts the taken nodes back as they were: in their places,
+    // expanded as they were, the selected one selected again.
+    void restoreNodes(TakenNodes taken);
 
     KeyedTreeNode* selectedNode() const;
     // Selects the node (and makes it current); null clears the selection.
