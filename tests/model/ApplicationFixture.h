@@ -44,22 +44,24 @@ public:
     // m1/eu/eu-regional.xml with an envelope of the given type and unit.
     void regional(const QString& sequence, const QString& m1eu,
                   const QString& unit = QStringLiteral("initial"),
-                  const QString& type = QStringLiteral("maa"))
+                  const QString& type = QStringLiteral("maa"), const QString& date = {})
     {
-        file(sequence, QStringLiteral("m1/eu/eu-regional.xml"),
-             QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                            "<eu:eu-backbone xmlns:eu=\"http://europa.eu.int\" "
-                            "xmlns:xlink=\"http://www.w3c.org/1999/xlink\" dtd-version=\"3.1\">\n"
-                            "<eu-envelope><envelope country=\"fr\"><identifier>x</identifier>"
-                            "<submission type=\"%2\"><procedure-tracking><number>1</number>"
-                            "</procedure-tracking></submission><submission-unit type=\"%1\"/>"
-                            "<applicant>A</applicant><agency code=\"FR-ANSM\"/>"
-                            "<procedure type=\"national\"/><invented-name>N</invented-name>"
-                            "<sequence>%3</sequence><related-sequence>%3</related-sequence>"
-                            "<submission-description>d</submission-description></envelope>"
-                            "</eu-envelope>\n<m1-eu>%4</m1-eu>\n</eu:eu-backbone>\n")
-                 .arg(unit, type, sequence, m1eu)
-                 .toUtf8());
+        file(
+            sequence, QStringLiteral("m1/eu/eu-regional.xml"),
+            QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                           "<eu:eu-backbone xmlns:eu=\"http://europa.eu.int\" "
+                           "xmlns:xlink=\"http://www.w3c.org/1999/xlink\" dtd-version=\"3.1\">\n"
+                           "<eu-envelope><envelope country=\"fr\"><identifier>x</identifier>"
+                           "<submission type=\"%2\"><procedure-tracking><number>1</number>"
+                           "</procedure-tracking></submission><submission-unit type=\"%1\"/>"
+                           "<applicant>A</applicant><agency code=\"FR-ANSM\"/>"
+                           "<procedure type=\"national\"/><invented-name>N</invented-name>"
+                           "<sequence>%3</sequence><related-sequence>%3</related-sequence>"
+                           "<submission-description>d</submission-description>%5</envelope>"
+                           "</eu-envelope>\n<m1-eu>%4</m1-eu>\n</eu:eu-backbone>\n")
+                .arg(unit, type, sequence, m1eu,
+                     date.isEmpty() ? QString() : "<submission-date>" + date + "</submission-date>")
+                .toUtf8());
     }
 
     SubmissionModel build(MessageHandler* log = nullptr) const

@@ -149,6 +149,31 @@ const ModelCase kCases[] = {
        "ID", "c"},
       {"/mirv/revisions/node/node/node/node/node/leaf", "top", "R0000"}},
      {}},
+    {"EU regional replace relative to the regional backbone",
+     [](ApplicationFixture& app) {
+         for (const char* sequence : {"0000", "0001"}) {
+             app.file(sequence, "m1/eu/10-cover/fr/cover.pdf");
+             app.backbone(sequence,
+                          "<m1-administrative-information-and-prescribing-information>" +
+                              leaf("r", "m1/eu/eu-regional.xml") +
+                              "</m1-administrative-information-and-prescribing-information>");
+         }
+         app.regional("0000", "<m1-0-cover><specific country=\"fr\">" +
+                                  leaf("c", "10-cover/fr/cover.pdf") + "</specific></m1-0-cover>");
+         app.regional("0001",
+                      "<m1-0-cover><specific country=\"fr\">" +
+                          leaf("c2", "10-cover/fr/cover.pdf", "replace",
+                               "../../../0000/m1/eu/eu-regional.xml#c") +
+                          "</specific></m1-0-cover>",
+                      "response", "maa", "2024-05-01");
+     },
+     {{kLifecycle + "[@title='Doc c' or @title='Doc c2']", "variation", "replaced|current"},
+      {kLifecycle + "[@title='Doc c' or @title='Doc c2']", "thread", "t2|t2"},
+      {kLifecycle + "[@title='Doc c2']", "href", "0001/m1/eu/10-cover/fr/cover.pdf"},
+      {kLifecycle + "[@title='Doc c2']", "submission-date", "2024-05-01"},
+      {kLifecycle + "[@title='Doc c2']", "subType", "4"},
+      {kSnapshot, "ID", "r|c2|r"}},
+     {}},
     {"hrefs leaving the folder",
      [](ApplicationFixture& app) {
          // A link inside the folder to a file outside it leaves the folder too.
