@@ -236,6 +236,22 @@ TEST_F(BandTest, SelectorAndSnapShotListKeepInStep)
         selector->documentEntryAt(selector->comboDocument()->currentIndex()).endsWith("~~d1"));
 }
 
+TEST_F(BandTest, TheArrowsAreKeyboardButtonsAndTheBarIsNoTabStop)
+{
+    build();
+    // Tab from a list goes on to the next band's arrow, never to the bar itself.
+    EXPECT_EQ(bar->focusPolicy(), Qt::NoFocus);
+    QLabel* open = band("PrintList")->ImageOpen();
+    EXPECT_TRUE(open->focusPolicy() & Qt::TabFocus);
+    for (const int key : {int(Qt::Key_Space), int(Qt::Key_Return)}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(band("revisions")->ImageOpen(), &press);
+        EXPECT_EQ(activeName(), "RevisionsBand") << key;
+        QApplication::sendEvent(open, &press);
+        EXPECT_EQ(activeName(), "PrintListBand") << key;
+    }
+}
+
 TEST(BandAloneTest, ABandWithoutOwnerOpensAndClosesQuietly)
 {
     MirvBand first;
