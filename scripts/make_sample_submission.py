@@ -9,8 +9,8 @@ Three sequences of an invented product ("Examplamide"):
   0002  variation: deletes the nonclinical literature references
 
 Every PDF holds searchable text with a phrase found in no other document, for example
-"quartz heron" only in the 0001 clinical overview. The DTDs come from the eCTD reference
-folder given by ECTD_DIR (default: the shared reference data, else tests/fixtures/ectd).
+"quartz heron" only in the 0001 clinical overview. The DTDs are the project's copies in
+tests/fixtures/ectd (or those in the folder ECTD_DIR names).
 Checksums and index-md5.txt are computed here, so the output always validates.
 """
 import hashlib
@@ -23,8 +23,7 @@ DTDS = ["ich-ectd-3-2.dtd", "eu-regional.dtd", "eu-envelope.mod", "eu-leaf.mod"]
 
 
 def ectd_dir():
-    for candidate in (os.environ.get("ECTD_DIR"), "/work/shared/ectd",
-                      os.path.join(ROOT, "tests", "fixtures", "ectd")):
+    for candidate in (os.environ.get("ECTD_DIR"), os.path.join(ROOT, "tests", "fixtures", "ectd")):
         if candidate and all(os.path.isfile(os.path.join(candidate, d)) for d in DTDS):
             return candidate
     sys.exit("No folder with the eCTD DTDs found; set ECTD_DIR.")
