@@ -237,8 +237,10 @@ TransferJobDialog::StepOutcome TransferJobDialog::guarded(const std::function<vo
 FetchLimits TransferJobDialog::fetchLimits(int row, bool endsWithJob) const
 {
     FetchLimits limits;
+    // An entry without a size leaves the default cap.
     if (QObject* entry = rowTag(row))
-        limits.maxBytes = FetchLimits::maxBytesFor(qint64(sizeOf(entry).toDouble()));
+        resumeNext(
+            [&] { limits.maxBytes = FetchLimits::maxBytesFor(qint64(sizeOf(entry).toDouble())); });
     if (endsWithJob)
         limits.stopRequested = [this] { return !jobRunning_ || closeRequested(); };
     else
