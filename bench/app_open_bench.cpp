@@ -3,6 +3,7 @@
 // 10 sequences and 20,000 leaves. The target is 1.5 s for the large one; the last line
 // gives its median against that target.
 #include "core/ViewerWindow.h"
+#include "model/SubmissionModel.h"
 #include "support/WidgetBenchmarkMain.h"
 
 #include <QApplication>
@@ -126,6 +127,18 @@ void BM_OpenGenerated(benchmark::State& state)
     state.counters["leaves"] = 20000;
 }
 BENCHMARK(BM_OpenGenerated)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The model alone, for telling its share of the opening from the bar's.
+void BM_BuildModelGenerated(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString application = generateApplication(dir, 10, 2000);
+    for (auto _ : state) {
+        rv::SubmissionModel model = rv::buildSubmissionModel(application, nullptr);
+        benchmark::DoNotOptimize(model);
+    }
+}
+BENCHMARK(BM_BuildModelGenerated)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

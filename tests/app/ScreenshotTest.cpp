@@ -1,4 +1,5 @@
 #include "ViewerFixture.h"
+#include "transfer/frmPrintPreviewPDF.h"
 
 #include <QDir>
 #include <QImage>
@@ -23,12 +24,36 @@ void expectEverythingInside(const QWidget& window)
     }
 }
 
+int pointsFor(int parameter)
+{
+    return parameter == 2 ? 10 : parameter;
+}
+
+// The widget drawn at the parameter's size into the screenshots folder.
+void saveScreenshot(QWidget& widget, const QString& stem, int parameter)
+{
+    const double ratio = parameter == 2 ? 2.0 : 1.0;
+    QImage image(widget.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::white);
+    widget.render(&image);
+    const QString folder = QStringLiteral(RV_BINARY_DIR "/screenshots");
+    QDir().mkpath(folder);
+    const QString size =
+        parameter == 2 ? QStringLiteral("2x") : QStringLiteral("%1pt").arg(pointsFor(parameter));
+    EXPECT_TRUE(image.save(folder + u'/' + stem + u'-' + size + QStringLiteral(".png")));
+}
+
+void useFontSize(int parameter)
+{
+    QFont font = QApplication::font();
+    font.setPointSize(pointsFor(parameter));
+    QApplication::setFont(font);
+}
+
 TEST_P(ScreenshotTest, WindowOnTheSample)
 {
-    const int points = GetParam() == 2 ? 10 : GetParam();
-    QFont font = QApplication::font();
-    font.setPointSize(points);
-    QApplication::setFont(font);
+    useFontSize(GetParam());
     openSample();
     // A document open in the pane, as a person would look at it.
     const XmlDocument model = list("SnapShot").DomNode().ownerDocument();
@@ -39,16 +64,21 @@ TEST_P(ScreenshotTest, WindowOnTheSample)
     callByName(&list("SnapShot"), "OpenDocument");
     QApplication::processEvents(); // the layout settles
     expectEverythingInside(*window);
-    const double ratio = GetParam() == 2 ? 2.0 : 1.0;
-    QImage image(window->size() * ratio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::white);
-    window->render(&image);
-    const QString folder = QStringLiteral(RV_BINARY_DIR "/screenshots");
-    QDir().mkpath(folder);
-    const QString name = GetParam() == 2 ? QStringLiteral("varnolet-2x.png")
-                                         : QStringLiteral("varnolet-%1pt.png").arg(points);
-    EXPECT_TRUE(image.save(folder + u'/' + name));
+    saveScreenshot(*window, QStringLiteral("varnolet"), GetParam());
+    QApplication::setFont(QFont());
+}
+
+TEST_P(ScreenshotTest, PdfPreviewOfTheLibrary)
+{
+    useFontSize(GetParam());
+    frmPrintPreviewPDF preview;
+    preview.setTitle("Clinical Overview");
+    preview.setSource(sample + "/0001/m2/25-clin-over/clinical-overview.pdf");
+    preview.show();
+    QApplication::processEvents();
+    expectEverythingInside(preview);
+    ASSERT_EQ(preview.shownPageCount(), 1);
+    saveScreenshot(preview, QStringLiteral("pdf-preview"), GetParam());
     QApplication::setFont(QFont());
 }
 

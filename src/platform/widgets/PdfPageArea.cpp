@@ -212,12 +212,13 @@ std::pair<int, int> PdfPageArea::visiblePages() const
     return {firstIndex, lastIndex};
 }
 
-const QImage& PdfPageArea::renderedPage(int index)
+const QImage& PdfPageArea::renderedPage(int index, double ratio)
 {
     auto found = rendered_.find(index);
-    if (found != rendered_.end())
+    if (found != rendered_.end() && found->second.devicePixelRatio() == ratio)
         return found->second;
-    const double ratio = devicePixelRatioF();
+    if (found != rendered_.end())
+        rendered_.erase(found);
     QImage image;
     if (document_)
         image = document_->renderPage(index, zoom_ * ScreenDotsPerInch * ratio);
@@ -243,7 +244,7 @@ void PdfPageArea::renderVisiblePages()
 {
     const auto [first, last] = visiblePages();
     for (int i = first; i <= last; ++i)
-        renderedPage(i);
+        renderedPage(i, devicePixelRatioF());
     dropPagesAwayFrom(first, last);
 }
 
@@ -254,9 +255,11 @@ void PdfPageArea::paintEvent(QPaintEvent* event)
     const auto [first, last] = visiblePages();
     const QPoint offset(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
     const double scale = pixelsPerPoint();
+    // Drawn for the pixels of what is painted on: the screen, or an image of any ratio.
+    const double ratio = painter.device()->devicePixelRatioF();
     for (int i = first; i <= last; ++i) {
         const QRect rect = pageRect(i).translated(offset);
-        painter.drawImage(rect, renderedPage(i));
+        painter.drawImage(rect, renderedPage(i, ratio));
         painter.setPen(palette().color(QPalette::Dark));
         painter.drawRect(rect.adjusted(0, 0, -1, -1));
         const auto marks = highlights_.find(i);

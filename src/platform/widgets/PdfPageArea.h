@@ -71,7 +71,7 @@ private:
     void updateScrollBars();
     // First and last page (inclusive) that touch the view; first > last when none.
     std::pair<int, int> visiblePages() const;
-    const QImage& renderedPage(int index);
+    const QImage& renderedPage(int index, double ratio);
     void dropPagesAwayFrom(int first, int last);
     void applyFitWidth();
 
