@@ -1,4 +1,5 @@
 #include "platform/XmlParse.h"
+#include "platform/XmlEntityExpansion.h"
 
 #include "platform/RealPath.h"
 
@@ -325,6 +326,12 @@ XmlParseResult parseWith(const XmlLoadOptions& options, bool utf8Text,
     xmlDocPtr doc = read(ctxt.get(), flags);
 
     const bool valid = !ctxt->validate || ctxt->valid;
+    if (doc && !(flags & XML_PARSE_NOENT) && ctxt->wellFormed && !errors.failed()) {
+        long line = 0;
+        const QString refusal = expandAttributeEntities(doc, &line);
+        if (!refusal.isEmpty())
+            errors.record(XML_ERR_ENTITY_LOOP, line, 0, refusal);
+    }
     XmlParseResult result;
     if (doc && ctxt->wellFormed && valid && !errors.failed()) {
         if (!options.preserveWhiteSpace)

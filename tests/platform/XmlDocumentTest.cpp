@@ -197,6 +197,43 @@ TEST_F(XmlLoadTest, InternalEntitiesAreNotExpandedWithoutResolvingExternals)
     EXPECT_FALSE(resolving.loadXML(bomb));
 }
 
+TEST_F(XmlLoadTest, EntityReferencesInAttributeValuesKeepTheExpansionLimitsOnEveryLoadPath)
+{
+    // Valid models, so that validating loads look at the values too.
+    const QString declarations = "<!ELEMENT mirv (leaf*)><!ELEMENT leaf EMPTY>"
+                                 "<!ATTLIST leaf title CDATA #IMPLIED>";
+    // A model of a few hundred KB whose one attribute refers 10,000 times to a 100 KB entity,
+    // and one that nests references a dozen levels deep.
+    const QString wide = "<!DOCTYPE mirv [" + declarations + "<!ENTITY e \"" +
+                         QString(100000, u'x') + "\">]><mirv><leaf title=\"" +
+                         QStringLiteral("&e;").repeated(10000) + "\"/></mirv>";
+    QString deep = "<!DOCTYPE mirv [" + declarations + "<!ENTITY l0 \"lol\">";
+    for (int i = 1; i <= 12; ++i)
+        deep += QStringLiteral("<!ENTITY l%1 \"%2\">")
+                    .arg(i)
+                    .arg(QStringLiteral("&l%1;").arg(i - 1).repeated(10));
+    deep += "]><mirv><leaf title=\"&l12;\"/></mirv>";
+    const QString fair = "<!DOCTYPE mirv [" + declarations +
+                         "<!ENTITY e \"abc\">]><mirv><leaf title=\"x &e; &amp; &e;\"/></mirv>";
+    writeFile(path("wide.xml"), wide.toUtf8());
+    for (const bool resolve : {false, true}) {
+        for (const bool validate : {false, true}) {
+            SCOPED_TRACE(testing::Message()
+                         << "resolveExternals " << resolve << ", validateOnParse " << validate);
+            XmlDocument doc;
+            doc.resolveExternals = resolve;
+            doc.validateOnParse = validate;
+            for (const QString* text : std::initializer_list<const QString*>{&wide, &deep}) {
+                EXPECT_FALSE(doc.loadXML(*text)) << text->left(40).toStdString();
+                EXPECT_NE(doc.parseError().errorCode, 0);
+            }
+            EXPECT_FALSE(doc.load(path("wide.xml")));
+            ASSERT_TRUE(doc.loadXML(fair)) << doc.parseError().reason.toStdString();
+            EXPECT_EQ(doc.selectSingleNode("//leaf").attributeText("title"), "x abc & abc");
+        }
+    }
+}
+
 TEST_F(XmlLoadTest, ExternalsRootKeepsExternalsInsideItsFolder)
 {
     writeFile(path("root/inside/note.dtd"), kNoteDtd);
