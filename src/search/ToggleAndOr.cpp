@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QHBoxLayout>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace rv {
 
@@ -21,8 +22,12 @@ ToggleAndOr::ToggleAndOr(QWidget* parent) : QWidget(parent)
     or_->setObjectName(QStringLiteral("or"));
     or_->setCheckable(true);
     // Both reachable with Tab; Space presses the one that has the focus.
-    for (QAction* button : {and_, or_})
-        T_->widgetForAction(button)->setFocusPolicy(Qt::TabFocus);
+    // Drawn as buttons, not as plain words, so they read as something to press.
+    for (QAction* button : {and_, or_}) {
+        auto* shown = qobject_cast<QToolButton*>(T_->widgetForAction(button));
+        shown->setFocusPolicy(Qt::TabFocus);
+        shown->setAutoRaise(false);
+    }
     connect(and_, &QAction::triggered, this, [this] { T_ButtonClick(1); });
     connect(or_, &QAction::triggered, this, [this] { T_ButtonClick(2); });
 

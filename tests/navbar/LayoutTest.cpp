@@ -15,6 +15,7 @@
 #include "support/RealisticModel.h"
 #include "support/TemporaryRegistry.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -62,11 +63,24 @@ TEST(NavbarLayoutTest, BarWithEachKindOfBand)
     forEachLayoutFont([](int points) {
         BarPage page;
         MirvBand* snapShot = page.band("SnapShot");
-        snapShot->Ctoc()->SelectDocument(QStringLiteral("d11"));
+        snapShot->Ctoc()->SelectDocument(QStringLiteral("d16"));
         snapShot->SelectorControl()->SelectModule(QStringLiteral("m5"));
-        snapShot->SelectorControl()->SelectDocument(QStringLiteral("d11"));
+        snapShot->SelectorControl()->SelectDocument(QStringLiteral("d16"));
         EXPECT_EQ(checkLayout(page.window, QStringLiteral("bar-snapshot")), QStringList())
             << points << " pt";
+        // The document list opens over the band, not over the page beside it, and shows
+        // titles alone.
+        SimpleSelector* selector = snapShot->SelectorControl();
+        selector->comboDocument()->showPopup();
+        const QWidget* popup = selector->comboDocument()->view()->window();
+        EXPECT_TRUE(popup->isVisible()) << points << " pt";
+        EXPECT_LE(popup->geometry().right(),
+                  selector->mapToGlobal(QPoint(selector->width(), 0)).x())
+            << points << " pt";
+        EXPECT_EQ(
+            selector->comboDocument()->currentText(),
+            QStringLiteral("Clinical Study Report: Open-Label Long-Term Extension Study VS-302"));
+        selector->comboDocument()->hidePopup();
 
         page.band("revisions")->Expand(false);
         EXPECT_EQ(checkLayout(page.window, QStringLiteral("bar-revisions")), QStringList())
