@@ -1,5 +1,6 @@
 #include "doclist/FullPathForm.h"
 
+#include "platform/HandlerBoundary.h"
 #include "platform/widgets/FitToContent.h"
 #include "shared/DebugTrace.h"
 
@@ -22,7 +23,7 @@ frmFullPath::frmFullPath(QWidget* parent) : QDialog(parent)
     txtInfo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     cmClose_ = new QPushButton(QStringLiteral("&Close"), this);
     cmClose_->setObjectName(QStringLiteral("cmClose"));
-    connect(cmClose_, &QPushButton::clicked, this, &QDialog::accept);
+    connectHandler(cmClose_, &QPushButton::clicked, this, &QDialog::accept);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(txtInfo_);
     layout->addWidget(cmClose_, 0, Qt::AlignRight);
@@ -36,18 +37,20 @@ frmFullPath::~frmFullPath()
 
 void frmFullPath::showEvent(QShowEvent* event)
 {
-    // Opens large enough to show the whole path, one level a line, without scrolling.
-    layout()->activate();
-    const QFontMetrics metrics = txtInfo_->fontMetrics();
-    int widest = 0;
-    const QStringList lines = txtInfo_->toPlainText().split(u'\n');
-    for (const QString& line : lines)
-        widest = std::max(widest, metrics.horizontalAdvance(line));
-    const int margin =
-        2 * static_cast<int>(txtInfo_->document()->documentMargin()) + metrics.averageCharWidth();
-    const QSize content(widest + margin, int(lines.size()) * metrics.lineSpacing() + margin);
-    growToContent(*this, lackingRoom(*txtInfo_, content));
-    QDialog::showEvent(event);
+    runHandler([&] {
+        // Opens large enough to show the whole path, one level a line, without scrolling.
+        layout()->activate();
+        const QFontMetrics metrics = txtInfo_->fontMetrics();
+        int widest = 0;
+        const QStringList lines = txtInfo_->toPlainText().split(u'\n');
+        for (const QString& line : lines)
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+        const int margin = 2 * static_cast<int>(txtInfo_->document()->documentMargin()) +
+                           metrics.averageCharWidth();
+        const QSize content(widest + margin, int(lines.size()) * metrics.lineSpacing() + margin);
+        growToContent(*this, lackingRoom(*txtInfo_, content));
+        QDialog::showEvent(event);
+    });
 }
 
 void frmFullPath::FormCaption(const QString& value)

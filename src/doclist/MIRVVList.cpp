@@ -3,6 +3,7 @@
 #include "doclist/ListImages.h"
 #include "platform/AutomationError.h"
 #include "platform/Dispatch.h"
+#include "platform/HandlerBoundary.h"
 #include "platform/widgets/ImageList.h"
 #include "platform/widgets/KeyedListView.h"
 #include "platform/widgets/KeyedTreeView.h"
@@ -57,7 +58,7 @@ MIRVVList::MIRVVList(QWidget* parent) : QWidget(parent)
                      QStringLiteral("rv"));
     // The list is the shown view at first, so only the way to the tree is offered.
     tool_->setButtonVisible(QStringLiteral("SwitchToListView"), false);
-    connect(tool_, &ToolBar::buttonClick, this, &MIRVVList::Tool_ButtonClick);
+    connectHandler(tool_, &ToolBar::buttonClick, this, &MIRVVList::Tool_ButtonClick);
 
     theList_ = new KeyedListView(this);
     theList_->setImageList(imageList3_);
@@ -81,23 +82,24 @@ MIRVVList::MIRVVList(QWidget* parent) : QWidget(parent)
     status_ = new StatusLine(this);
 
     mnuTree_ = new PopupMenu(QStringLiteral("&Tree"), this);
-    connect(mnuTree_->addItem(QStringLiteral("mnuTreeExpandAll"), QStringLiteral("&Expand All")),
-            &QAction::triggered, this, &MIRVVList::mnuTreeExpandAll_Click);
-    connect(
+    connectHandler(
+        mnuTree_->addItem(QStringLiteral("mnuTreeExpandAll"), QStringLiteral("&Expand All")),
+        &QAction::triggered, this, &MIRVVList::mnuTreeExpandAll_Click);
+    connectHandler(
         mnuTree_->addItem(QStringLiteral("mnuTreeCollapseAll"), QStringLiteral("&Collapse All")),
         &QAction::triggered, this, &MIRVVList::mnuTreeCollapseAll_Click);
     mnuTree_->addSeparatorItem(QStringLiteral("mnuNull0"));
-    connect(mnuTree_->addItem(QStringLiteral("mnuTreeDisplayFullPath"),
-                              QStringLiteral("&Display full path ...")),
-            &QAction::triggered, this, &MIRVVList::mnuTreeDisplayFullPath_Click);
+    connectHandler(mnuTree_->addItem(QStringLiteral("mnuTreeDisplayFullPath"),
+                                     QStringLiteral("&Display full path ...")),
+                   &QAction::triggered, this, &MIRVVList::mnuTreeDisplayFullPath_Click);
 
     timerSelection_ = new QTimer(this);
     timerSelection_->setInterval(kSelectionPollMs);
-    connect(timerSelection_, &QTimer::timeout, this, &MIRVVList::TimerSelection_Timer);
+    connectHandler(timerSelection_, &QTimer::timeout, this, &MIRVVList::TimerSelection_Timer);
     timerSelection_->start();
     timerDragDrop_ = new QTimer(this);
     timerDragDrop_->setInterval(kDragHoldMs);
-    connect(timerDragDrop_, &QTimer::timeout, this, &MIRVVList::TimerDragDrop_Timer);
+    connectHandler(timerDragDrop_, &QTimer::timeout, this, &MIRVVList::TimerDragDrop_Timer);
 
     // Toolbar above, status line below, the shown view between them taking the rest; the
     // status line wraps onto a second line where the band is too narrow for it.
@@ -302,17 +304,22 @@ QTreeWidgetItem* MIRVVList::shownSelection() const
 
 void MIRVVList::resizeEvent(QResizeEvent* event)
 {
-    QWidget::resizeEvent(event);
-    // The views share one place between the toolbar and the status line (the layout).
-    resumeNext(
-        [&] { theList_->setColumnWidth(0, width() - theList_->columnWidth(1) - kTitleColumnGap); });
+    runHandler([&] {
+        QWidget::resizeEvent(event);
+        // The views share one place between the toolbar and the status line (the layout).
+        resumeNext([&] {
+            theList_->setColumnWidth(0, width() - theList_->columnWidth(1) - kTitleColumnGap);
+        });
+    });
 }
 
 void MIRVVList::mousePressEvent(QMouseEvent* event)
 {
-    modifier_ = (event->modifiers() &
-                 (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) != Qt::NoModifier;
-    QWidget::mousePressEvent(event);
+    runHandler([&] {
+        modifier_ = (event->modifiers() &
+                     (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) != Qt::NoModifier;
+        QWidget::mousePressEvent(event);
+    });
 }
 
 } // namespace rv

@@ -4,6 +4,7 @@
 #include "doclist/MIRVVList.h"
 #include "platform/AutomationError.h"
 #include "platform/Dispatch.h"
+#include "platform/HandlerBoundary.h"
 #include "platform/ModalSeam.h"
 #include "platform/XPathLiteral.h"
 #include "platform/widgets/KeyedListView.h"
@@ -40,35 +41,35 @@ ITreeElement* treeElementOf(const KeyedTreeNode* node)
 
 void MIRVVList::connectViews()
 {
-    connect(theList_, &KeyedItemView::gotFocus, this, &MIRVVList::theList_GotFocus);
-    connect(theList_, &KeyedItemView::lostFocus, this, &MIRVVList::theList_LostFocus);
-    connect(theTree_, &KeyedItemView::gotFocus, this, &MIRVVList::theTree_GotFocus);
-    connect(theTree_, &KeyedItemView::lostFocus, this, &MIRVVList::theTree_LostFocus);
-    connect(theList_, &KeyedItemView::click, this, [this] {
+    connectHandler(theList_, &KeyedItemView::gotFocus, this, &MIRVVList::theList_GotFocus);
+    connectHandler(theList_, &KeyedItemView::lostFocus, this, &MIRVVList::theList_LostFocus);
+    connectHandler(theTree_, &KeyedItemView::gotFocus, this, &MIRVVList::theTree_GotFocus);
+    connectHandler(theTree_, &KeyedItemView::lostFocus, this, &MIRVVList::theTree_LostFocus);
+    connectHandler(theList_, &KeyedItemView::click, this, [this] {
         resumeNext([&] { ToolbarHandler().SetRemoveSelectedItemStatus(theList_->selectedItem()); });
     });
-    connect(theTree_, &KeyedItemView::click, this, [this] {
+    connectHandler(theTree_, &KeyedItemView::click, this, [this] {
         resumeNext([&] { ToolbarHandler().SetRemoveSelectedItemStatus(theTree_->selectedNode()); });
     });
-    connect(theList_, &KeyedItemView::dblClick, this, &MIRVVList::theList_DblClick);
-    connect(theTree_, &KeyedItemView::dblClick, this, &MIRVVList::theTree_DblClick);
-    connect(theList_, &KeyedItemView::keyDown, this, &MIRVVList::theList_KeyDown);
-    connect(theTree_, &KeyedItemView::keyDown, this, &MIRVVList::theTree_KeyDown);
-    connect(theList_, &KeyedItemView::keyUp, this, [this] { modifier_ = false; });
-    connect(theTree_, &KeyedItemView::keyUp, this, [this] { modifier_ = false; });
-    connect(theList_, &KeyedItemView::mouseDown, this,
-            [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint) {
-                theList_MouseDown(button, shift);
-            });
-    connect(theList_, &KeyedItemView::mouseMove, this, [this] { theList_MouseMove(); });
-    connect(theList_, &KeyedItemView::mouseUp, this, [this] { dragArmed_ = false; });
-    connect(theTree_, &KeyedItemView::mouseDown, this, &MIRVVList::theTree_MouseDown);
-    connect(
+    connectHandler(theList_, &KeyedItemView::dblClick, this, &MIRVVList::theList_DblClick);
+    connectHandler(theTree_, &KeyedItemView::dblClick, this, &MIRVVList::theTree_DblClick);
+    connectHandler(theList_, &KeyedItemView::keyDown, this, &MIRVVList::theList_KeyDown);
+    connectHandler(theTree_, &KeyedItemView::keyDown, this, &MIRVVList::theTree_KeyDown);
+    connectHandler(theList_, &KeyedItemView::keyUp, this, [this] { modifier_ = false; });
+    connectHandler(theTree_, &KeyedItemView::keyUp, this, [this] { modifier_ = false; });
+    connectHandler(theList_, &KeyedItemView::mouseDown, this,
+                   [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint) {
+                       theList_MouseDown(button, shift);
+                   });
+    connectHandler(theList_, &KeyedItemView::mouseMove, this, [this] { theList_MouseMove(); });
+    connectHandler(theList_, &KeyedItemView::mouseUp, this, [this] { dragArmed_ = false; });
+    connectHandler(theTree_, &KeyedItemView::mouseDown, this, &MIRVVList::theTree_MouseDown);
+    connectHandler(
         theTree_, &KeyedItemView::mouseMove, this,
         [this](Qt::MouseButtons, Qt::KeyboardModifiers, QPoint pos) { theTree_MouseMove(pos); });
-    connect(theTree_, &KeyedItemView::mouseUp, this, [this] { theTree_MouseUp(); });
-    connect(theTree_, &KeyedTreeView::nodeClick, this, &MIRVVList::theTree_NodeClick);
-    connect(theList_, &KeyedListView::columnClick, this, &MIRVVList::theList_ColumnClick);
+    connectHandler(theTree_, &KeyedItemView::mouseUp, this, [this] { theTree_MouseUp(); });
+    connectHandler(theTree_, &KeyedTreeView::nodeClick, this, &MIRVVList::theTree_NodeClick);
+    connectHandler(theList_, &KeyedListView::columnClick, this, &MIRVVList::theList_ColumnClick);
 }
 
 // --- the selection poll ---

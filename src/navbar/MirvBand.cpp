@@ -7,6 +7,7 @@
 #include "platform/XPathLiteral.h"
 #include "platform/XmlDocument.h"
 
+#include "platform/HandlerBoundary.h"
 #include "platform/widgets/PaintedIcon.h"
 #include <QBoxLayout>
 #include <QDragMoveEvent>
@@ -111,16 +112,17 @@ MirvBand::MirvBand(QWidget* parent) : QWidget(parent)
 
     // The selector and the list keep each other in step; the selector's busy flag ends
     // the echo.
-    connect(list_, &MIRVVList::OnModuleSelected, this, [this](const QString& id) {
+    connectHandler(list_, &MIRVVList::OnModuleSelected, this, [this](const QString& id) {
         if (isOwnersSnapShot())
             selector_->SelectModule(id);
     });
-    connect(list_, &MIRVVList::OnDocumentSelected, this, [this](const QString& id) {
+    connectHandler(list_, &MIRVVList::OnDocumentSelected, this, [this](const QString& id) {
         if (isOwnersSnapShot())
             selector_->SelectDocument(id);
     });
-    connect(selector_, &SimpleSelector::OnModuleSelected, list_, &MIRVVList::SelectModule);
-    connect(selector_, &SimpleSelector::OnDocumentSelected, list_, &MIRVVList::SelectDocument);
+    connectHandler(selector_, &SimpleSelector::OnModuleSelected, list_, &MIRVVList::SelectModule);
+    connectHandler(selector_, &SimpleSelector::OnDocumentSelected, list_,
+                   &MIRVVList::SelectDocument);
 
     paintArrow(imageOpen_);
     paintArrow(imageClose_);
@@ -388,77 +390,84 @@ void MirvBand::TitleBar_OLEDragDrop(const QMimeData& data)
 
 bool MirvBand::eventFilter(QObject* watched, QEvent* event)
 {
-    switch (event->type()) {
-    case QEvent::KeyPress: {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        const bool press = key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
-        if (press && watched == imageOpen_) {
-            ImageOpen_Click();
-            return true;
-        }
-        if (press && watched == imageClose_) {
-            ImageClose_Click();
-            return true;
-        }
-        break;
-    }
-    case QEvent::MouseButtonPress:
-        if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+    return runHandler(true, [&] {
+        switch (event->type()) {
+        case QEvent::KeyPress: {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            const bool press =
+                key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+            if (press && watched == imageOpen_) {
+                ImageOpen_Click();
+                return true;
+            }
+            if (press && watched == imageClose_) {
+                ImageClose_Click();
+                return true;
+            }
             break;
-        if (watched == imageOpen_) {
-            ImageOpen_Click();
+        }
+        case QEvent::MouseButtonPress:
+            if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+                break;
+            if (watched == imageOpen_) {
+                ImageOpen_Click();
+                return true;
+            }
+            if (watched == imageClose_) {
+                ImageClose_Click();
+                return true;
+            }
+            break;
+        case QEvent::MouseMove:
+            if (watched == imageOpen_ || watched == imageClose_) {
+                static_cast<QLabel*>(watched)->setFrameShape(QFrame::Box);
+                return true; // not on to the title bar, which would clear the frame
+            }
+            ClearHighlight();
+            break;
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            if (watched != titleBar_ && watched != labCaption_)
+                break;
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            if (TitleBar_OLEDragOver() == 1) {
+                drag->setDropAction(Qt::CopyAction);
+                drag->accept();
+            } else {
+                drag->ignore();
+            }
             return true;
         }
-        if (watched == imageClose_) {
-            ImageClose_Click();
+        case QEvent::Drop: {
+            if (watched != titleBar_ && watched != labCaption_)
+                break;
+            auto* drop = static_cast<QDropEvent*>(event);
+            TitleBar_OLEDragDrop(*drop->mimeData());
+            drop->setDropAction(Qt::CopyAction);
+            drop->accept();
             return true;
         }
-        break;
-    case QEvent::MouseMove:
-        if (watched == imageOpen_ || watched == imageClose_) {
-            static_cast<QLabel*>(watched)->setFrameShape(QFrame::Box);
-            return true; // not on to the title bar, which would clear the frame
-        }
-        ClearHighlight();
-        break;
-    case QEvent::DragEnter:
-    case QEvent::DragMove: {
-        if (watched != titleBar_ && watched != labCaption_)
+        default:
             break;
-        auto* drag = static_cast<QDragMoveEvent*>(event);
-        if (TitleBar_OLEDragOver() == 1) {
-            drag->setDropAction(Qt::CopyAction);
-            drag->accept();
-        } else {
-            drag->ignore();
         }
-        return true;
-    }
-    case QEvent::Drop: {
-        if (watched != titleBar_ && watched != labCaption_)
-            break;
-        auto* drop = static_cast<QDropEvent*>(event);
-        TitleBar_OLEDragDrop(*drop->mimeData());
-        drop->setDropAction(Qt::CopyAction);
-        drop->accept();
-        return true;
-    }
-    default:
-        break;
-    }
-    return QWidget::eventFilter(watched, event);
+        return QWidget::eventFilter(watched, event);
+    });
 }
 
 void MirvBand::mouseMoveEvent(QMouseEvent* event)
 {
-    ClearHighlight();
-    QWidget::mouseMoveEvent(event);
+    runHandler([&] {
+        ClearHighlight();
+        QWidget::mouseMoveEvent(event);
+    });
 }
 
 void MirvBand::resizeEvent(QResizeEvent* event)
 {
-    QWidget::resizeEvent(event);
-    resumeNext([&] { layoutChildren(); });
+    runHandler([&] {
+        QWidget::resizeEvent(event);
+        resumeNext([&] { layoutChildren(); });
+    });
 }
 
 void MirvBand::layoutChildren()
@@ -484,27 +493,33 @@ void MirvBand::layoutChildren()
 
 void MirvBand::paintEvent(QPaintEvent* event)
 {
-    QPainter painter(this);
-    painter.fillRect(rect(), BandColour);
-    QWidget::paintEvent(event);
+    runHandler([&] {
+        QPainter painter(this);
+        painter.fillRect(rect(), BandColour);
+        QWidget::paintEvent(event);
+    });
 }
 
 void MirvBand::changeEvent(QEvent* event)
 {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
-        resumeNext([&] { fitOpenState(Expanded()); });
-        resumeNext([&] { layoutChildren(); });
-    }
+    runHandler([&] {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+            resumeNext([&] { fitOpenState(Expanded()); });
+            resumeNext([&] { layoutChildren(); });
+        }
+    });
 }
 
 void MirvBand::showEvent(QShowEvent* event)
 {
-    QWidget::showEvent(event);
-    // The screen's pixel ratio is known once shown.
-    paintArrow(imageOpen_);
-    paintArrow(imageClose_);
-    resumeNext([&] { layoutChildren(); });
+    runHandler([&] {
+        QWidget::showEvent(event);
+        // The screen's pixel ratio is known once shown.
+        paintArrow(imageOpen_);
+        paintArrow(imageClose_);
+        resumeNext([&] { layoutChildren(); });
+    });
 }
 
 } // namespace rv

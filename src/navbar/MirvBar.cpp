@@ -4,6 +4,7 @@
 #include "frmFavorites.h"
 #include "platform/AutomationError.h"
 #include "platform/Dispatch.h"
+#include "platform/HandlerBoundary.h"
 #include "platform/ModalSeam.h"
 #include "platform/XmlDocument.h"
 #include "shared/MessageHandler.h"
@@ -73,7 +74,7 @@ MirvBar::MirvBar(QWidget* parent) : QWidget(parent)
     layout_->addStretch();
     timerEnabled_ = new QTimer(this);
     timerEnabled_->setInterval(200);
-    connect(timerEnabled_, &QTimer::timeout, this, &MirvBar::TimerEnabled_Timer);
+    connectHandler(timerEnabled_, &QTimer::timeout, this, &MirvBar::TimerEnabled_Timer);
 }
 
 MirvBar::~MirvBar()
@@ -406,16 +407,20 @@ void MirvBar::UserControl_KeyDown(int keyCode, Qt::KeyboardModifiers shift)
 
 void MirvBar::keyPressEvent(QKeyEvent* event)
 {
-    // The keypad's digits carry the keypad modifier, so only the main keyboard's count.
-    UserControl_KeyDown(event->key(), event->modifiers());
-    QWidget::keyPressEvent(event);
+    runHandler([&] {
+        // The keypad's digits carry the keypad modifier, so only the main keyboard's count.
+        UserControl_KeyDown(event->key(), event->modifiers());
+        QWidget::keyPressEvent(event);
+    });
 }
 
 void MirvBar::resizeEvent(QResizeEvent* event)
 {
-    QWidget::resizeEvent(event);
-    if (activeBand_)
-        resumeNext([&] { activeBand_->FitToBar(); });
+    runHandler([&] {
+        QWidget::resizeEvent(event);
+        if (activeBand_)
+            resumeNext([&] { activeBand_->FitToBar(); });
+    });
 }
 
 } // namespace rv

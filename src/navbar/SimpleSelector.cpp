@@ -5,6 +5,7 @@
 #include "DocumentsCollection.h"
 #include "platform/AutomationError.h"
 #include "platform/Dispatch.h"
+#include "platform/HandlerBoundary.h"
 #include "platform/XPathLiteral.h"
 #include "platform/XmlDocument.h"
 
@@ -94,11 +95,11 @@ SimpleSelector::SimpleSelector(QWidget* parent) : QWidget(parent)
     grid->setColumnStretch(1, 1);
     timerEnabled_ = new QTimer(this);
     timerEnabled_->setInterval(20);
-    connect(timerEnabled_, &QTimer::timeout, this, &SimpleSelector::TimerEnabled_Timer);
+    connectHandler(timerEnabled_, &QTimer::timeout, this, &SimpleSelector::TimerEnabled_Timer);
     timerEnabled_->start();
     // activated is raised for the user's choices only, never for selections made here.
-    connect(comboModule_, &QComboBox::activated, this, [this] { comboModule_Click(); });
-    connect(comboDocument_, &QComboBox::activated, this, [this] { comboDocument_Click(); });
+    connectHandler(comboModule_, &QComboBox::activated, this, [this] { comboModule_Click(); });
+    connectHandler(comboDocument_, &QComboBox::activated, this, [this] { comboDocument_Click(); });
 }
 
 SimpleSelector::~SimpleSelector() = default;

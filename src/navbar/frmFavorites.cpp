@@ -1,5 +1,6 @@
 #include "frmFavorites.h"
 
+#include "platform/HandlerBoundary.h"
 #include "platform/ModalSeam.h"
 #include "platform/RegistryStore.h"
 #include "platform/widgets/FitToContent.h"
@@ -85,18 +86,20 @@ frmFavorites::frmFavorites(QWidget* parent) : QDialog(parent)
     buttons->addWidget(cmClose_);
     layout->addLayout(buttons);
 
-    connect(cmAdd_, &QPushButton::clicked, this, &frmFavorites::cmAdd_Click);
-    connect(cmRemove_, &QPushButton::clicked, this, &frmFavorites::cmRemove_Click);
-    connect(cmDisplay_, &QPushButton::clicked, this, &frmFavorites::cmDisplay_Click);
-    connect(cmClose_, &QPushButton::clicked, this, &frmFavorites::cmClose_Click);
-    connect(theList_, &QTreeWidget::itemDoubleClicked, this, &frmFavorites::theList_DblClick);
-    connect(theList_, &QTreeWidget::itemSelectionChanged, this, &frmFavorites::ShowSelectedEntry);
+    connectHandler(cmAdd_, &QPushButton::clicked, this, &frmFavorites::cmAdd_Click);
+    connectHandler(cmRemove_, &QPushButton::clicked, this, &frmFavorites::cmRemove_Click);
+    connectHandler(cmDisplay_, &QPushButton::clicked, this, &frmFavorites::cmDisplay_Click);
+    connectHandler(cmClose_, &QPushButton::clicked, this, &frmFavorites::cmClose_Click);
+    connectHandler(theList_, &QTreeWidget::itemDoubleClicked, this,
+                   &frmFavorites::theList_DblClick);
+    connectHandler(theList_, &QTreeWidget::itemSelectionChanged, this,
+                   &frmFavorites::ShowSelectedEntry);
     theList_->installEventFilter(this);
     theList_->viewport()->installEventFilter(this);
 
     timerEnabled_ = new QTimer(this);
     timerEnabled_->setInterval(10);
-    connect(timerEnabled_, &QTimer::timeout, this, &frmFavorites::TimerEnabled_Timer);
+    connectHandler(timerEnabled_, &QTimer::timeout, this, &frmFavorites::TimerEnabled_Timer);
     timerEnabled_->start();
     TimerEnabled_Timer();
 }
@@ -265,42 +268,49 @@ void frmFavorites::TimerEnabled_Timer()
 
 bool frmFavorites::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == theList_->viewport() && event->type() == QEvent::MouseButtonPress)
-        lastShift_ = static_cast<QMouseEvent*>(event)->modifiers();
-    if (watched == theList_ && event->type() == QEvent::FocusIn)
-        ShowSelectedEntry();
-    return QDialog::eventFilter(watched, event);
+    return runHandler(true, [&] {
+        if (watched == theList_->viewport() && event->type() == QEvent::MouseButtonPress)
+            lastShift_ = static_cast<QMouseEvent*>(event)->modifiers();
+        if (watched == theList_ && event->type() == QEvent::FocusIn)
+            ShowSelectedEntry();
+        return QDialog::eventFilter(watched, event);
+    });
 }
 
 void frmFavorites::showEvent(QShowEvent* event)
 {
-    // Opens wide enough for the longest title, path and submission it holds.
-    layout()->activate();
-    int title = 0;
-    int detail = 0;
-    const QFontMetrics listFont = theList_->fontMetrics();
-    const QFontMetrics boxFont = pathText_->fontMetrics();
-    for (int i = 0; i < theList_->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* item = theList_->topLevelItem(i);
-        title = std::max(title, listFont.horizontalAdvance(item->text(0)));
-        for (const int role : {HrefRole, ApplicationRole})
-            detail = std::max(detail, boxFont.horizontalAdvance(item->data(0, role).toString()));
-    }
-    detail = std::max(detail, boxFont.horizontalAdvance(txtDocument_->text()));
-    // Room for the item's margins, the column's gap and the text box's frame.
-    const int slack = 3 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 100 / TwipsPerPixel +
-                      2 * boxFont.averageCharWidth();
-    const int lacking = std::max(title + slack - theList_->viewport()->width(),
-                                 detail + slack - pathText_->width());
-    growToContent(*this,
-                  lackingRoom(*theList_, QSize(title + slack, 0)).expandedTo(QSize(lacking, 0)));
-    QDialog::showEvent(event);
+    runHandler([&] {
+        // Opens wide enough for the longest title, path and submission it holds.
+        layout()->activate();
+        int title = 0;
+        int detail = 0;
+        const QFontMetrics listFont = theList_->fontMetrics();
+        const QFontMetrics boxFont = pathText_->fontMetrics();
+        for (int i = 0; i < theList_->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* item = theList_->topLevelItem(i);
+            title = std::max(title, listFont.horizontalAdvance(item->text(0)));
+            for (const int role : {HrefRole, ApplicationRole})
+                detail =
+                    std::max(detail, boxFont.horizontalAdvance(item->data(0, role).toString()));
+        }
+        detail = std::max(detail, boxFont.horizontalAdvance(txtDocument_->text()));
+        // Room for the item's margins, the column's gap and the text box's frame.
+        const int slack = 3 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin) +
+                          100 / TwipsPerPixel + 2 * boxFont.averageCharWidth();
+        const int lacking = std::max(title + slack - theList_->viewport()->width(),
+                                     detail + slack - pathText_->width());
+        growToContent(
+            *this, lackingRoom(*theList_, QSize(title + slack, 0)).expandedTo(QSize(lacking, 0)));
+        QDialog::showEvent(event);
+    });
 }
 
 void frmFavorites::resizeEvent(QResizeEvent* event)
 {
-    QDialog::resizeEvent(event);
-    theList_->setColumnWidth(0, std::max(0, theList_->width() - 100 / TwipsPerPixel));
+    runHandler([&] {
+        QDialog::resizeEvent(event);
+        theList_->setColumnWidth(0, std::max(0, theList_->width() - 100 / TwipsPerPixel));
+    });
 }
 
 void frmFavorites::done(int result)

@@ -2,6 +2,7 @@
 
 #include "AutomationError.h"
 #include "SafeFileCopy.h"
+#include "platform/HandlerBoundary.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -98,10 +99,10 @@ void HttpRequest::getToFile(const QString& url, const QString& targetPath,
             end(Ended::WriteFailed);
         }
     };
-    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(),
-                     [&] { keep(reply->readAll()); });
+    connectHandler(reply.get(), &QNetworkReply::readyRead, reply.get(),
+                   [&] { keep(reply->readAll()); });
     // A body announced as too large is not fetched at all.
-    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, reply.get(), [&] {
+    connectHandler(reply.get(), &QNetworkReply::metaDataChanged, reply.get(), [&] {
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
         if (length.isValid() && length.toLongLong() > limits.maxBytes)
             end(Ended::TooLarge);
@@ -112,7 +113,7 @@ void HttpRequest::getToFile(const QString& url, const QString& targetPath,
         whole.start();
         QEventLoop loop;
         QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        connectHandler(&poll, &QTimer::timeout, &loop, [&] {
             if (limits.stopRequested && limits.stopRequested())
                 end(Ended::Stopped);
             else if (sinceData.elapsed() > limits.inactivity.count())
@@ -120,7 +121,7 @@ void HttpRequest::getToFile(const QString& url, const QString& targetPath,
             else if (whole.elapsed() > limits.overall.count())
                 end(Ended::TooLong);
         });
-        QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        connectHandler(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
         poll.start(PollMilliseconds);
         // User input is served too: Cancel and the close box must reach the job.
         if (!reply->isFinished())

@@ -1,6 +1,7 @@
 #include "AOVCriteria.h"
 
 #include "doclist/DownloadItem.h"
+#include "platform/HandlerBoundary.h"
 #include "platform/widgets/KeyedListView.h"
 #include "search/NumericText.h"
 #include "search/SearchAttributes.h"
@@ -63,7 +64,8 @@ AOVCriteria::AOVCriteria(QWidget* parent) : QWidget(parent)
     // Tab goes through the row's controls; the row itself is no stop.
     setFocusPolicy(Qt::NoFocus);
 
-    connect(pAttribute_, &QComboBox::currentIndexChanged, this, [this] { pAttribute_Click(); });
+    connectHandler(pAttribute_, &QComboBox::currentIndexChanged, this,
+                   [this] { pAttribute_Click(); });
     DebugTrace(objectName() + QStringLiteral(" was loaded"));
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/AutomationError.h"
 #include "platform/Dispatch.h"
+#include "platform/HandlerBoundary.h"
 #include "platform/widgets/ToolBar.h"
 #include "search/SearchModulesFrame.h"
 #include "search/WarningTip.h"
@@ -41,7 +42,8 @@ void SearchDialog::reject()
 QGroupBox* SearchDialog::createModules()
 {
     QGroupBox* frame = createModulesFrame(this, chkModule_, toolModules_);
-    connect(toolModules_, &ToolBar::buttonClick, this, &SearchDialog::toolModules_ButtonClick);
+    connectHandler(toolModules_, &ToolBar::buttonClick, this,
+                   &SearchDialog::toolModules_ButtonClick);
     return frame;
 }
 

@@ -1,5 +1,6 @@
 #include "ToggleAndOr.h"
 
+#include "platform/HandlerBoundary.h"
 #include "shared/DebugTrace.h"
 
 #include <QAction>
@@ -28,8 +29,8 @@ ToggleAndOr::ToggleAndOr(QWidget* parent) : QWidget(parent)
         shown->setFocusPolicy(Qt::TabFocus);
         shown->setAutoRaise(false);
     }
-    connect(and_, &QAction::triggered, this, [this] { T_ButtonClick(1); });
-    connect(or_, &QAction::triggered, this, [this] { T_ButtonClick(2); });
+    connectHandler(and_, &QAction::triggered, this, [this] { T_ButtonClick(1); });
+    connectHandler(or_, &QAction::triggered, this, [this] { T_ButtonClick(2); });
 
     // The control takes the toolbar's size.
     auto* layout = new QHBoxLayout(this);

@@ -1,5 +1,6 @@
 #include "WarningTip.h"
 
+#include "platform/HandlerBoundary.h"
 #include "shared/DebugTrace.h"
 
 #include <QFont>
@@ -40,7 +41,7 @@ WarningTip::WarningTip(QWidget* parent) : QWidget(parent, Qt::ToolTip | Qt::Fram
     timer_ = new QTimer(this);
     timer_->setObjectName(QStringLiteral("Timer"));
     timer_->setInterval(kShowMs);
-    connect(timer_, &QTimer::timeout, this, &WarningTip::Timer_Timer);
+    connectHandler(timer_, &QTimer::timeout, this, &WarningTip::Timer_Timer);
     hide();
     DebugTrace(objectName() + QStringLiteral(" was loaded"));
 }

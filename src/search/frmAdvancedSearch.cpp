@@ -1,6 +1,7 @@
 #include "frmAdvancedSearch.h"
 
 #include "platform/AutomationError.h"
+#include "platform/HandlerBoundary.h"
 #include "search/AOVCriteria.h"
 #include "search/SearchModulesFrame.h"
 #include "search/ToggleAndOr.h"
@@ -35,9 +36,10 @@ frmAdvancedSearch::frmAdvancedSearch(QWidget* parent) : SearchDialog(parent)
         toggles_[i] = new ToggleAndOr(this);
         toggles_[i]->setObjectName(QStringLiteral("ToggleAndOr(%1)").arg(i));
         criteria->addWidget(toggles_[i], i, 1, Qt::AlignLeft | Qt::AlignVCenter);
-        connect(toggles_[i], &ToggleAndOr::OnCheck, this, [this, i] { ToggleAndOr_OnCheck(i); });
-        connect(toggles_[i], &ToggleAndOr::OnUncheck, this,
-                [this, i] { ToggleAndOr_OnUncheck(i); });
+        connectHandler(toggles_[i], &ToggleAndOr::OnCheck, this,
+                       [this, i] { ToggleAndOr_OnCheck(i); });
+        connectHandler(toggles_[i], &ToggleAndOr::OnUncheck, this,
+                       [this, i] { ToggleAndOr_OnUncheck(i); });
     }
 
     modulesFrame_ = createModules();
@@ -60,9 +62,9 @@ frmAdvancedSearch::frmAdvancedSearch(QWidget* parent) : SearchDialog(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(criteria);
     layout->addLayout(lower, 1);
-    connect(cmSearch_, &QPushButton::clicked, this, &frmAdvancedSearch::cmSearch_Click);
-    connect(cmReset_, &QPushButton::clicked, this, &frmAdvancedSearch::cmReset_Click);
-    connect(cmClose_, &QPushButton::clicked, this, &frmAdvancedSearch::cmClose_Click);
+    connectHandler(cmSearch_, &QPushButton::clicked, this, &frmAdvancedSearch::cmSearch_Click);
+    connectHandler(cmReset_, &QPushButton::clicked, this, &frmAdvancedSearch::cmReset_Click);
+    connectHandler(cmClose_, &QPushButton::clicked, this, &frmAdvancedSearch::cmClose_Click);
 
     for (AOVCriteria* row : rows_)
         row->Load();

@@ -1,6 +1,7 @@
 #include "frmBasicSearch.h"
 
 #include "platform/AutomationError.h"
+#include "platform/HandlerBoundary.h"
 #include "search/SearchModulesFrame.h"
 #include "shared/DebugTrace.h"
 
@@ -58,11 +59,11 @@ frmBasicSearch::frmBasicSearch(QWidget* parent) : SearchDialog(parent)
     cmCancel_->setObjectName(QStringLiteral("cmCancel"));
     cmAdvancedSearch_ = new QPushButton(QStringLiteral("&Advanced Search"), this);
     cmAdvancedSearch_->setObjectName(QStringLiteral("cmAdvancedSearch"));
-    connect(cmSearch_, &QPushButton::clicked, this, &frmBasicSearch::cmSearch_Click);
-    connect(cmReset_, &QPushButton::clicked, this, &frmBasicSearch::cmReset_Click);
-    connect(cmCancel_, &QPushButton::clicked, this, &frmBasicSearch::cmCancel_Click);
-    connect(cmAdvancedSearch_, &QPushButton::clicked, this,
-            &frmBasicSearch::cmAdvancedSearch_Click);
+    connectHandler(cmSearch_, &QPushButton::clicked, this, &frmBasicSearch::cmSearch_Click);
+    connectHandler(cmReset_, &QPushButton::clicked, this, &frmBasicSearch::cmReset_Click);
+    connectHandler(cmCancel_, &QPushButton::clicked, this, &frmBasicSearch::cmCancel_Click);
+    connectHandler(cmAdvancedSearch_, &QPushButton::clicked, this,
+                   &frmBasicSearch::cmAdvancedSearch_Click);
 
     auto* side = new QVBoxLayout;
     side->addWidget(typeFrame);

@@ -2,6 +2,7 @@
 
 #include "platform/AutomationError.h"
 #include "platform/Dispatch.h"
+#include "platform/HandlerBoundary.h"
 #include "platform/ModalSeam.h"
 #include "shared/DebugTrace.h"
 
@@ -68,13 +69,14 @@ frmSlowOperation::frmSlowOperation(QWidget* parent)
     cmCancel_ = new QPushButton(QStringLiteral("&Cancel"), this);
     cmCancel_->setObjectName(QStringLiteral("cmCancel"));
     cmCancel_->setAutoDefault(false);
-    connect(cmStop_, &QPushButton::clicked, this, &frmSlowOperation::cmStop_Click);
-    connect(cmCancel_, &QPushButton::clicked, this, &frmSlowOperation::cmCancel_Click);
+    connectHandler(cmStop_, &QPushButton::clicked, this, &frmSlowOperation::cmStop_Click);
+    connectHandler(cmCancel_, &QPushButton::clicked, this, &frmSlowOperation::cmCancel_Click);
 
     estimationTimer_ = new QTimer(this);
     estimationTimer_->setObjectName(QStringLiteral("estimationTimer"));
     estimationTimer_->setInterval(kEstimateIntervalMs);
-    connect(estimationTimer_, &QTimer::timeout, this, &frmSlowOperation::estimationTimer_Timer);
+    connectHandler(estimationTimer_, &QTimer::timeout, this,
+                   &frmSlowOperation::estimationTimer_Timer);
 
     auto* times = new QHBoxLayout;
     times->addWidget(labEstimated_);
@@ -131,9 +133,12 @@ void frmSlowOperation::StartIterations(QObject* executor, const QString& method,
 
 void frmSlowOperation::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
-    if (pending_)
-        QMetaObject::invokeMethod(this, &frmSlowOperation::firstActivation, Qt::QueuedConnection);
+    runHandler([&] {
+        QDialog::showEvent(event);
+        if (pending_)
+            QMetaObject::invokeMethod(this, &frmSlowOperation::firstActivation,
+                                      Qt::QueuedConnection);
+    });
 }
 
 void frmSlowOperation::firstActivation()

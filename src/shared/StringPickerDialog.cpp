@@ -1,5 +1,6 @@
 #include "StringPickerDialog.h"
 
+#include "platform/HandlerBoundary.h"
 #include "platform/ModalSeam.h"
 #include "platform/widgets/FitToContent.h"
 
@@ -47,9 +48,9 @@ StringPickerDialog::StringPickerDialog(const QString& objectName, const QString&
     layout->addWidget(theList);
     layout->addLayout(buttons);
 
-    connect(cmOk, &QPushButton::clicked, this, &StringPickerDialog::cmOk_Click);
-    connect(cmCancel, &QPushButton::clicked, this, &StringPickerDialog::cmCancel_Click);
-    connect(enableTimer_, &QTimer::timeout, this, &StringPickerDialog::updateSelectEnabled);
+    connectHandler(cmOk, &QPushButton::clicked, this, &StringPickerDialog::cmOk_Click);
+    connectHandler(cmCancel, &QPushButton::clicked, this, &StringPickerDialog::cmCancel_Click);
+    connectHandler(enableTimer_, &QTimer::timeout, this, &StringPickerDialog::updateSelectEnabled);
     enableTimer_->start(20);
 }
 
@@ -61,20 +62,22 @@ void StringPickerDialog::addEntry(const QString& text, const QString& tag)
 
 void StringPickerDialog::showEvent(QShowEvent* event)
 {
-    // Opens large enough for its longest entry, and for all of them when they are few.
-    layout()->activate();
-    const QFontMetrics metrics = theList->fontMetrics();
-    int widest = metrics.horizontalAdvance(theList->headerItem()->text(0));
-    for (int i = 0; i < theList->topLevelItemCount(); ++i)
-        widest = std::max(widest, metrics.horizontalAdvance(theList->topLevelItem(i)->text(0)));
-    constexpr int shownRows = 12;
-    const int rows = std::min(theList->topLevelItemCount(), shownRows);
-    const int rowHeight = std::max(metrics.height(), theList->sizeHintForRow(0)) + 2;
-    const QSize content(widest + kColumnMargin + 2 * metrics.averageCharWidth(),
-                        rows * rowHeight + theList->header()->sizeHint().height());
-    growToContent(*this, lackingRoom(*theList, content));
-    QDialog::showEvent(event);
-    theList->setColumnWidth(0, std::max(0, theList->width() - kColumnMargin));
+    runHandler([&] {
+        // Opens large enough for its longest entry, and for all of them when they are few.
+        layout()->activate();
+        const QFontMetrics metrics = theList->fontMetrics();
+        int widest = metrics.horizontalAdvance(theList->headerItem()->text(0));
+        for (int i = 0; i < theList->topLevelItemCount(); ++i)
+            widest = std::max(widest, metrics.horizontalAdvance(theList->topLevelItem(i)->text(0)));
+        constexpr int shownRows = 12;
+        const int rows = std::min(theList->topLevelItemCount(), shownRows);
+        const int rowHeight = std::max(metrics.height(), theList->sizeHintForRow(0)) + 2;
+        const QSize content(widest + kColumnMargin + 2 * metrics.averageCharWidth(),
+                            rows * rowHeight + theList->header()->sizeHint().height());
+        growToContent(*this, lackingRoom(*theList, content));
+        QDialog::showEvent(event);
+        theList->setColumnWidth(0, std::max(0, theList->width() - kColumnMargin));
+    });
 }
 
 void StringPickerDialog::updateSelectEnabled()

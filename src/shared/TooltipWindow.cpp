@@ -1,4 +1,5 @@
 #include "TooltipWindow.h"
+#include "platform/HandlerBoundary.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -132,19 +133,21 @@ QString TooltipWindow::wrappedText(const QString& text, const QFont& font) const
 
 bool TooltipWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::ToolTip)
-        return QObject::eventFilter(watched, event);
-    auto* widget = qobject_cast<QWidget*>(watched);
-    const int index = find(widget);
-    if (index < 0)
-        return QObject::eventFilter(watched, event);
-    const auto* help = static_cast<QHelpEvent*>(event);
-    // Kept as plain lines: the text is never read as markup.
-    const QString shown = QStringLiteral("<p style=\"white-space:pre\">") +
-                          wrappedText(tools_[index].text, QToolTip::font()).toHtmlEscaped() +
-                          QStringLiteral("</p>");
-    QToolTip::showText(help->globalPos(), shown, widget, QRect(), autoPop_);
-    return true;
+    return runHandler(true, [&] {
+        if (event->type() != QEvent::ToolTip)
+            return QObject::eventFilter(watched, event);
+        auto* widget = qobject_cast<QWidget*>(watched);
+        const int index = find(widget);
+        if (index < 0)
+            return QObject::eventFilter(watched, event);
+        const auto* help = static_cast<QHelpEvent*>(event);
+        // Kept as plain lines: the text is never read as markup.
+        const QString shown = QStringLiteral("<p style=\"white-space:pre\">") +
+                              wrappedText(tools_[index].text, QToolTip::font()).toHtmlEscaped() +
+                              QStringLiteral("</p>");
+        QToolTip::showText(help->globalPos(), shown, widget, QRect(), autoPop_);
+        return true;
+    });
 }
 
 } // namespace rv

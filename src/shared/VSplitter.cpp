@@ -1,4 +1,5 @@
 #include "VSplitter.h"
+#include "platform/HandlerBoundary.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -154,23 +155,27 @@ QRect VSplitter::allowedRange() const
 
 void VSplitter::mousePressEvent(QMouseEvent* event)
 {
-    if (dragging_)
-        return;
-    emit OnRequestClipRect(startMargin_, finishMargin_);
-    range_ = allowedRange();
-    const QPoint origin = mapToGlobal(QPoint(0, 0));
-    band_ = isVertical() ? QRect(0, origin.y(), kLineThickness, height())
-                         : QRect(origin.x(), 0, width(), kLineThickness);
-    // The line floats above every window, like the inverted line drawn on the display.
-    line_ = new QRubberBand(QRubberBand::Line);
-    dragging_ = true;
-    moveStep(event->globalPosition().toPoint());
+    runHandler([&] {
+        if (dragging_)
+            return;
+        emit OnRequestClipRect(startMargin_, finishMargin_);
+        range_ = allowedRange();
+        const QPoint origin = mapToGlobal(QPoint(0, 0));
+        band_ = isVertical() ? QRect(0, origin.y(), kLineThickness, height())
+                             : QRect(origin.x(), 0, width(), kLineThickness);
+        // The line floats above every window, like the inverted line drawn on the display.
+        line_ = new QRubberBand(QRubberBand::Line);
+        dragging_ = true;
+        moveStep(event->globalPosition().toPoint());
+    });
 }
 
 void VSplitter::mouseMoveEvent(QMouseEvent* event)
 {
-    if (dragging_)
-        moveStep(event->globalPosition().toPoint());
+    runHandler([&] {
+        if (dragging_)
+            moveStep(event->globalPosition().toPoint());
+    });
 }
 
 void VSplitter::moveStep(const QPoint& pointer)
@@ -190,16 +195,18 @@ void VSplitter::moveStep(const QPoint& pointer)
 
 void VSplitter::mouseReleaseEvent(QMouseEvent* /*event*/)
 {
-    // A release whose press happened elsewhere ends no drag.
-    if (!dragging_)
-        return;
-    delete line_.data();
-    const QPoint client = container()->mapFromGlobal(band_.topLeft());
-    // The container may delete the bar from its handler.
-    const QPointer<VSplitter> alive(this);
-    emit OnMoved(isVertical() ? client.x() * twipsPerPixelX() : client.y() * twipsPerPixelY());
-    if (alive)
-        dragging_ = false;
+    runHandler([&] {
+        // A release whose press happened elsewhere ends no drag.
+        if (!dragging_)
+            return;
+        delete line_.data();
+        const QPoint client = container()->mapFromGlobal(band_.topLeft());
+        // The container may delete the bar from its handler.
+        const QPointer<VSplitter> alive(this);
+        emit OnMoved(isVertical() ? client.x() * twipsPerPixelX() : client.y() * twipsPerPixelY());
+        if (alive)
+            dragging_ = false;
+    });
 }
 
 } // namespace rv

@@ -2,6 +2,7 @@
 
 #include "TransferPaths.h"
 #include "platform/AutomationError.h"
+#include "platform/HandlerBoundary.h"
 #include "platform/HttpRequest.h"
 #include "platform/ModalSeam.h"
 
@@ -68,8 +69,8 @@ void PreviewBrowser::ExecWB(int command, int /*option*/)
     QPrinter printer(QPrinter::ScreenResolution);
     QPrintPreviewDialog preview(&printer, window());
     preview.setObjectName(QStringLiteral("PrintPreview"));
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
-            [this](QPrinter* target) { document()->print(target); });
+    connectHandler(&preview, &QPrintPreviewDialog::paintRequested, this,
+                   [this](QPrinter* target) { document()->print(target); });
     ShowModal(preview, window());
 }
 

@@ -3,6 +3,7 @@
 #include "TransferPaths.h"
 #include "platform/AutomationError.h"
 #include "platform/Dispatch.h"
+#include "platform/HandlerBoundary.h"
 #include "platform/ModalSeam.h"
 #include "platform/widgets/FitToContent.h"
 #include "platform/widgets/ImageList.h"
@@ -63,9 +64,9 @@ TransferJobDialog::TransferJobDialog(const QString& caption, int collapsedTwips,
                                    padding);
     theList->headerItem()->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
     theList->installEventFilter(this);
-    connect(theList, &QTreeWidget::itemClicked, this, [this] { showSelectedRowPaths(); });
-    connect(theList->header(), &QHeaderView::sectionClicked, this,
-            [this] { showSelectedRowPaths(); });
+    connectHandler(theList, &QTreeWidget::itemClicked, this, [this] { showSelectedRowPaths(); });
+    connectHandler(theList->header(), &QHeaderView::sectionClicked, this,
+                   [this] { showSelectedRowPaths(); });
 
     Progress = new QProgressBar(this);
     Progress->setObjectName(QStringLiteral("Progress"));
@@ -84,16 +85,16 @@ TransferJobDialog::TransferJobDialog(const QString& caption, int collapsedTwips,
     cmInfo = new QPushButton(QStringLiteral(">>"), this);
     cmInfo->setObjectName(QStringLiteral("cmInfo"));
     cmInfo->setToolTip(QStringLiteral("Toggle extended mode"));
-    connect(cmInfo, &QPushButton::clicked, this, [this] { cmInfoClick(); });
+    connectHandler(cmInfo, &QPushButton::clicked, this, [this] { cmInfoClick(); });
 
     cmStart = new QPushButton(QStringLiteral("&Start"), this);
     cmStart->setObjectName(QStringLiteral("cmStart"));
-    connect(cmStart, &QPushButton::clicked, this, [this] { startJob(); });
+    connectHandler(cmStart, &QPushButton::clicked, this, [this] { startJob(); });
 
     cmClose = new QPushButton(QStringLiteral("&Close"), this);
     cmClose->setObjectName(QStringLiteral("cmClose"));
     cmClose->setProperty("Tag", CloseTag);
-    connect(cmClose, &QPushButton::clicked, this, [this] { cmCloseClick(false); });
+    connectHandler(cmClose, &QPushButton::clicked, this, [this] { cmCloseClick(false); });
 
     Frame1 = new QGroupBox(QStringLiteral("Source"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
@@ -128,7 +129,7 @@ TransferJobDialog::TransferJobDialog(const QString& caption, int collapsedTwips,
     fitHeight(collapsedHeight_);
 
     deferredRepaint_.setSingleShot(true);
-    connect(&deferredRepaint_, &QTimer::timeout, this, [this] { repaintDeferred(); });
+    connectHandler(&deferredRepaint_, &QTimer::timeout, this, [this] { repaintDeferred(); });
 }
 
 TransferJobDialog::~TransferJobDialog() = default;
@@ -421,15 +422,17 @@ void TransferJobDialog::closeNow()
 
 void TransferJobDialog::showEvent(QShowEvent* event)
 {
-    // Opens wide enough for the longest title beside its size and status.
-    layout()->activate();
-    const QFontMetrics metrics = theList->fontMetrics();
-    int widest = 0;
-    for (int i = 0; i < rowCount(); ++i)
-        widest = std::max(widest, metrics.horizontalAdvance(row(i)->text(0)));
-    const int title = widest + theList->iconSize().width() + 4 * metrics.averageCharWidth();
-    growToContent(*this, QSize(title - theList->columnWidth(0), 0));
-    QDialog::showEvent(event);
+    runHandler([&] {
+        // Opens wide enough for the longest title beside its size and status.
+        layout()->activate();
+        const QFontMetrics metrics = theList->fontMetrics();
+        int widest = 0;
+        for (int i = 0; i < rowCount(); ++i)
+            widest = std::max(widest, metrics.horizontalAdvance(row(i)->text(0)));
+        const int title = widest + theList->iconSize().width() + 4 * metrics.averageCharWidth();
+        growToContent(*this, QSize(title - theList->columnWidth(0), 0));
+        QDialog::showEvent(event);
+    });
 }
 
 void TransferJobDialog::fitHeight(int height)
@@ -455,9 +458,11 @@ void TransferJobDialog::cmInfoClick()
 
 bool TransferJobDialog::event(QEvent* event)
 {
-    if (event->type() == QEvent::UpdateRequest && deferRepaint())
-        return true;
-    return QDialog::event(event);
+    return runHandler(true, [&] {
+        if (event->type() == QEvent::UpdateRequest && deferRepaint())
+            return true;
+        return QDialog::event(event);
+    });
 }
 
 bool TransferJobDialog::deferRepaint()
@@ -491,11 +496,13 @@ void TransferJobDialog::repaintDeferred()
 
 void TransferJobDialog::closeEvent(QCloseEvent* event)
 {
-    event->ignore();
-    if (loopActive_)
-        cmCloseClick(true);
-    else
-        closeNow();
+    runHandler([&] {
+        event->ignore();
+        if (loopActive_)
+            cmCloseClick(true);
+        else
+            closeNow();
+    });
 }
 
 void TransferJobDialog::reject()
@@ -508,9 +515,11 @@ void TransferJobDialog::reject()
 
 bool TransferJobDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == theList && event->type() == QEvent::FocusIn)
-        showSelectedRowPaths();
-    return QDialog::eventFilter(watched, event);
+    return runHandler(true, [&] {
+        if (watched == theList && event->type() == QEvent::FocusIn)
+            showSelectedRowPaths();
+        return QDialog::eventFilter(watched, event);
+    });
 }
 
 QIcon TransferJobDialog::imageIcon(const QString& key) const

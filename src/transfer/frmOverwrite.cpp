@@ -1,6 +1,7 @@
 #include "frmOverwrite.h"
 
 #include "CallBackOverwrite.h"
+#include "platform/HandlerBoundary.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -49,7 +50,8 @@ frmOverwrite::frmOverwrite(QWidget* parent) : QDialog(parent)
         button->setObjectName(QString::fromLatin1(entry.name));
         button->setAutoDefault(false);
         const int answer = entry.answer;
-        connect(button, &QPushButton::clicked, this, [this, answer] { answerAndClose(answer); });
+        connectHandler(button, &QPushButton::clicked, this,
+                       [this, answer] { answerAndClose(answer); });
         buttons->addWidget(button);
     }
 

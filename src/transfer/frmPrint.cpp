@@ -5,6 +5,7 @@
 #include "frmPrintPreviewPDF.h"
 #include "platform/AutomationError.h"
 #include "platform/Dispatch.h"
+#include "platform/HandlerBoundary.h"
 #include "platform/HttpRequest.h"
 #include "platform/ModalSeam.h"
 #include "platform/PrintVerb.h"
@@ -68,18 +69,18 @@ frmPrint::frmPrint(QWidget* parent)
                                      QStringLiteral("Print Preview"));
     previewButton_->setObjectName(QStringLiteral("PreviewSelectedItem"));
     previewButton_->setToolTip(QStringLiteral("Print Preview"));
-    connect(Tool, &QToolBar::actionTriggered, this,
-            [this](QAction* button) { Tool_ButtonClick(button); });
+    connectHandler(Tool, &QToolBar::actionTriggered, this,
+                   [this](QAction* button) { Tool_ButtonClick(button); });
     topArea_->addWidget(Tool);
 
-    connect(theList, &QTreeWidget::itemClicked, this, [this] { theList_Click(); });
+    connectHandler(theList, &QTreeWidget::itemClicked, this, [this] { theList_Click(); });
 
     // The browser lies outside the visible part of the dialog; it only loads pages for the
     // print preview.
     IE = new PreviewBrowser(this);
     IE->hide();
-    connect(IE, &PreviewBrowser::DocumentComplete, this,
-            [this](QObject* frame, const QString& url) { IE_DocumentComplete(frame, url); });
+    connectHandler(IE, &PreviewBrowser::DocumentComplete, this,
+                   [this](QObject* frame, const QString& url) { IE_DocumentComplete(frame, url); });
     IE->Navigate(QStringLiteral("about:blank"));
     DoEvents();
     DebugTrace(objectName() + QStringLiteral(" was loaded"));

@@ -1,5 +1,6 @@
 #include "frmApplicationSelect.h"
 
+#include "platform/HandlerBoundary.h"
 #include "platform/ModalSeam.h"
 
 #include <QTreeWidget>
@@ -13,8 +14,8 @@ frmApplicationSelect::frmApplicationSelect(QWidget* parent)
 {
     // A press below the rows clears the selection, so only a double click on a row can
     // choose anything.
-    connect(theList, &QTreeWidget::itemDoubleClicked, this,
-            &frmApplicationSelect::theList_DblClick);
+    connectHandler(theList, &QTreeWidget::itemDoubleClicked, this,
+                   &frmApplicationSelect::theList_DblClick);
     DoEvents();
 }
 

@@ -1,6 +1,7 @@
 #include "BarFixture.h"
 #include "navbar/SimpleSelector.h"
 #include "platform/AutomationError.h"
+#include "support/RecordingDragDriver.h"
 #include "support/ScriptedModalDriver.h"
 #include "support/TemporaryRegistry.h"
 
@@ -321,6 +322,39 @@ TEST_F(BarTest, CtrlTwoShowsTheLifecycleOfTheSnapShotSelection)
     EXPECT_EQ(lifeCycle->Status()->text(),
               "1 document(s) selected. Overall size is " + groupedNumberText(500) + " bytes.");
     EXPECT_EQ(bar->PreviousBand(), band("revisions"));
+}
+
+TEST_F(BarTest, AFolderDraggedAfterDisposeEndsOnlyTheHandler)
+{
+    build();
+    bar->show();
+    clickOn(band("revisions")->ImageOpen());
+    QApplication::processEvents();
+    MIRVVList* list = band("revisions")->Ctoc();
+    KeyedTreeView* tree = list->theTree();
+    KeyedTreeNode* folder = tree->firstRoot();
+    ASSERT_TRUE(folder);
+    ASSERT_TRUE(folder->key().startsWith(u'F'));
+    const QPoint at = tree->visualItemRect(folder).center();
+    const auto mouse = [&](QEvent::Type type, QPoint pos) {
+        QMouseEvent event(type, QPointF(pos), tree->viewport()->mapToGlobal(QPointF(pos)),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(tree->viewport(), &event);
+    };
+    RecordingDragDriver drags;
+    bar->Dispose();
+    // A Revisions folder's drag text asks the band's bar, which the band no longer has.
+    EXPECT_EQ(resumeNext([&] { list->IsRevisionsBand(); }).number, ErrObjectNotSet);
+    mouse(QEvent::MouseButtonPress, at);
+    list->TimerDragDrop_Timer();
+    mouse(QEvent::MouseMove, at + QPoint(3, 0));
+    EXPECT_TRUE(drags.drags.isEmpty());
+    mouse(QEvent::MouseButtonRelease, at);
+    // The list goes on answering the user.
+    EXPECT_EQ(tree->selectedNode(), folder);
+    EXPECT_FALSE(list->TimerDragDrop()->isActive());
 }
 
 TEST_F(BarTest, KeysPressedInAListReachTheBar)

@@ -2,6 +2,7 @@
 
 #include "PdfPageArea.h"
 #include "PdfPrinting.h"
+#include "platform/HandlerBoundary.h"
 #include "platform/ModalSeam.h"
 #include "platform/PdfDocument.h"
 
@@ -84,11 +85,11 @@ DocumentView::DocumentView(QWidget* parent)
     layout->addWidget(stack_, 1);
     setFocusProxy(stack_);
 
-    connect(zoomOut_, &QAction::triggered, this, &DocumentView::zoomOut);
-    connect(zoomIn_, &QAction::triggered, this, &DocumentView::zoomIn);
-    connect(fitWidth_, &QAction::triggered, this, &DocumentView::fitWidth);
-    connect(print_, &QAction::triggered, this, &DocumentView::print);
-    connect(pages_, &PdfPageArea::currentPageChanged, this, &DocumentView::updatePageLabel);
+    connectHandler(zoomOut_, &QAction::triggered, this, &DocumentView::zoomOut);
+    connectHandler(zoomIn_, &QAction::triggered, this, &DocumentView::zoomIn);
+    connectHandler(fitWidth_, &QAction::triggered, this, &DocumentView::fitWidth);
+    connectHandler(print_, &QAction::triggered, this, &DocumentView::print);
+    connectHandler(pages_, &PdfPageArea::currentPageChanged, this, &DocumentView::updatePageLabel);
     updateActions();
 }
 

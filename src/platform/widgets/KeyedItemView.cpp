@@ -3,6 +3,7 @@
 #include "DragDriver.h"
 #include "ImageList.h"
 #include "platform/AutomationError.h"
+#include "platform/HandlerBoundary.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -66,81 +67,99 @@ void KeyedItemView::selectEntry(QTreeWidgetItem* entry)
 
 bool KeyedItemView::event(QEvent* event)
 {
-    // Tab and Shift+Tab never reach keyPressEvent: the widget uses them to move the focus
-    // first, so a captured Tab is reported here instead.
-    if (tabCaptured_ && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
-            Qt::KeyboardModifiers modifiers = key->modifiers();
-            if (key->key() == Qt::Key_Backtab)
-                modifiers |= Qt::ShiftModifier;
-            key->accept();
-            emit keyDown(Qt::Key_Tab, modifiers);
-            return true;
+    return runHandler(true, [&] {
+        // Tab and Shift+Tab never reach keyPressEvent: the widget uses them to move the focus
+        // first, so a captured Tab is reported here instead.
+        if (tabCaptured_ && event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+                Qt::KeyboardModifiers modifiers = key->modifiers();
+                if (key->key() == Qt::Key_Backtab)
+                    modifiers |= Qt::ShiftModifier;
+                key->accept();
+                emit keyDown(Qt::Key_Tab, modifiers);
+                return true;
+            }
         }
-    }
-    return QTreeWidget::event(event);
+        return QTreeWidget::event(event);
+    });
 }
 
 void KeyedItemView::keyPressEvent(QKeyEvent* event)
 {
-    emit keyDown(event->key(), event->modifiers());
-    QTreeWidget::keyPressEvent(event);
+    runHandler([&] {
+        emit keyDown(event->key(), event->modifiers());
+        QTreeWidget::keyPressEvent(event);
+    });
 }
 
 void KeyedItemView::keyReleaseEvent(QKeyEvent* event)
 {
-    emit keyUp(event->key(), event->modifiers());
-    QTreeWidget::keyReleaseEvent(event);
+    runHandler([&] {
+        emit keyUp(event->key(), event->modifiers());
+        QTreeWidget::keyReleaseEvent(event);
+    });
 }
 
 void KeyedItemView::mousePressEvent(QMouseEvent* event)
 {
-    emit mouseDown(event->button(), event->modifiers(), event->position().toPoint());
-    if (event->button() == Qt::RightButton && !rightPressSelects()) {
-        event->accept();
-        return;
-    }
-    QTreeWidget::mousePressEvent(event);
+    runHandler([&] {
+        emit mouseDown(event->button(), event->modifiers(), event->position().toPoint());
+        if (event->button() == Qt::RightButton && !rightPressSelects()) {
+            event->accept();
+            return;
+        }
+        QTreeWidget::mousePressEvent(event);
+    });
 }
 
 void KeyedItemView::mouseMoveEvent(QMouseEvent* event)
 {
-    dragged_ = false;
-    emit mouseMove(event->buttons(), event->modifiers(), event->position().toPoint());
-    // After a drop the move is stale: it must not select by dragging over rows.
-    if (dragged_) {
+    runHandler([&] {
         dragged_ = false;
-        event->accept();
-        return;
-    }
-    QTreeWidget::mouseMoveEvent(event);
+        emit mouseMove(event->buttons(), event->modifiers(), event->position().toPoint());
+        // After a drop the move is stale: it must not select by dragging over rows.
+        if (dragged_) {
+            dragged_ = false;
+            event->accept();
+            return;
+        }
+        QTreeWidget::mouseMoveEvent(event);
+    });
 }
 
 void KeyedItemView::mouseReleaseEvent(QMouseEvent* event)
 {
-    emit mouseUp(event->button(), event->modifiers(), event->position().toPoint());
-    QTreeWidget::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton)
-        emit click();
+    runHandler([&] {
+        emit mouseUp(event->button(), event->modifiers(), event->position().toPoint());
+        QTreeWidget::mouseReleaseEvent(event);
+        if (event->button() == Qt::LeftButton)
+            emit click();
+    });
 }
 
 void KeyedItemView::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    QTreeWidget::mouseDoubleClickEvent(event);
-    emit dblClick();
+    runHandler([&] {
+        QTreeWidget::mouseDoubleClickEvent(event);
+        emit dblClick();
+    });
 }
 
 void KeyedItemView::focusInEvent(QFocusEvent* event)
 {
-    QTreeWidget::focusInEvent(event);
-    emit gotFocus();
+    runHandler([&] {
+        QTreeWidget::focusInEvent(event);
+        emit gotFocus();
+    });
 }
 
 void KeyedItemView::focusOutEvent(QFocusEvent* event)
 {
-    QTreeWidget::focusOutEvent(event);
-    emit lostFocus();
+    runHandler([&] {
+        QTreeWidget::focusOutEvent(event);
+        emit lostFocus();
+    });
 }
 
 } // namespace rv

@@ -1,6 +1,7 @@
 #include "KeyedListView.h"
 
 #include "platform/AutomationError.h"
+#include "platform/HandlerBoundary.h"
 
 #include <QHeaderView>
 #include <memory>
@@ -16,7 +17,7 @@ KeyedListView::KeyedListView(QWidget* parent) : KeyedItemView(parent)
     setColumnCount(0);
     header()->setSectionsClickable(true);
     header()->setStretchLastSection(false);
-    connect(header(), &QHeaderView::sectionClicked, this, &KeyedListView::columnClick);
+    connectHandler(header(), &QHeaderView::sectionClicked, this, &KeyedListView::columnClick);
 }
 
 KeyedListView::~KeyedListView()

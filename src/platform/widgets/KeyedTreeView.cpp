@@ -1,6 +1,7 @@
 #include "KeyedTreeView.h"
 
 #include "platform/AutomationError.h"
+#include "platform/HandlerBoundary.h"
 
 #include <QHelpEvent>
 #include <QToolTip>
@@ -14,10 +15,11 @@ KeyedTreeView::KeyedTreeView(QWidget* parent) : KeyedItemView(parent)
     const auto followExpansion = [](QTreeWidgetItem* item) {
         static_cast<KeyedTreeNode*>(item)->updateIcon();
     };
-    connect(this, &QTreeWidget::itemExpanded, this, followExpansion);
-    connect(this, &QTreeWidget::itemCollapsed, this, followExpansion);
-    connect(this, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem* item) { emit nodeClick(static_cast<KeyedTreeNode*>(item)); });
+    connectHandler(this, &QTreeWidget::itemExpanded, this, followExpansion);
+    connectHandler(this, &QTreeWidget::itemCollapsed, this, followExpansion);
+    connectHandler(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+        emit nodeClick(static_cast<KeyedTreeNode*>(item));
+    });
 }
 
 KeyedTreeView::~KeyedTreeView()
@@ -175,14 +177,16 @@ KeyedTreeNode* KeyedTreeView::hitTest(const QPoint& pos) const
 
 bool KeyedTreeView::viewportEvent(QEvent* event)
 {
-    if (event->type() != QEvent::ToolTip)
-        return KeyedItemView::viewportEvent(event);
-    const auto* help = static_cast<QHelpEvent*>(event);
-    if (toolTipText_.isEmpty())
-        QToolTip::hideText();
-    else
-        QToolTip::showText(help->globalPos(), toolTipText_, viewport());
-    return true;
+    return runHandler(true, [&] {
+        if (event->type() != QEvent::ToolTip)
+            return KeyedItemView::viewportEvent(event);
+        const auto* help = static_cast<QHelpEvent*>(event);
+        if (toolTipText_.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), toolTipText_, viewport());
+        return true;
+    });
 }
 
 void KeyedTreeView::forget(const KeyedTreeNode& node)

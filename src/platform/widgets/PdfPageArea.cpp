@@ -1,5 +1,6 @@
 #include "PdfPageArea.h"
 
+#include "platform/HandlerBoundary.h"
 #include "platform/PdfDocument.h"
 
 #include <QPaintEvent>
@@ -250,49 +251,55 @@ void PdfPageArea::renderVisiblePages()
 
 void PdfPageArea::paintEvent(QPaintEvent* event)
 {
-    QPainter painter(viewport());
-    painter.fillRect(event->rect(), viewport()->palette().brush(QPalette::Mid));
-    const auto [first, last] = visiblePages();
-    const QPoint offset(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
-    const double scale = pixelsPerPoint();
-    // Drawn for the pixels of what is painted on: the screen, or an image of any ratio.
-    const double ratio = painter.device()->devicePixelRatioF();
-    for (int i = first; i <= last; ++i) {
-        const QRect rect = pageRect(i).translated(offset);
-        painter.drawImage(rect, renderedPage(i, ratio));
-        painter.setPen(palette().color(QPalette::Dark));
-        painter.drawRect(rect.adjusted(0, 0, -1, -1));
-        const auto marks = highlights_.find(i);
-        if (marks == highlights_.end())
-            continue;
-        for (const QRectF& place : marks->second)
-            painter.fillRect(QRectF(rect.left() + place.left() * scale,
-                                    rect.top() + place.top() * scale, place.width() * scale,
-                                    place.height() * scale),
-                             HighlightColour);
-    }
-    dropPagesAwayFrom(first, last);
+    runHandler([&] {
+        QPainter painter(viewport());
+        painter.fillRect(event->rect(), viewport()->palette().brush(QPalette::Mid));
+        const auto [first, last] = visiblePages();
+        const QPoint offset(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+        const double scale = pixelsPerPoint();
+        // Drawn for the pixels of what is painted on: the screen, or an image of any ratio.
+        const double ratio = painter.device()->devicePixelRatioF();
+        for (int i = first; i <= last; ++i) {
+            const QRect rect = pageRect(i).translated(offset);
+            painter.drawImage(rect, renderedPage(i, ratio));
+            painter.setPen(palette().color(QPalette::Dark));
+            painter.drawRect(rect.adjusted(0, 0, -1, -1));
+            const auto marks = highlights_.find(i);
+            if (marks == highlights_.end())
+                continue;
+            for (const QRectF& place : marks->second)
+                painter.fillRect(QRectF(rect.left() + place.left() * scale,
+                                        rect.top() + place.top() * scale, place.width() * scale,
+                                        place.height() * scale),
+                                 HighlightColour);
+        }
+        dropPagesAwayFrom(first, last);
+    });
 }
 
 void PdfPageArea::resizeEvent(QResizeEvent* event)
 {
-    QAbstractScrollArea::resizeEvent(event);
-    if (fitWidth_)
-        applyFitWidth();
-    updateScrollBars();
+    runHandler([&] {
+        QAbstractScrollArea::resizeEvent(event);
+        if (fitWidth_)
+            applyFitWidth();
+        updateScrollBars();
+    });
 }
 
 void PdfPageArea::wheelEvent(QWheelEvent* event)
 {
-    if (event->modifiers() & Qt::ControlModifier) {
-        if (event->angleDelta().y() > 0)
-            zoomIn();
-        else if (event->angleDelta().y() < 0)
-            zoomOut();
-        event->accept();
-        return;
-    }
-    QAbstractScrollArea::wheelEvent(event);
+    runHandler([&] {
+        if (event->modifiers() & Qt::ControlModifier) {
+            if (event->angleDelta().y() > 0)
+                zoomIn();
+            else if (event->angleDelta().y() < 0)
+                zoomOut();
+            event->accept();
+            return;
+        }
+        QAbstractScrollArea::wheelEvent(event);
+    });
 }
 
 void PdfPageArea::scrollContentsBy(int dx, int dy)

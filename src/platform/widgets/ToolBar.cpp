@@ -2,6 +2,7 @@
 
 #include "ImageList.h"
 #include "platform/AutomationError.h"
+#include "platform/HandlerBoundary.h"
 
 #include <QAction>
 
@@ -28,7 +29,7 @@ void ToolBar::addButton(const QString& key, const QString& toolTip, const QStrin
     QAction* button = addAction(icon, toolTip);
     button->setObjectName(key);
     button->setToolTip(toolTip);
-    connect(button, &QAction::triggered, this, [this, key] { emit buttonClick(key); });
+    connectHandler(button, &QAction::triggered, this, [this, key] { emit buttonClick(key); });
     byKey_.insert(key, button);
     keys_.append(key);
     // Reachable with Tab like any other button, showing its focus.
