@@ -80,6 +80,7 @@ TEST(ApplicationFolder, FoundFromTheFolderASequenceOrItsBackbone)
         {folder + "/0004", folder + "/0004"}, // no backbone: not taken for a sequence
         {folder + "/0004/notes.txt", std::nullopt},
         {folder + "/missing", std::nullopt},
+        {"", std::nullopt},
     };
     for (const auto& row : rows)
         EXPECT_EQ(applicationFolderFor(row.given), row.expected) << row.given.toStdString();
