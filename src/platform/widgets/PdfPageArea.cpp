@@ -3,6 +3,7 @@
 #include "platform/HandlerBoundary.h"
 #include "platform/PdfDocument.h"
 
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -300,6 +301,20 @@ void PdfPageArea::wheelEvent(QWheelEvent* event)
         }
         QAbstractScrollArea::wheelEvent(event);
     });
+}
+
+void PdfPageArea::keyPressEvent(QKeyEvent* event)
+{
+    // The scroll bars know the arrows and Page Up/Down; the ends of the document are ours.
+    if (event->key() == Qt::Key_Home && event->modifiers() == Qt::NoModifier) {
+        showPage(0);
+        return;
+    }
+    if (event->key() == Qt::Key_End && event->modifiers() == Qt::NoModifier) {
+        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
 }
 
 void PdfPageArea::scrollContentsBy(int dx, int dy)

@@ -5,7 +5,9 @@
 #include "support/ScriptedModalDriver.h"
 
 #include <QAbstractPrintDialog>
+#include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QScrollBar>
@@ -71,6 +73,18 @@ TEST_F(DocumentViewTest, ThousandsOfPagesKeepOnlyThePagesNearTheViewDrawn)
     area().showPage(0);
     view.grab();
     EXPECT_LE(most, 2 * PdfPageArea::KeptAroundView + 3);
+
+    // The keys that move through the document.
+    const struct {
+        Qt::Key key;
+        int page;
+    } keys[] = {{Qt::Key_End, 2999}, {Qt::Key_Home, 0}, {Qt::Key_PageDown, 0}};
+    for (const auto& row : keys) {
+        QKeyEvent press(QEvent::KeyPress, row.key, Qt::NoModifier);
+        QApplication::sendEvent(&area(), &press);
+        EXPECT_EQ(area().currentPage(), row.page) << row.key;
+    }
+    EXPECT_GT(bar->value(), 0); // a page down moved within the first page
 }
 
 TEST_F(DocumentViewTest, PagesFitTheWidthUntilZoomedAndZoomKeepsThePageInView)
