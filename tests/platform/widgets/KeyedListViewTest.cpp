@@ -123,6 +123,45 @@ TEST_F(KeyedListViewTest, RemovingOrDeletingARowFreesItsKey)
     EXPECT_EQ(rowKeys(), QStringList{"L1"});
 }
 
+TEST_F(KeyedListViewTest, RemovingRowsInOnePassKeepsTheOthersInOrderAndSelected)
+{
+    for (int i = 1; i <= 6; ++i)
+        add(QStringLiteral("L%1").arg(i), QStringLiteral("Row %1").arg(i), i);
+    list.setSelectedItem(list.item("L4"));
+    list.removeItemsIf([](const KeyedListItem& item) { return sizeOf(item) % 2 == 1; });
+    EXPECT_EQ(rowKeys(), (QStringList{"L2", "L4", "L6"}));
+    EXPECT_EQ(list.selectedItem(), list.item("L4"));
+    for (const char* gone : {"L1", "L3", "L5"})
+        EXPECT_FALSE(list.contains(gone)) << gone;
+    add("L1", "One again", 1);
+    EXPECT_EQ(rowKeys(), (QStringList{"L2", "L4", "L6", "L1"}));
+}
+
+TEST_F(KeyedListViewTest, RowsTakenOutComeBackAsTheyWereOrGoWithTheirHolder)
+{
+    add("L1", "One", 1);
+    add("L2", "Two", 2);
+    list.setSelectedItem(list.item("L2"));
+    KeyedListView::TakenRows taken = list.takeRows();
+    EXPECT_EQ(list.itemCount(), 0);
+    EXPECT_FALSE(list.contains("L1"));
+    // The view is used meanwhile, with the same keys.
+    add("L1", "Other one", 7);
+    list.restoreRows(std::move(taken));
+    EXPECT_EQ(rowKeys(), (QStringList{"L1", "L2"}));
+    EXPECT_EQ(list.item("L1")->text(), "One");
+    EXPECT_EQ(list.selectedItem(), list.item("L2"));
+    list.removeItem("L1");
+    EXPECT_EQ(rowKeys(), QStringList{"L2"});
+
+    {
+        KeyedListView::TakenRows dropped = list.takeRows();
+    }
+    EXPECT_EQ(list.itemCount(), 0);
+    add("L2", "Two again", 2);
+    EXPECT_EQ(rowKeys(), QStringList{"L2"});
+}
+
 TEST_F(KeyedListViewTest, SortingByAComparisonAlsoPlacesRowsAddedLater)
 {
     // Sizes whose digit texts sort differently from their numbers.

@@ -154,6 +154,34 @@ TEST_F(KeyedTreeViewTest, RemovingANodeTakesItsSubtreeAndFreesTheirKeys)
     EXPECT_EQ(tree.nodeCount(), 1);
 }
 
+TEST_F(KeyedTreeViewTest, NodesTakenOutComeBackAsTheyWereOrGoWithTheirHolder)
+{
+    tree.node("FB")->setExpanded(true);
+    tree.setSelectedNode(tree.node("L1"));
+    KeyedTreeView::TakenNodes taken = tree.takeNodes();
+    EXPECT_EQ(tree.nodeCount(), 0);
+    EXPECT_FALSE(tree.contains("FA"));
+    // The view is used meanwhile, with the same keys.
+    tree.addRoot("FA", "Other A");
+    tree.restoreNodes(std::move(taken));
+    EXPECT_EQ(keysInOrder(), (QStringList{"FA", "FB", "FC", "L1", "FD"}));
+    EXPECT_EQ(tree.nodeCount(), 5);
+    EXPECT_EQ(tree.node("FA")->text(), "A");
+    EXPECT_TRUE(tree.node("FB")->isExpanded());
+    EXPECT_FALSE(tree.node("FA")->isExpanded());
+    EXPECT_EQ(tree.selectedNode(), tree.node("L1"));
+    tree.removeNode("FB");
+    EXPECT_EQ(keysInOrder(), (QStringList{"FA", "FD"}));
+    EXPECT_EQ(tree.nodeCount(), 2);
+
+    {
+        KeyedTreeView::TakenNodes dropped = tree.takeNodes();
+    }
+    EXPECT_EQ(tree.nodeCount(), 0);
+    tree.addRoot("FA", "A again");
+    EXPECT_EQ(tree.nodeCount(), 1);
+}
+
 TEST_F(KeyedTreeViewTest, ForeColourAndTagStayWithTheNode)
 {
     KeyedTreeNode* document = tree.node("L1");
