@@ -44,6 +44,17 @@ QString searchPhrase(const QString& text)
     return phrase;
 }
 
+// The rows that take part in a search, in order.
+std::vector<const AOVCriteria*> activeRows(frmAdvancedSearch& form)
+{
+    std::vector<const AOVCriteria*> rows;
+    for (int i = 0; i < frmAdvancedSearch::kRows; ++i) {
+        if (form.AOVCriterias(i)->isRowEnabled())
+            rows.push_back(form.AOVCriterias(i));
+    }
+    return rows;
+}
+
 int checkedModuleCount(const std::function<QCheckBox*(int)>& box)
 {
     int count = 0;
@@ -302,11 +313,7 @@ void MIRVVList::runAdvancedSearch(frmAdvancedSearch& form)
         candidates.push_back(domNode_.selectNodes(QStringLiteral("/mirv/lifecycle//*")));
     }
 
-    std::vector<const AOVCriteria*> rows;
-    for (int i = 0; i < frmAdvancedSearch::kRows; ++i) {
-        if (form.AOVCriterias(i)->isRowEnabled())
-            rows.push_back(form.AOVCriterias(i));
-    }
+    const std::vector<const AOVCriteria*> rows = activeRows(form);
     // Where every row judges an entry by its record alone and the list shows what it is
     // given, only the documents that satisfy the rows need to be listed; otherwise every
     // candidate is listed and the others removed again.
@@ -347,11 +354,13 @@ MIRVVList::combinedResult(frmAdvancedSearch& form,
 void MIRVVList::listDocumentsThatSatisfy(frmAdvancedSearch& form,
                                          const std::vector<XmlNodeList>& candidates)
 {
-    // The documents the list would show, each with the record it would hold: the first of
-    // each key, with an href.
+    const std::vector<const AOVCriteria*> rows = activeRows(form);
+    // The documents the list would show (the first of each key, with an href), each judged
+    // by every row on the record the list would hold; the record is not kept.
     struct Document {
         XmlNode node;
-        std::shared_ptr<DownloadItem> entry;
+        QString key;
+        std::vector<bool> satisfies; // by row
     };
     std::vector<Document> documents;
     QSet<QString> keys;
@@ -359,23 +368,27 @@ void MIRVVList::listDocumentsThatSatisfy(frmAdvancedSearch& form,
         for (const XmlNode& node : nodes) {
             if (node.nodeName() != QLatin1String("leaf"))
                 continue;
-            std::shared_ptr<DownloadItem> entry = CreateDownloadItem(node, false);
+            const std::shared_ptr<DownloadItem> entry = CreateDownloadItem(node, false);
             if (entry->Href.size() < 3 || entry->Key.isEmpty() || keys.contains(entry->Key))
                 continue;
             keys.insert(entry->Key);
-            documents.push_back({node, std::move(entry)});
+            Document document{node, entry->Key, {}};
+            for (const AOVCriteria* row : rows)
+                document.satisfies.push_back(row->Accepts(entry.get(), theList_, theTree_));
+            documents.push_back(std::move(document));
         }
     }
     const KeyedCollection result = combinedResult(form, [&](const AOVCriteria& row) {
+        const auto position = std::size_t(std::find(rows.begin(), rows.end(), &row) - rows.begin());
         KeyedCollection set(Qt::CaseSensitive);
         for (const Document& document : documents) {
-            if (row.Accepts(document.entry.get(), theList_, theTree_))
-                set.Add(document.entry->Key, document.entry->Key);
+            if (document.satisfies.at(position))
+                set.Add(document.key, document.key);
         }
         return set;
     });
     for (const Document& document : documents) {
-        if (CollectionHasKey(&result, document.entry->Key))
+        if (CollectionHasKey(&result, document.key))
             Append(QVariant::fromValue(document.node));
     }
 }
