@@ -205,7 +205,9 @@ void ViewerWindow::validateSequence()
 {
     OpenFileRequest request;
     request.owner = this;
-    request.initialFolder = applicationFolder();
+    request.initialFolder = applicationFolder().isEmpty()
+                                ? programSettings().value(LastFolderKey).toString()
+                                : applicationFolder();
     request.filterDescription = QStringLiteral("eCTD backbones");
     request.filterPattern = QStringLiteral("index.xml");
     request.title = tr("Validate sequence");

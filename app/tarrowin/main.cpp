@@ -8,14 +8,15 @@
 
 int main(int argc, char** argv)
 {
+    // Checked before any window system is needed.
+    if (argc < 2 || argc > 3) {
+        QTextStream(stderr) << "Usage: tarrowin FILE [PHRASE]\n";
+        return 2;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tarrowin"));
     QApplication::setDesktopFileName(QStringLiteral("varnolet"));
     const QStringList arguments = QApplication::arguments().mid(1);
-    if (arguments.isEmpty() || arguments.size() > 2) {
-        QTextStream(stderr) << "Usage: tarrowin FILE [PHRASE]\n";
-        return 2;
-    }
     rv::app::HitWindow window;
     if (!window.openHit(arguments.at(0), arguments.value(1)))
         return window.openedOutside() ? 0 : 1;

@@ -69,12 +69,20 @@ TEST_F(Tarrowin, OtherFilesGoToTheDesktopsProgramAndMissingOnesAreSaid)
     EXPECT_FALSE(missing.openedOutside());
 }
 
+// Also where no window system can be reached.
 TEST_F(Tarrowin, ProgramRefusesBadArguments)
 {
-    QProcess program;
-    program.start(TARROWIN_PROGRAM, {});
-    ASSERT_TRUE(program.waitForFinished(20000));
-    EXPECT_EQ(program.exitCode(), 2);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        environment.remove(name);
+    for (const QStringList& arguments : {QStringList{}, QStringList{"a", "b", "c"}}) {
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(TARROWIN_PROGRAM, arguments);
+        ASSERT_TRUE(program.waitForFinished(20000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 2);
+    }
 }
 
 } // namespace
