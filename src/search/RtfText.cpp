@@ -68,16 +68,17 @@ public:
     void setCodePage(long long codePage)
     {
         const QByteArray name = "windows-" + QByteArray::number(codePage);
-        name_ =
-            codePage != 1252 && QStringDecoder(name.constData()).isValid() ? name : QByteArray();
+        decoder_ = codePage == 1252 ? QStringDecoder() : QStringDecoder(name.constData());
     }
 
-    QString decode(const QByteArray& bytes) const
+    QString decode(const QByteArray& bytes)
     {
-        // A fresh decoder for each run of bytes: a lead byte cut off by other text does not
+        // A fresh state for each run of bytes: a lead byte cut off by other text does not
         // swallow what follows.
-        if (!name_.isEmpty())
-            return QStringDecoder(name_.constData()).decode(bytes);
+        if (decoder_.isValid()) {
+            decoder_.resetState();
+            return decoder_.decode(bytes);
+        }
         QString text;
         for (const char byte : bytes)
             text += windows1252(static_cast<unsigned char>(byte));
@@ -85,7 +86,7 @@ public:
     }
 
 private:
-    QByteArray name_; // empty: Windows-1252
+    QStringDecoder decoder_; // not valid: Windows-1252
 };
 
 struct GroupState {
