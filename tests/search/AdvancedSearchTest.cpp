@@ -145,6 +145,34 @@ TEST_F(AdvancedSearch, ModuleHeadingRowsJudgeEntriesWhereTheTreeShowsThem)
     EXPECT_EQ(folders, (QStringList{"Module 1", "Module 2", "Quality Overall", "Other"}));
 }
 
+// Rows that look at the tree make the search list every candidate and remove the others;
+// other rows list only the documents that satisfy them. Both end with the same views.
+TEST_F(AdvancedSearch, ListingOnlyWhatSatisfiesEndsAsListingAllAndRemovingTheRest)
+{
+    const auto views = [this] {
+        QStringList shown = entryTexts();
+        for (const KeyedTreeNode* node : list().theTree()->allNodes())
+            shown << node->key() + u'=' + node->text();
+        return shown;
+    };
+    for (const char* phrase : {"cover", "summary", "o", "nothing"}) {
+        SCOPED_TRACE(phrase);
+        ASSERT_TRUE(search({{QString::fromLatin1(phrase)}}));
+        const QStringList byRecord = views();
+        // The same title row, or a heading that no document stands under.
+        advancedDialog([phrase](frmAdvancedSearch& form) {
+            titleContains(*form.AOVCriterias(0), QString::fromLatin1(phrase));
+            choose(*form.Toggle(0), 2);
+            AOVCriteria& heading = *form.AOVCriterias(1);
+            heading.pAttribute()->setCurrentIndex(5);
+            heading.pValueText()->setText(QStringLiteral("No such heading"));
+            form.cmSearch()->click();
+        });
+        ASSERT_TRUE(list().ShowSearchWindow());
+        EXPECT_EQ(views(), byRecord);
+    }
+}
+
 // A band whose bar can let it go, as the bar's Dispose does.
 class ReleasableBand : public QWidget {
     Q_OBJECT
