@@ -1,6 +1,7 @@
 #include "ToggleAndOr.h"
 
 #include "platform/HandlerBoundary.h"
+#include "platform/widgets/ToolBar.h"
 #include "shared/DebugTrace.h"
 
 #include <QAction>
@@ -22,8 +23,9 @@ ToggleAndOr::ToggleAndOr(QWidget* parent) : QWidget(parent)
     or_ = T_->addAction(QStringLiteral("Or"));
     or_->setObjectName(QStringLiteral("or"));
     or_->setCheckable(true);
-    // Both reachable with Tab; Space presses the one that has the focus.
-    // Drawn as buttons, not as plain words, so they read as something to press.
+    T_->setStyleSheet(ToolBar::focusFrameStyle());
+    // Both reachable with Tab (Space presses the one that has the focus), and drawn as
+    // buttons, not as plain words, so they read as something to press.
     for (QAction* button : {and_, or_}) {
         auto* shown = qobject_cast<QToolButton*>(T_->widgetForAction(button));
         shown->setFocusPolicy(Qt::TabFocus);

@@ -56,6 +56,12 @@ TEST(SearchLayoutTest, BasicSearchWithEachWarning)
         EXPECT_EQ(checkLayout(form, QStringLiteral("basic-search")), QStringList()) << points;
         EXPECT_EQ(outOfTabReach(form), QStringList()) << points;
 
+        // The toolbar buttons show where the keyboard focus is.
+        form.toolModules()
+            ->widgetForAction(form.toolModules()->actions().first())
+            ->setFocus(Qt::TabFocusReason);
+        saveLayoutShot(form, QStringLiteral("basic-search-focus"));
+
         form.txtPattern()->clear();
         form.cmSearch()->click();
         EXPECT_TRUE(isBeside(*form.WarningToolTip(), *form.txtPattern())) << points;

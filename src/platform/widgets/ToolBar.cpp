@@ -14,6 +14,15 @@ ToolBar::ToolBar(QWidget* parent) : QToolBar(parent)
     setFloatable(false);
     setToolButtonStyle(Qt::ToolButtonIconOnly);
     setIconSize(QSize(16, 16));
+    // The style draws no focus on flat tool buttons; a dotted frame shows where Tab is.
+    setStyleSheet(focusFrameStyle());
+}
+
+QString ToolBar::focusFrameStyle()
+{
+    return QStringLiteral("QToolButton:focus { border: 1px dotted palette(highlight); "
+                          "border-radius: 2px; } "
+                          "QToolButton:focus:checked { background: palette(mid); }");
 }
 
 void ToolBar::addButton(const QString& key, const QString& toolTip, const QString& imageKey)

@@ -14,6 +14,9 @@ class ToolBar : public QToolBar {
 public:
     explicit ToolBar(QWidget* parent = nullptr);
 
+    // A style sheet that frames the tool button holding the keyboard focus.
+    static QString focusFrameStyle();
+
     // The icons of the buttons; not owned.
     void setImageList(const ImageList* images) { images_ = images; }
 
