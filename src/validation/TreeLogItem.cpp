@@ -29,13 +29,14 @@ void TreeLogItem::AppendMessage(const QString& caption, const QString& message)
 
 KeyedTreeNode* TreeLogItem::Node() const
 {
-    // The nodes go with their tree.
-    return tree_ ? node_ : nullptr;
+    // The nodes go with their tree, and a removed node with its lifetime.
+    return tree_ && !nodeLifetime_.expired() ? node_ : nullptr;
 }
 
 void TreeLogItem::setNode(KeyedTreeNode* node)
 {
     node_ = node;
+    nodeLifetime_ = node ? node->lifetime() : std::weak_ptr<const void>();
     if (node_)
         node_->setExpanded(true);
 }

@@ -12,7 +12,7 @@ class KeyedTreeView;
 
 // Writes log entries into a tree below one node: a message as a child, or a caption with
 // its message as a two-level branch. The tree's image list must hold "xml", "doc" and
-// "note". The wrapped node must stay in its tree while the wrapper writes to it.
+// "note". A wrapper whose node was removed from the tree has no node any more.
 class TreeLogItem : public QObject {
     Q_OBJECT
 public:
@@ -29,6 +29,7 @@ public:
 
     KeyedTreeView* TreeView() const { return tree_; }
     void setTreeView(KeyedTreeView* tree) { tree_ = tree; }
+    // Null when there is none, or when it was removed from its tree since.
     KeyedTreeNode* Node() const;
     // Stores the node and expands it.
     void setNode(KeyedTreeNode* node);
@@ -38,7 +39,9 @@ private:
     KeyedTreeNode* requireNode() const;
 
     QPointer<KeyedTreeView> tree_;
+    // Not owned: the tree owns its nodes; the lifetime tells whether it still has this one.
     KeyedTreeNode* node_ = nullptr;
+    std::weak_ptr<const void> nodeLifetime_;
 };
 
 // A wrapper of a new top-level node keyed and titled text (image "xml"), or, with an empty

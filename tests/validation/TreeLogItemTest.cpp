@@ -93,5 +93,26 @@ TEST_F(TreeLogItemTest, AddItemWrapsTheNodeOfAKeyOrNothing)
     EXPECT_EQ(tree.nodeCount(), 3);
 }
 
+// A wrapper outlives the nodes it wraps: once its node, or a node above it, is removed, it
+// has no node and writing raises 91 instead of touching freed memory.
+TEST_F(TreeLogItemTest, RemovedNodesLeaveTheirWrappersWithoutANode)
+{
+    const std::unique_ptr<TreeLogItem> top = CreateTreeLogItem(&tree, nullptr, "0001");
+    top->AppendMessage("index.xml", "checked");
+    KeyedTreeNode* caption = tree.node("0001")->childNode(0);
+    const std::unique_ptr<TreeLogItem> inner = CreateTreeLogItem(&tree, caption, QString());
+    const std::unique_ptr<TreeLogItem> other = CreateTreeLogItem(&tree, nullptr, "0002");
+
+    tree.removeNode("0001");
+    for (TreeLogItem* item : {top.get(), inner.get()}) {
+        EXPECT_EQ(item->Node(), nullptr);
+        EXPECT_EQ(resumeNext([&] { item->AddMessage("late"); }).number, ErrObjectNotSet);
+        EXPECT_EQ(resumeNext([&] { item->AppendMessage("late", "x"); }).number, ErrObjectNotSet);
+    }
+    other->AddMessage("still written");
+    EXPECT_EQ(childrenOf(tree.node("0002")), QStringList{"note:still written"});
+    EXPECT_EQ(tree.nodeCount(), 2);
+}
+
 } // namespace
 } // namespace rv

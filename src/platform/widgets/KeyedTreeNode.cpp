@@ -17,6 +17,13 @@ KeyedTreeNode::~KeyedTreeNode()
         owner_->forget(*this);
 }
 
+std::weak_ptr<const void> KeyedTreeNode::lifetime() const
+{
+    if (!lifetime_)
+        lifetime_ = std::make_shared<const char>(0);
+    return lifetime_;
+}
+
 void KeyedTreeNode::setImageKey(const QString& key)
 {
     if (owner_)

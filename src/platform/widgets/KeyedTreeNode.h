@@ -49,6 +49,9 @@ public:
 
     KeyedTreeView* view() const { return owner_; }
 
+    // Expires when the node is deleted, so a holder can tell a removed node from a live one.
+    std::weak_ptr<const void> lifetime() const;
+
 private:
     friend class KeyedTreeView;
     KeyedTreeNode(KeyedTreeView* owner, QString key);
@@ -60,6 +63,7 @@ private:
     QString imageKey_;
     QString expandedImageKey_;
     std::shared_ptr<QObject> tag_;
+    mutable std::shared_ptr<const char> lifetime_; // made when first asked for
 };
 
 } // namespace rv
