@@ -107,38 +107,66 @@ void MIRVVList::appendVariant(const QVariant& item)
         appendNode(found);
 }
 
-void MIRVVList::appendNode(const XmlNode& node)
+void MIRVVList::appendNode(const XmlNode& top)
 {
-    bool endedEarly = false;
-    // Any error ends this call: the caller goes on with its next node.
-    const ErrorInfo failed = resumeNext([&] {
-        AppendAncestors(node.parentNode());
-        const QString name = node.nodeName();
-        if (name == QLatin1String("leaf")) {
-            // A document already listed is passed over before its record is built: a node
-            // list of every element brings each document twice, with and in its folder.
-            const std::optional<QString> id = node.attribute(QStringLiteral("id"));
-            if (!id || !theList_->contains(QStringLiteral("L") + *id))
-                AddListElement(CreateDownloadItem(node, false));
-        } else if (name == QLatin1String("node")) {
-            if (IsRevisionsBand()) {
-                AddTreeElement(CreateDownloadItem(node, true), false);
-            } else {
-                // Outside the first admitted folder the Life Cycle band skips the subtree.
-                if (IsLifeCycleBand() && !firstNodeFlag_) {
-                    endedEarly = true;
-                    return;
+    // Depth first in document order, with the folders still being walked kept on a stack of
+    // their own: a model may nest far deeper than the call stack reaches.
+    struct Walk {
+        XmlNodeList children;
+        size_t next = 0;
+    };
+    std::vector<Walk> open;
+    const auto visit = [&](const XmlNode& node) {
+        bool endedEarly = false;
+        std::optional<XmlNodeList> children;
+        // Any error ends the visit of this node: its children are skipped and the walk goes
+        // on with its next sibling.
+        const ErrorInfo failed = resumeNext([&] {
+            AppendAncestors(node.parentNode());
+            const QString name = node.nodeName();
+            if (name == QLatin1String("leaf")) {
+                // A document already listed is passed over before its record is built: a
+                // node list of every element brings each document twice, with and in its
+                // folder.
+                const std::optional<QString> id = node.attribute(QStringLiteral("id"));
+                if (!id || !theList_->contains(QStringLiteral("L") + *id))
+                    AddListElement(CreateDownloadItem(node, false));
+            } else if (name == QLatin1String("node")) {
+                if (IsRevisionsBand()) {
+                    AddTreeElement(CreateDownloadItem(node, true), false);
+                } else {
+                    // Outside the first admitted folder the Life Cycle band skips the subtree.
+                    if (IsLifeCycleBand() && !firstNodeFlag_) {
+                        endedEarly = true;
+                        return;
+                    }
+                    if (!isTopHeading(node))
+                        AddTreeElement(CreateDownloadItem(node, false), false);
                 }
-                if (!isTopHeading(node))
-                    AddTreeElement(CreateDownloadItem(node, false), false);
+                children = node.childNodes();
+            } else if (name == QLatin1String("snapshot") || name == QLatin1String("revisions")) {
+                children = node.childNodes();
             }
-            appendList(node.childNodes());
-        } else if (name == QLatin1String("snapshot") || name == QLatin1String("revisions")) {
-            appendList(node.childNodes());
+        });
+        if (failed || endedEarly)
+            return;
+        if (children)
+            open.push_back(Walk{std::move(*children)});
+        else
+            afterAppend();
+    };
+    visit(top);
+    while (!open.empty()) {
+        Walk& walk = open.back();
+        if (walk.next < walk.children.size()) {
+            const XmlNode child = walk.children[walk.next++];
+            visit(child);
+            continue;
         }
-    });
-    if (!failed && !endedEarly)
-        afterAppend();
+        open.pop_back();
+        afterAppend(); // the end of the child list
+        afterAppend(); // the end of the folder that held it
+    }
 }
 
 void MIRVVList::appendList(const XmlNodeList& nodes)
@@ -155,17 +183,23 @@ void MIRVVList::afterAppend()
 
 void MIRVVList::AppendAncestors(const XmlNode& node)
 {
-    if (node.isNull() || node.nodeName() != QLatin1String("node"))
-        return;
-    if (!IsRevisionsBand() && isTopHeading(node))
-        return;
-    const std::optional<QString> id = node.attribute(QStringLiteral("id"));
-    if (!id)
-        raiseError(ErrObjectNotSet);
-    if (NodeExists(QStringLiteral("F") + *id))
-        return;
-    AppendAncestors(node.parentNode());
-    AddTreeElement(CreateDownloadItem(node, false), true);
+    // The missing folders from the nearest one up, then added outermost first. A folder that
+    // raises stops the whole chain before anything is added.
+    std::vector<XmlNode> missing;
+    for (XmlNode folder = node; !folder.isNull(); folder = folder.parentNode()) {
+        if (folder.nodeName() != QLatin1String("node"))
+            break;
+        if (!IsRevisionsBand() && isTopHeading(folder))
+            break;
+        const std::optional<QString> id = folder.attribute(QStringLiteral("id"));
+        if (!id)
+            raiseError(ErrObjectNotSet);
+        if (NodeExists(QStringLiteral("F") + *id))
+            break;
+        missing.push_back(folder);
+    }
+    for (auto folder = missing.rbegin(); folder != missing.rend(); ++folder)
+        AddTreeElement(CreateDownloadItem(*folder, false), true);
 }
 
 void MIRVVList::AddListElement(const std::shared_ptr<DownloadItem>& le)

@@ -46,6 +46,10 @@ bool isDeclaration(const xmlNode* node)
 
 bool isAncestorOrSelf(const xmlNode* candidate, const xmlNode* node)
 {
+    // A node without children is nobody's ancestor: no walk up a deep tree for it, so that
+    // building a deep tree one appended node at a time stays linear.
+    if (!candidate->children)
+        return candidate == node;
     for (; node; node = node->parent) {
         if (node == candidate)
             return true;

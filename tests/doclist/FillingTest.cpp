@@ -31,6 +31,35 @@ TEST_F(FillingTest, SnapShotBandShowsModulesHeadingsAndDocuments)
               "4 document(s) selected. Overall size is " + groupedNumberText(3510) + " bytes.");
 }
 
+TEST_F(FillingTest, AModelNestedFiftyThousandFoldersDeepFillsBothViews)
+{
+    // Built the way a page builds one, each folder appended below the one before.
+    constexpr int kDepth = 50000;
+    XmlDocument deep;
+    ASSERT_TRUE(
+        deep.loadXML("<mirv><snapshot><node id=\"n0\" top=\"m\" title=\"Folder\" token=\"\"/>"
+                     "</snapshot><leaf id=\"bottom\" top=\"m\" title=\"Deepest\" "
+                     "href=\"m/deep.pdf\" variation=\"current\" operation=\"new\" "
+                     "filesize=\"1\"/></mirv>"));
+    const XmlNode folder = deep.selectSingleNode("//node");
+    XmlNode last = folder;
+    for (int n = 1; n < kDepth; ++n) {
+        XmlNode next = folder.cloneNode(false);
+        next.setAttribute("id", QStringLiteral("n%1").arg(n));
+        last = last.appendChild(next);
+    }
+    last.appendChild(deep.selectSingleNode("/mirv/leaf"));
+
+    doc = deep;
+    fill(Band::SnapShot, "//snapshot");
+    EXPECT_EQ(listKeys(), QStringList{"Lbottom"});
+    ASSERT_NE(treeNode("Lbottom"), nullptr);
+    int depth = 0;
+    for (const KeyedTreeNode* p = treeNode("Lbottom")->parentNode(); p; p = p->parentNode())
+        ++depth;
+    EXPECT_EQ(depth, kDepth);
+}
+
 TEST_F(FillingTest, OtherBandsShowPlainIcons)
 {
     fill(Band::Download, "//snapshot");
