@@ -1,8 +1,10 @@
+#include "CopyTree.h"
 #include "ViewerFixture.h"
 #include "transfer/frmPrintPreviewPDF.h"
 
 #include <QDir>
 #include <QImage>
+#include <QLockFile>
 #include <QPainter>
 
 namespace rv::app::testing {
@@ -54,7 +56,15 @@ void useFontSize(int parameter)
 TEST_P(ScreenshotTest, WindowOnTheSample)
 {
     useFontSize(GetParam());
-    openSample();
+    // The status line names the folder: a copy in a fixed place keeps the build folder's
+    // path out of the pictures. Pictures taken at the same time share that place in turn.
+    const QString neutral = QDir::tempPath() + QStringLiteral("/varnolet-sample");
+    QLockFile lock(neutral + QStringLiteral(".lock"));
+    ASSERT_TRUE(lock.lock());
+    QDir(neutral).removeRecursively();
+    const QString copy = neutral + QStringLiteral("/sample-submission");
+    ASSERT_TRUE(copyTree(sample, copy));
+    openSample(copy);
     // A document open in the pane, as a person would look at it.
     const XmlDocument model = list("SnapShot").DomNode().ownerDocument();
     const XmlNode pdf = model.selectSingleNode(
@@ -62,10 +72,15 @@ TEST_P(ScreenshotTest, WindowOnTheSample)
     ASSERT_FALSE(pdf.isNull());
     list("SnapShot").SelectDocument(pdf.attribute("id").value_or(""));
     callByName(&list("SnapShot"), "OpenDocument");
+    // The polls the fixture stopped: the selector follows the list and enables its lists.
+    list("SnapShot").TimerSelection_Timer();
+    band("SnapShot")->SelectorControl()->TimerEnabled_Timer();
     QApplication::processEvents(); // the layout settles
     expectEverythingInside(*window);
     saveScreenshot(*window, QStringLiteral("varnolet"), GetParam());
     QApplication::setFont(QFont());
+    window.reset();
+    QDir(neutral).removeRecursively();
 }
 
 TEST_P(ScreenshotTest, PdfPreviewOfTheLibrary)

@@ -1,3 +1,4 @@
+#include "CopyTree.h"
 #include "core/SampleSubmission.h"
 
 #include <QDir>
@@ -26,18 +27,6 @@ ProgramRun varnolet(const QStringList& arguments)
         return {};
     return {program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1,
             QString::fromUtf8(program.readAll())};
-}
-
-bool copyTree(const QString& from, const QString& to)
-{
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = to + file.mid(from.size());
-        if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(file, target))
-            return false;
-    }
-    return true;
 }
 
 QString logFileOf(const ProgramRun& run)
