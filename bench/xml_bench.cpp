@@ -98,4 +98,22 @@ BENCHMARK(CopyAndSerialize)->Arg(5000);
 
 } // namespace
 
+// A page building a deep model one folder at a time, each below the one before: the cost per
+// appended folder must not grow with the depth (the complexity line says O(N)).
+void AppendChildDeep(benchmark::State& state)
+{
+    const int depth = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        rv::XmlDocument doc;
+        doc.loadXML(QStringLiteral("<mirv><snapshot><node id=\"n0\"/></snapshot></mirv>"));
+        const rv::XmlNode folder = doc.selectSingleNode(QStringLiteral("//node"));
+        rv::XmlNode last = folder;
+        for (int n = 1; n < depth; ++n)
+            last = last.appendChild(folder.cloneNode(false));
+        benchmark::DoNotOptimize(last);
+    }
+    state.SetComplexityN(depth);
+}
+BENCHMARK(AppendChildDeep)->RangeMultiplier(2)->Range(6250, 50000)->Complexity(benchmark::oN);
+
 BENCHMARK_MAIN();
