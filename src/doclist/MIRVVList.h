@@ -5,6 +5,7 @@
 #include "platform/KeyedCollection.h"
 #include "platform/ObjectSafety.h"
 #include "platform/XmlDocument.h"
+#include "search/DocumentContent.h"
 #include "search/ISearchDelegate.h"
 
 #include <QObject>
@@ -127,6 +128,12 @@ public:
     {
         progressPause_ = std::move(pause);
     }
+    // How the basic search tests one document's content below a folder; run on worker
+    // threads, so it must be safe there. Tests wrap the usual one to watch the workers.
+    using ContentTest =
+        std::function<bool(const QString& root, const QString& href, const QString& phrase)>;
+    void setContentTest(ContentTest test) { contentTest_ = std::move(test); }
+    const ContentTest& contentTest() const { return contentTest_; }
 
     // --- the child controls and timers, for the bands and for tests ---
     KeyedListView* theList() const { return theList_; }
@@ -207,7 +214,10 @@ private:
                                         const QSet<const QObject*>& unkeyedRecords);
 
     // Searching.
-    long DocumentContainsPhrase(const QString& href, const QString& phrase);
+    // The content test of one document at its turn: the folder is asked of the host, then
+    // test (by default the content test itself) answers for the folder.
+    long DocumentContainsPhrase(const QString& href, const QString& phrase,
+                                const std::function<bool(const QString& root)>& test = {});
     void showSearchHits(const KeyedCollection& contentHits, const KeyedCollection& titleHits);
     void finishSearch();
     void expandSearchResults();
@@ -231,6 +241,7 @@ private:
     bool listView_ = true;
     QString entryTextPrefix_;
     std::function<void(int milliseconds)> progressPause_;
+    ContentTest contentTest_ = DocumentFileContainsPhrase;
     QString lastSearchPhrase_;
     long hitCounter_ = 0;
     bool searchDone_ = false;

@@ -4,20 +4,18 @@
 #include "platform/AutomationError.h"
 #include "platform/Dispatch.h"
 #include "platform/ModalSeam.h"
-#include "platform/PdfDocument.h"
 #include "platform/XPathLiteral.h"
 #include "platform/widgets/KeyedListItem.h"
 #include "platform/widgets/KeyedListView.h"
 #include "platform/widgets/KeyedTreeView.h"
 #include "search/AOVCriteria.h"
+#include "search/ContentLookAhead.h"
 #include "search/NumericText.h"
 #include "search/ResultSets.h"
-#include "search/RtfText.h"
 #include "search/ToggleAndOr.h"
 #include "search/frmAdvancedSearch.h"
 #include "search/frmBasicSearch.h"
 #include "search/frmSlowOperation.h"
-#include "shared/DocumentPaths.h"
 #include "shared/StartupTables.h"
 
 #include <QCheckBox>
@@ -61,6 +59,19 @@ int checkedModuleCount(const std::function<QCheckBox*(int)>& box)
     for (int i = 1; i <= 5; ++i)
         count += box(i)->isChecked() ? 1 : 0;
     return count;
+}
+
+// For each leaf, in the loop's order, the document whose content the loop will test there.
+std::vector<std::optional<QString>> contentToTest(const std::vector<XmlNode>& leaves, int mask)
+{
+    std::vector<std::optional<QString>> hrefs(leaves.size());
+    for (std::size_t i = 0; i < leaves.size(); ++i) {
+        const std::optional<qint32> subType =
+            longValue(leaves[i].attribute(QStringLiteral("subType")).value_or(QString()));
+        if (subType && (*subType & mask) >= 1)
+            hrefs[i] = leaves[i].attribute(QStringLiteral("href"));
+    }
+    return hrefs;
 }
 
 } // namespace
@@ -150,42 +161,67 @@ void MIRVVList::BasicSearchHandler(QObject* sender, QObject* methodData)
             Currency::fromUnits(candidates * ((content ? 1 : 0) + (titles ? 1 : 0))));
         const QString host = getByName(sourceObj_, QStringLiteral("host")).toString();
         if (host.isEmpty()) {
+            std::vector<XmlNode> leaves;
             for (int i = 1; i <= 5; ++i) {
                 if (!form->chkModule(i)->isChecked())
                     continue;
                 for (const XmlNode& leaf :
-                     domNode_.selectNodes(moduleXPath(i, QStringLiteral("//leaf")))) {
-                    const QString id = requiredAttribute(leaf, QStringLiteral("id"));
+                     domNode_.selectNodes(moduleXPath(i, QStringLiteral("//leaf"))))
+                    leaves.push_back(leaf);
+            }
+            // The contents are read on worker threads ahead of the loop, which still takes
+            // each result at its document's turn; leaving this block drops the work ahead.
+            std::optional<ContentLookAhead> ahead;
+            if (content)
+                ahead.emplace(
+                    contentToTest(leaves, mask),
+                    [test = contentTest_, phrase](const QString& root, const QString& href) {
+                        return test(root, href, phrase);
+                    });
+            // While a result is awaited the window stays live; Cancel ends the wait, Stop
+            // lets the document under way count as it always did.
+            const auto whileWaiting = [&] {
+                DoEvents();
+                if (progress->CancelState())
                     progress->Idle();
-                    const std::optional<qint32> subType =
-                        longValue(requiredAttribute(leaf, QStringLiteral("subType")));
-                    if (!subType)
-                        raiseError(13);
-                    if ((*subType & mask) < 1)
-                        continue;
-                    if (titles) {
-                        const QString title = requiredAttribute(leaf, QStringLiteral("title"));
-                        if ((title.toLower().contains(phrase) || phrase == QLatin1String("*")) &&
-                            !titleHits.Exists(id)) {
-                            titleHits.Add(id, id);
-                            ++hitCounter_;
-                        }
-                        progress->SetCurrentCount(Currency::fromUnits(1));
+            };
+            for (std::size_t position = 0; position < leaves.size(); ++position) {
+                const XmlNode& leaf = leaves[position];
+                const QString id = requiredAttribute(leaf, QStringLiteral("id"));
+                progress->Idle();
+                const std::optional<qint32> subType =
+                    longValue(requiredAttribute(leaf, QStringLiteral("subType")));
+                if (!subType)
+                    raiseError(13);
+                if ((*subType & mask) < 1)
+                    continue;
+                if (titles) {
+                    const QString title = requiredAttribute(leaf, QStringLiteral("title"));
+                    if ((title.toLower().contains(phrase) || phrase == QLatin1String("*")) &&
+                        !titleHits.Exists(id)) {
+                        titleHits.Add(id, id);
+                        ++hitCounter_;
                     }
-                    progress->Idle();
-                    if (content) {
-                        // A deleted document's version has no file to look into.
-                        const std::optional<QString> href = leaf.attribute(QStringLiteral("href"));
-                        if (href && DocumentContainsPhrase(*href, phrase) >= 1 &&
-                            !contentHits.Exists(id)) {
-                            contentHits.Add(id, id);
-                            ++hitCounter_;
-                        }
-                        progress->SetCurrentCount(Currency::fromUnits(1));
-                    }
-                    progress->SetInfo(QString::number(hitCounter_));
-                    progress->Idle();
+                    progress->SetCurrentCount(Currency::fromUnits(1));
                 }
+                progress->Idle();
+                if (content) {
+                    // A deleted document's version has no file to look into.
+                    const std::optional<QString> href = leaf.attribute(QStringLiteral("href"));
+                    if (href &&
+                        DocumentContainsPhrase(*href, phrase,
+                                               [&](const QString& root) {
+                                                   return ahead->result(position, root, *href,
+                                                                        whileWaiting);
+                                               }) >= 1 &&
+                        !contentHits.Exists(id)) {
+                        contentHits.Add(id, id);
+                        ++hitCounter_;
+                    }
+                    progress->SetCurrentCount(Currency::fromUnits(1));
+                }
+                progress->SetInfo(QString::number(hitCounter_));
+                progress->Idle();
             }
         }
         showSearchHits(contentHits, titleHits);
@@ -204,7 +240,8 @@ void MIRVVList::BasicSearchHandler(QObject* sender, QObject* methodData)
     resumeNext([&] { EndTrans(); });
 }
 
-long MIRVVList::DocumentContainsPhrase(const QString& href, const QString& phrase)
+long MIRVVList::DocumentContainsPhrase(const QString& href, const QString& phrase,
+                                       const std::function<bool(const QString& root)>& test)
 {
     // A document that cannot be read (missing, broken, outside the submission folder) is
     // no hit, and the search goes on with the next one.
@@ -212,17 +249,10 @@ long MIRVVList::DocumentContainsPhrase(const QString& href, const QString& phras
     resumeNext([&] {
         DoEvents();
         DoEvents();
-        const QString type = href.right(3).toLower();
-        const QString path =
-            documentPath(callByName(sourceObj_, QStringLiteral("prePath"), {1}).toString(), href);
-        if (type == QLatin1String("pdf")) {
-            PdfDocument document;
-            result = document.load(path) && document.containsText(phrase) ? 1 : 0;
-            return;
-        }
-        DoEvents();
-        if (type == QLatin1String("rtf"))
-            result = RtfContainsPhrase(path, phrase) ? 1 : 0;
+        const QString root = callByName(sourceObj_, QStringLiteral("prePath"), {1}).toString();
+        if (href.right(3).toLower() != QLatin1String("pdf"))
+            DoEvents();
+        result = (test ? test(root) : contentTest_(root, href, phrase)) ? 1 : 0;
     });
     return result;
 }

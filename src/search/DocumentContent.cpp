@@ -1,0 +1,25 @@
+#include "DocumentContent.h"
+
+#include "platform/PdfDocument.h"
+#include "search/RtfText.h"
+#include "shared/DocumentPaths.h"
+
+namespace rv {
+
+bool DocumentFileContainsPhrase(const QString& root, const QString& href, const QString& phrase)
+{
+    try {
+        const QString type = href.right(3).toLower();
+        if (type == QLatin1String("pdf")) {
+            PdfDocument document;
+            return document.load(documentPath(root, href)) && document.containsText(phrase);
+        }
+        if (type == QLatin1String("rtf"))
+            return RtfContainsPhrase(documentPath(root, href), phrase);
+    } catch (...) {
+        // Unreadable, or outside the folder: no hit, and the search goes on.
+    }
+    return false;
+}
+
+} // namespace rv

@@ -1,0 +1,249 @@
+#include "SearchListFixture.h"
+
+#include "search/ContentLookAhead.h"
+#include "search/frmBasicSearch.h"
+#include "support/BasicSearchInput.h"
+#include "support/ScriptedModalDriver.h"
+
+#include <QDeadlineTimer>
+#include <QLabel>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace rv::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Waits, without pumping, until done() or five seconds have passed.
+bool waitFor(const std::function<bool()>& done)
+{
+    const QDeadlineTimer deadline(5000);
+    while (!done() && !deadline.hasExpired())
+        std::this_thread::sleep_for(1ms);
+    return done();
+}
+
+std::vector<std::optional<QString>> numberedDocuments(int count)
+{
+    std::vector<std::optional<QString>> hrefs;
+    for (int i = 0; i < count; ++i)
+        hrefs.emplace_back(QString::number(i));
+    return hrefs;
+}
+
+TEST(ContentLookAhead, WorkersStayWithinTheWindowAheadOfTheLoop)
+{
+    // The first document holds the loop; the workers test at most the window's documents.
+    std::atomic<bool> release = false;
+    std::atomic<int> tested = 0;
+    ContentLookAhead ahead(
+        numberedDocuments(100),
+        [&](const QString&, const QString& href) {
+            if (href == "0")
+                while (!release)
+                    std::this_thread::sleep_for(1ms);
+            ++tested;
+            return href.toInt() % 7 == 0;
+        },
+        4, 10);
+    int waits = 0;
+    std::thread releaser([&] {
+        waitFor([&] { return tested == 9; });
+        std::this_thread::sleep_for(50ms);
+        release = true;
+    });
+    EXPECT_TRUE(ahead.result(0, "root", "0", [&] {
+        ++waits;
+        EXPECT_LE(tested, 9);
+    }));
+    releaser.join();
+    EXPECT_GE(waits, 2);
+    // The results come in the loop's order, whatever order the workers found them in.
+    for (int i = 1; i < 100; ++i)
+        EXPECT_EQ(ahead.result(std::size_t(i), "root", QString::number(i), [] {}), i % 7 == 0);
+    EXPECT_EQ(tested, 100);
+}
+
+TEST(ContentLookAhead, LeavingDropsTheWorkNotBegunAndWaitsForTheWorkUnderWay)
+{
+    std::atomic<int> started = 0;
+    std::atomic<int> running = 0;
+    {
+        ContentLookAhead ahead(
+            numberedDocuments(1000),
+            [&](const QString&, const QString&) {
+                ++started;
+                ++running;
+                std::this_thread::sleep_for(20ms);
+                --running;
+                return false;
+            },
+            4, 40);
+        EXPECT_FALSE(ahead.result(0, "root", "0", [] {}));
+        ASSERT_TRUE(waitFor([&] { return started >= 8; }));
+    }
+    EXPECT_EQ(running, 0);
+    const int startedWhenLeft = started;
+    EXPECT_LE(startedWhenLeft, 41);
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(started, startedWhenLeft);
+}
+
+TEST(ContentLookAhead, WhatTheWaitRaisesEndsTheWaitAndAnotherRootOrDocumentIsTestedInPlace)
+{
+    std::atomic<bool> release = false;
+    std::atomic<int> testedAhead = 0;
+    const auto caller = std::this_thread::get_id();
+    ContentLookAhead ahead(
+        {QString("slow"), std::nullopt, QString("b")},
+        [&](const QString& root, const QString& href) {
+            if (std::this_thread::get_id() != caller)
+                ++testedAhead;
+            while (href == "slow" && !release)
+                std::this_thread::sleep_for(1ms);
+            return root == "root" || href == "c";
+        },
+        2);
+    EXPECT_THROW(ahead.result(0, "root", "slow", [] { throw std::runtime_error("cancel"); }),
+                 std::runtime_error);
+    release = true;
+    ASSERT_TRUE(waitFor([&] { return testedAhead == 2; }));
+    // A document other than planned, or a folder other than the first, is tested here.
+    EXPECT_TRUE(ahead.result(1, "other", "c", [] {}));
+    EXPECT_FALSE(ahead.result(2, "other", "b", [] {}));
+    EXPECT_EQ(testedAhead, 2);
+}
+
+// The basic search over many PDF files of module 1, while their contents are read ahead.
+class BasicSearchAhead : public SearchListTest {
+protected:
+    static constexpr int kDocuments = 24;
+    // Documents (1-based) that hold the phrase.
+    static bool holdsPhrase(int n) { return n == 3 || n == 5 || n == 9 || n == 20; }
+
+    void SetUp() override
+    {
+        SearchListTest::SetUp();
+        QString leaves;
+        for (int n = 1; n <= kDocuments; ++n) {
+            leaves +=
+                QStringLiteral(
+                    R"(<leaf id="p%1" top="m1" subType="1" title="Report %1" href="many/p%1.pdf" filesize="1"/>)")
+                    .arg(n);
+            writePdf(folder.filePath(QStringLiteral("many/p%1.pdf").arg(n)),
+                     {holdsPhrase(n) ? "Results of the stability study" : "Nothing to see"});
+        }
+        ASSERT_TRUE(doc.loadXML(
+            QStringLiteral(
+                R"(<mirv><lifecycle><node id="n1" top="m1" title="Module 1" token="%1">%2</node></lifecycle></mirv>)")
+                .arg(ModuleFolderNames[1], leaves)));
+        list().Mirv(QVariant::fromValue(doc.documentElement()));
+        // Earlier documents take longer, so that later ones are done first; every test is
+        // counted and whether it runs on the search's own thread noted.
+        const ContentTest usual = list().contentTest();
+        list().setContentTest(
+            [this, usual](const QString& root, const QString& href, const QString& phrase) {
+                if (std::this_thread::get_id() == searchThread)
+                    ++testedInPlace;
+                ++running;
+                const int n = href.mid(6).chopped(4).toInt();
+                std::this_thread::sleep_for(std::chrono::milliseconds(kDocuments - n));
+                const bool found = usual(root, href, phrase);
+                --running;
+                ++tested;
+                return found;
+            });
+    }
+
+    bool searchFor(const QString& phrase)
+    {
+        driver.onModal(
+            [&](QDialog& dialog) {
+                searchEverythingFor(static_cast<frmBasicSearch&>(dialog), phrase, false, true);
+            },
+            QStringLiteral("frmBasicSearch"));
+        driver.onModal([](QDialog&) {}, QStringLiteral("frmSlowOperation"));
+        return list().ShowSearchWindow();
+    }
+
+    static QStringList entries(const QList<int>& documents)
+    {
+        QStringList texts;
+        for (int n : documents)
+            texts << QStringLiteral("c: Report %1").arg(n);
+        return texts;
+    }
+
+    using ContentTest = MIRVVList::ContentTest;
+    ScriptedModalDriver driver;
+    const std::thread::id searchThread = std::this_thread::get_id();
+    std::atomic<int> tested = 0;
+    std::atomic<int> running = 0;
+    std::atomic<int> testedInPlace = 0;
+};
+
+TEST_F(BasicSearchAhead, HitsProgressAndFoundCountsComeInDocumentOrder)
+{
+    QList<Currency> counts;
+    QStringList found;
+    host.onPrePath = [&](int) {
+        counts << openProgressDialog()->currentCount();
+        found << openProgressDialog()->labInfo()->text();
+    };
+    EXPECT_TRUE(searchFor("STABILITY  study"));
+    EXPECT_EQ(entryTexts(), entries({3, 5, 9, 20}));
+    QList<Currency> expectedCounts;
+    QStringList expectedFound;
+    int hits = 0;
+    for (int n = 1; n <= kDocuments; ++n) {
+        expectedCounts << Currency::fromUnits(n - 1);
+        expectedFound << (n == 1 ? QStringLiteral("Found: ") : "Found: " + QString::number(hits));
+        hits += holdsPhrase(n) ? 1 : 0;
+    }
+    EXPECT_EQ(counts, expectedCounts);
+    EXPECT_EQ(found, expectedFound);
+    EXPECT_EQ(host.prePathCalls, kDocuments);
+    EXPECT_EQ(tested, kDocuments);
+    EXPECT_EQ(testedInPlace, 0);
+}
+
+TEST_F(BasicSearchAhead, CancelWithWorkAheadLeavesTheListAsItWas)
+{
+    list().Append(QStringLiteral("//leaf[@id=\"p1\"]"));
+    host.onPrePath = [&](int call) {
+        if (call == 2) {
+            // The workers have read well past the loop, hits among them.
+            EXPECT_TRUE(waitFor([&] { return tested >= 12; }));
+            openProgressDialog()->cmCancel()->click();
+        }
+    };
+    EXPECT_FALSE(searchFor("stability study"));
+    EXPECT_EQ(entryTexts(), QStringList{"Report 1"});
+    EXPECT_EQ(band.expands, 0);
+    EXPECT_EQ(host.prePathCalls, 2);
+    // No worker outlives the search.
+    EXPECT_EQ(running, 0);
+    const int testedWhenDone = tested;
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(tested, testedWhenDone);
+}
+
+TEST_F(BasicSearchAhead, StopWithWorkAheadShowsOnlyTheHitsTheLoopReached)
+{
+    host.onPrePath = [&](int call) {
+        if (call == 5) {
+            // Documents 9 and later were read already; document 5's own hit still counts.
+            EXPECT_TRUE(waitFor([&] { return tested >= 10; }));
+            openProgressDialog()->cmStop()->click();
+        }
+    };
+    EXPECT_TRUE(searchFor("stability study"));
+    EXPECT_EQ(entryTexts(), entries({3, 5}));
+    EXPECT_EQ(band.expands, 1);
+    EXPECT_EQ(running, 0);
+}
+
+} // namespace
+} // namespace rv::testing
