@@ -208,8 +208,13 @@ void DocumentView::print()
     printer.setDocName(QFileInfo(path_).fileName());
     QPrintDialog dialog(&printer, this);
     dialog.setMinMax(1, document_->pageCount());
-    if (ShowModal(dialog, this) == QDialog::Accepted)
-        printPdfPages(*document_, printer);
+    if (ShowModal(dialog, this) != QDialog::Accepted)
+        return;
+    // A printer that cannot be written to (a file in a folder that is gone, a stopped
+    // queue) would otherwise look like a print that went out.
+    if (!printPdfPages(*document_, printer))
+        MsgBox(tr("The document could not be printed: %1").arg(printer.docName()),
+               vbOKOnly | vbExclamation, tr("Print"), this);
 }
 
 int DocumentView::pageCount() const

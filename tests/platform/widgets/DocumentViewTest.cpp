@@ -178,5 +178,20 @@ TEST_F(DocumentViewTest, PrintsTheChosenPages)
     EXPECT_FALSE(printed.renderPage(0, 36).isNull());
 }
 
+TEST_F(DocumentViewTest, APrintThatCannotBeWrittenIsReported)
+{
+    ASSERT_TRUE(view.open(pdf(2)));
+    ScriptedModalDriver driver;
+    driver.onModal([&](QDialog& dialog) {
+        dialog.accept();
+        QPrinter* printer = static_cast<QAbstractPrintDialog&>(dialog).printer();
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(folder.filePath("gone/printed.pdf"));
+    });
+    driver.answerMessageBox(vbOK, "could not be printed: doc2.pdf");
+    view.print();
+    EXPECT_EQ(driver.messageBoxes().size(), 1u);
+}
+
 } // namespace
 } // namespace rv
