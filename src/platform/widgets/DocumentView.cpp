@@ -115,11 +115,7 @@ bool DocumentView::openPdf(const QString& path)
     if (!document_->load(path))
         return false;
     pages_->setDocument(document_.get());
-    stack_->setCurrentWidget(pages_);
-    path_ = path;
-    updateActions();
-    updatePageLabel();
-    emit documentChanged(path_);
+    showOpened(pages_, path);
     return true;
 }
 
@@ -128,20 +124,23 @@ bool DocumentView::open(const QString& path)
     if (isPdf(path))
         return openPdf(path);
     clear();
-    if (canShow(path)) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return false;
-        text_->setPlainText(QString::fromUtf8(file.readAll()));
-        stack_->setCurrentWidget(text_);
-    } else {
+    if (!canShow(path))
         return false;
-    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    text_->setPlainText(QString::fromUtf8(file.readAll()));
+    showOpened(text_, path);
+    return true;
+}
+
+void DocumentView::showOpened(QWidget* shown, const QString& path)
+{
+    stack_->setCurrentWidget(shown);
     path_ = path;
     updateActions();
     updatePageLabel();
     emit documentChanged(path_);
-    return true;
 }
 
 void DocumentView::clear()

@@ -58,6 +58,8 @@ signals:
     void documentChanged(const QString& path);
 
 private:
+    // Shows the page of the stack that holds the opened file and tells who listens.
+    void showOpened(QWidget* shown, const QString& path);
     void updatePageLabel();
     void updateActions();
 
