@@ -388,35 +388,31 @@ void MirvBand::TitleBar_OLEDragDrop(const QMimeData& data)
     list_->EndTrans();
 }
 
+bool MirvBand::clickArrow(const QObject* watched)
+{
+    if (watched == imageOpen_)
+        ImageOpen_Click();
+    else if (watched == imageClose_)
+        ImageClose_Click();
+    else
+        return false;
+    return true;
+}
+
 bool MirvBand::eventFilter(QObject* watched, QEvent* event)
 {
     return runHandler(true, [&] {
         switch (event->type()) {
         case QEvent::KeyPress: {
             const int key = static_cast<QKeyEvent*>(event)->key();
-            const bool press =
-                key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
-            if (press && watched == imageOpen_) {
-                ImageOpen_Click();
+            if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) &&
+                clickArrow(watched))
                 return true;
-            }
-            if (press && watched == imageClose_) {
-                ImageClose_Click();
-                return true;
-            }
             break;
         }
         case QEvent::MouseButtonPress:
-            if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
-                break;
-            if (watched == imageOpen_) {
-                ImageOpen_Click();
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && clickArrow(watched))
                 return true;
-            }
-            if (watched == imageClose_) {
-                ImageClose_Click();
-                return true;
-            }
             break;
         case QEvent::MouseMove:
             if (watched == imageOpen_ || watched == imageClose_) {

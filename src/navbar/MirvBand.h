@@ -112,6 +112,8 @@ private:
     void open(bool fromSibling, MirvBand* lifeCycleSource);
     void reloadLifeCycle(MirvBand* source);
     void layoutChildren();
+    // Clicks the arrow that is watched; false for anything else.
+    bool clickArrow(const QObject* watched);
     bool isOwnersSnapShot() const;
 
     // Ring and owner: non-owning, broken by ReleaseLinks.
