@@ -49,7 +49,12 @@ QString ConfinedFiles::realPath(const QString& pathIn) const
 
 bool ConfinedFiles::contains(const QString& path) const
 {
-    return isInsideRealFolder(realPath(path), realRoot_);
+    return holds(realPath(path));
+}
+
+bool ConfinedFiles::holds(const QString& realPath) const
+{
+    return isInsideRealFolder(realPath, realRoot_);
 }
 
 ConfinedFile ConfinedFiles::open(const QString& path) const

@@ -27,6 +27,8 @@ public:
     // The real location opening the path would reach (see realLocation).
     QString realPath(const QString& path) const;
     bool contains(const QString& path) const;
+    // The same for a location realPath gave.
+    bool holds(const QString& realPath) const;
     // Opens a regular file for reading; a pipe or a device is never opened in a way that waits.
     ConfinedFile open(const QString& path) const;
 

@@ -247,11 +247,12 @@ bool SequenceValidator::isSafeDocument(const QString& path, const QString& href,
     // A rooted path, a drive or a URL scheme.
     static const QRegularExpression rooted(QStringLiteral("^([/\\\\]|[A-Za-z][A-Za-z0-9+.-]*:)"));
     const bool absolute = rooted.match(href).hasMatch();
-    if (absolute || !where.files->contains(path)) {
+    const QString real = where.files->realPath(path);
+    if (absolute || !where.files->holds(real)) {
         logOutside(href);
         return false;
     }
-    const QFileInfo info(normalizePath(path));
+    const QFileInfo info(real);
     if (info.exists() && !info.isFile()) {
         log_.error(QStringLiteral("    ") + q(where.relative(normalizePath(path))) +
                    QStringLiteral(" is not a regular file."));
