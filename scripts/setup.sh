@@ -8,6 +8,8 @@ packages=(
   libxml2-dev libpoppler-qt6-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xdg-utils
+  # Only the benchmarks use it, as the peer of the content search.
+  pdfgrep
 )
 
 missing=()
