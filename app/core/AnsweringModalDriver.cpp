@@ -18,9 +18,10 @@ AnsweringModalDriver::~AnsweringModalDriver()
 
 int AnsweringModalDriver::messageBox(const MessageBoxRequest& request)
 {
-    boxTexts_ << request.text;
     if (request.text.contains(QLatin1String("Would you like to validate all submissions?")))
         return validateAll_ ? vbYes : vbNo;
+    if ((request.style & 7) == vbOKOnly)
+        notices_ << request.text;
     return messageBoxEscapeResult(request.style);
 }
 

@@ -7,7 +7,8 @@ namespace rv::app {
 // Answers the validator's two questions without a window: whether to validate every
 // sequence (the given answer) and whether to view the log (No). Every other box gets its
 // escape answer, forms are not shown and no program is started. Installs itself and puts
-// back the driver that was in force when it goes.
+// back the driver that was in force when it goes. Boxes that only tell something (an OK
+// button alone) are kept for the caller to print, since nobody sees them.
 class AnsweringModalDriver : public ModalDriver {
 public:
     explicit AnsweringModalDriver(bool validateAll);
@@ -22,12 +23,12 @@ public:
     void pumpMessages() override;
     int startProgram(const ProgramStart& start) override;
 
-    const QStringList& boxTexts() const { return boxTexts_; }
+    const QStringList& notices() const { return notices_; }
 
 private:
     ModalDriver* previous_;
     bool validateAll_;
-    QStringList boxTexts_;
+    QStringList notices_;
 };
 
 } // namespace rv::app

@@ -76,6 +76,10 @@ int validateHeadless(const QString& folder, bool all, QTextStream& out, QTextStr
         return BadArguments;
     }
 
+    // What a window would have shown in a box, such as a log that could not be written.
+    for (const QString& notice : answers.notices())
+        err << "varnolet: " << QString(notice).replace(QStringLiteral("\n\n"), QStringLiteral(" "))
+            << Qt::endl;
     const std::map<QString, bool> outcomes = sequenceOutcomes(logFile, logStart);
     for (const auto& [sequence, ok] : outcomes)
         out << sequence << ": " << (ok ? "valid" : "NOT valid") << Qt::endl;

@@ -1,5 +1,9 @@
 #include "CopyTree.h"
+#include "core/HeadlessValidation.h"
+#include "core/LogPlacement.h"
 #include "core/SampleSubmission.h"
+#include "platform/Environment.h"
+#include "support/OrdinaryUser.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -8,6 +12,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace rv::app {
 namespace {
@@ -100,6 +105,33 @@ TEST(ValidateCommand, BadArgumentsExitWithTwo)
         EXPECT_EQ(run.exitCode, 2) << arguments.join(' ').toStdString() << "\n"
                                    << run.output.toStdString();
     }
+}
+
+// Nobody sees the box a window would show for a log that cannot be written, so the error
+// output says it. Checked as an ordinary user, whose log goes to the state folder, where a
+// folder in the log file's place makes every write fail.
+TEST(ValidateCommand, ALogThatCannotBeWrittenIsReported)
+{
+    if (::geteuid() != 0 && canWriteLogsBeside(libraryFolder()))
+        GTEST_SKIP() << "this user's log goes beside the library, not to the state folder";
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString copy = root.filePath("submission");
+    ASSERT_TRUE(copyTree(sampleSubmissionFolder(), copy));
+    const QString state = root.filePath("state");
+    ASSERT_TRUE(QDir().mkpath(state + "/varnolet/Logs/Varnolet.log"));
+    const QByteArray saved = qgetenv("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", state.toUtf8());
+    runAsOrdinaryUser({root.path()}, [&] {
+        QString output;
+        QString errors;
+        QTextStream out(&output);
+        QTextStream err(&errors);
+        validateHeadless(copy, false, out, err);
+        EXPECT_TRUE(errors.contains("The log could not be written to: " + state))
+            << errors.toStdString() << output.toStdString();
+    });
+    qputenv("XDG_STATE_HOME", saved);
 }
 
 } // namespace
