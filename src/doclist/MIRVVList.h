@@ -130,8 +130,8 @@ public:
     }
     // How the basic search tests one document's content below a folder; run on worker
     // threads, so it must be safe there. Tests wrap the usual one to watch the workers.
-    using ContentTest =
-        std::function<bool(const QString& root, const QString& href, const QString& phrase)>;
+    using ContentTest = std::function<bool(const QString& root, const QString& href,
+                                           const QString& phrase, std::stop_token stop)>;
     void setContentTest(ContentTest test) { contentTest_ = std::move(test); }
     const ContentTest& contentTest() const { return contentTest_; }
 

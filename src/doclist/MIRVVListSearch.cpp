@@ -173,11 +173,11 @@ void MIRVVList::BasicSearchHandler(QObject* sender, QObject* methodData)
             // each result at its document's turn; leaving this block drops the work ahead.
             std::optional<ContentLookAhead> ahead;
             if (content)
-                ahead.emplace(
-                    contentToTest(leaves, mask),
-                    [test = contentTest_, phrase](const QString& root, const QString& href) {
-                        return test(root, href, phrase);
-                    });
+                ahead.emplace(contentToTest(leaves, mask),
+                              [test = contentTest_, phrase](
+                                  const QString& root, const QString& href, std::stop_token stop) {
+                                  return test(root, href, phrase, stop);
+                              });
             // While a result is awaited the window stays live; Cancel ends the wait, Stop
             // lets the document under way count as it always did.
             const auto whileWaiting = [&] {
@@ -252,7 +252,7 @@ long MIRVVList::DocumentContainsPhrase(const QString& href, const QString& phras
         const QString root = callByName(sourceObj_, QStringLiteral("prePath"), {1}).toString();
         if (href.right(3).toLower() != QLatin1String("pdf"))
             DoEvents();
-        result = (test ? test(root) : contentTest_(root, href, phrase)) ? 1 : 0;
+        result = (test ? test(root) : contentTest_(root, href, phrase, {})) ? 1 : 0;
     });
     return result;
 }

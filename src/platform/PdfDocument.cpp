@@ -49,11 +49,13 @@ QList<QRectF> PdfDocument::findText(int index, const QString& phrase) const
     return page ? page->search(phrase, Poppler::Page::IgnoreCase) : QList<QRectF>();
 }
 
-bool PdfDocument::containsText(const QString& phrase) const
+bool PdfDocument::containsText(const QString& phrase, std::stop_token stop) const
 {
     if (!document_)
         return false;
     for (int index = 0; index < document_->numPages(); ++index) {
+        if (stop.stop_requested())
+            return false;
         const std::unique_ptr<Poppler::Page> page = document_->page(index);
         if (page && page->text(QRectF()).simplified().toLower().contains(phrase))
             return true;

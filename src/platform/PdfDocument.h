@@ -6,6 +6,7 @@
 #include <QSizeF>
 #include <QString>
 #include <memory>
+#include <stop_token>
 
 namespace Poppler {
 class Document;
@@ -33,8 +34,9 @@ public:
     // top left corner.
     QList<QRectF> findText(int index, const QString& phrase) const;
     // Whether the text of some page, lower-cased and with every run of white space read
-    // as one blank, contains the phrase (given in lower case with single blanks).
-    bool containsText(const QString& phrase) const;
+    // as one blank, contains the phrase (given in lower case with single blanks). Once stop
+    // is requested it reads no further page and answers false.
+    bool containsText(const QString& phrase, std::stop_token stop = {}) const;
 
 private:
     std::unique_ptr<Poppler::Document> document_;

@@ -29,6 +29,8 @@ ContentLookAhead::~ContentLookAhead()
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
+    for (std::jthread& worker : workers_)
+        worker.request_stop();
     workAllowed_.notify_all();
     workers_.clear();
 }
@@ -42,16 +44,16 @@ bool ContentLookAhead::result(std::size_t position, const QString& root, const Q
                               const std::function<void()>& whileWaiting)
 {
     if (position >= hrefs_.size() || hrefs_[position] != href)
-        return test_(root, href);
+        return test_(root, href, {});
     std::unique_lock lock(mutex_);
     if (!root_) {
         root_ = root;
         workers_.reserve(std::size_t(workerCount_));
         for (int i = 0; i < workerCount_; ++i)
-            workers_.emplace_back([this] { work(); });
+            workers_.emplace_back([this](std::stop_token stop) { work(stop); });
     } else if (*root_ != root) {
         lock.unlock();
-        return test_(root, href);
+        return test_(root, href, {});
     }
     if (position > loopPosition_) {
         loopPosition_ = position;
@@ -67,7 +69,7 @@ bool ContentLookAhead::result(std::size_t position, const QString& root, const Q
     return results_[position] > 0;
 }
 
-void ContentLookAhead::work()
+void ContentLookAhead::work(std::stop_token stop)
 {
     std::unique_lock lock(mutex_);
     for (;;) {
@@ -86,7 +88,7 @@ void ContentLookAhead::work()
         lock.unlock();
         bool found = false;
         try {
-            found = test_(root, *hrefs_[position]);
+            found = test_(root, *hrefs_[position], stop);
         } catch (...) {
             // A failing test is no hit.
         }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <thread>
 #include <vector>
 
@@ -15,15 +16,18 @@ namespace rv {
 // its own copy of its document, so nothing is shared between the threads but the results.
 class ContentLookAhead {
 public:
-    // Run on the workers: whether the document href below root contains the phrase.
-    using Test = std::function<bool(const QString& root, const QString& href)>;
+    // Run on the workers: whether the document href below root contains the phrase. Once
+    // stop is requested the answer no longer matters, and the sooner it comes the better.
+    using Test =
+        std::function<bool(const QString& root, const QString& href, std::stop_token stop)>;
 
     // hrefs holds, for each position the loop visits, the document it will test there, or
     // nothing where it tests none. window: how many positions the workers may run ahead of
     // the loop (0: a few per worker).
     ContentLookAhead(std::vector<std::optional<QString>> hrefs, Test test,
                      int workers = defaultWorkers(), int window = 0);
-    // Drops the tests not begun and waits for those under way: no worker outlives it.
+    // Drops the tests not begun, asks those under way to stop and waits for them: no worker
+    // outlives it.
     ~ContentLookAhead();
     ContentLookAhead(const ContentLookAhead&) = delete;
     ContentLookAhead& operator=(const ContentLookAhead&) = delete;
@@ -39,7 +43,7 @@ public:
     static int defaultWorkers();
 
 private:
-    void work();
+    void work(std::stop_token stop);
 
     const std::vector<std::optional<QString>> hrefs_;
     const Test test_;

@@ -6,13 +6,14 @@
 
 namespace rv {
 
-bool DocumentFileContainsPhrase(const QString& root, const QString& href, const QString& phrase)
+bool DocumentFileContainsPhrase(const QString& root, const QString& href, const QString& phrase,
+                                std::stop_token stop)
 {
     try {
         const QString type = href.right(3).toLower();
         if (type == QLatin1String("pdf")) {
             PdfDocument document;
-            return document.load(documentPath(root, href)) && document.containsText(phrase);
+            return document.load(documentPath(root, href)) && document.containsText(phrase, stop);
         }
         if (type == QLatin1String("rtf"))
             return RtfContainsPhrase(documentPath(root, href), phrase);

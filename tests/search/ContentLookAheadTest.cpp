@@ -1,11 +1,13 @@
 #include "SearchListFixture.h"
 
 #include "search/ContentLookAhead.h"
+#include "search/DocumentContent.h"
 #include "search/frmBasicSearch.h"
 #include "support/BasicSearchInput.h"
 #include "support/ScriptedModalDriver.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <atomic>
 #include <chrono>
@@ -40,7 +42,7 @@ TEST(ContentLookAhead, WorkersStayWithinTheWindowAheadOfTheLoop)
     std::atomic<int> tested = 0;
     ContentLookAhead ahead(
         numberedDocuments(100),
-        [&](const QString&, const QString& href) {
+        [&](const QString&, const QString& href, std::stop_token) {
             if (href == "0")
                 while (!release)
                     std::this_thread::sleep_for(1ms);
@@ -73,7 +75,7 @@ TEST(ContentLookAhead, LeavingDropsTheWorkNotBegunAndWaitsForTheWorkUnderWay)
     {
         ContentLookAhead ahead(
             numberedDocuments(1000),
-            [&](const QString&, const QString&) {
+            [&](const QString&, const QString&, std::stop_token) {
                 ++started;
                 ++running;
                 std::this_thread::sleep_for(20ms);
@@ -91,6 +93,46 @@ TEST(ContentLookAhead, LeavingDropsTheWorkNotBegunAndWaitsForTheWorkUnderWay)
     EXPECT_EQ(started, startedWhenLeft);
 }
 
+TEST(ContentLookAhead, LeavingAsksTheTestsUnderWayToStop)
+{
+    // Each test would read for five seconds unless asked to stop.
+    std::atomic<int> started = 0;
+    std::atomic<int> stoppedOnRequest = 0;
+    QElapsedTimer leaving;
+    {
+        ContentLookAhead ahead(
+            numberedDocuments(100),
+            [&](const QString&, const QString& href, std::stop_token stop) {
+                if (href == "0")
+                    return true;
+                ++started;
+                const QDeadlineTimer deadline(5000);
+                while (!stop.stop_requested() && !deadline.hasExpired())
+                    std::this_thread::sleep_for(1ms);
+                stoppedOnRequest += stop.stop_requested() ? 1 : 0;
+                return true;
+            },
+            3);
+        EXPECT_TRUE(ahead.result(0, "root", "0", [] {}));
+        ASSERT_TRUE(waitFor([&] { return started == 3; }));
+        leaving.start();
+    }
+    EXPECT_LT(leaving.elapsed(), 4000);
+    EXPECT_EQ(stoppedOnRequest, 3);
+}
+
+TEST(DocumentContent, APdfIsReadUntilStopIsRequested)
+{
+    QTemporaryDir folder;
+    writePdf(folder.filePath("a.pdf"), {"Stability data"});
+    std::stop_source stop;
+    EXPECT_TRUE(
+        DocumentFileContainsPhrase(folder.path(), "a.pdf", "stability data", stop.get_token()));
+    stop.request_stop();
+    EXPECT_FALSE(
+        DocumentFileContainsPhrase(folder.path(), "a.pdf", "stability data", stop.get_token()));
+}
+
 TEST(ContentLookAhead, WhatTheWaitRaisesEndsTheWaitAndAnotherRootOrDocumentIsTestedInPlace)
 {
     std::atomic<bool> release = false;
@@ -98,7 +140,7 @@ TEST(ContentLookAhead, WhatTheWaitRaisesEndsTheWaitAndAnotherRootOrDocumentIsTes
     const auto caller = std::this_thread::get_id();
     ContentLookAhead ahead(
         {QString("slow"), std::nullopt, QString("b")},
-        [&](const QString& root, const QString& href) {
+        [&](const QString& root, const QString& href, std::stop_token) {
             if (std::this_thread::get_id() != caller)
                 ++testedAhead;
             while (href == "slow" && !release)
@@ -143,18 +185,18 @@ protected:
         // Earlier documents take longer, so that later ones are done first; every test is
         // counted and whether it runs on the search's own thread noted.
         const ContentTest usual = list().contentTest();
-        list().setContentTest(
-            [this, usual](const QString& root, const QString& href, const QString& phrase) {
-                if (std::this_thread::get_id() == searchThread)
-                    ++testedInPlace;
-                ++running;
-                const int n = href.mid(6).chopped(4).toInt();
-                std::this_thread::sleep_for(std::chrono::milliseconds(kDocuments - n));
-                const bool found = usual(root, href, phrase);
-                --running;
-                ++tested;
-                return found;
-            });
+        list().setContentTest([this, usual](const QString& root, const QString& href,
+                                            const QString& phrase, std::stop_token stop) {
+            if (std::this_thread::get_id() == searchThread)
+                ++testedInPlace;
+            ++running;
+            const int n = href.mid(6).chopped(4).toInt();
+            std::this_thread::sleep_for(std::chrono::milliseconds(kDocuments - n));
+            const bool found = usual(root, href, phrase, stop);
+            --running;
+            ++tested;
+            return found;
+        });
     }
 
     bool searchFor(const QString& phrase)
