@@ -1,9 +1,9 @@
 // Validating a generated sequence next to md5sum over the same files, and the cost per
-// document as the sequence grows. The data lives in a temporary folder that is removed when
-// the program ends.
+// document as the sequence grows. The runs of the two are interleaved, so that a change in
+// the machine's load meets both; the last line printed is the ratio of their medians. The
+// data lives in a temporary folder that is removed when the program ends.
 #include "platform/Environment.h"
 #include "shared/MessageHandler.h"
-#include "support/WidgetBenchmarkMain.h"
 #include "validation/PlacementRules.h"
 #include "validation/SequenceValidator.h"
 #include "validation/ValidationLog.h"
@@ -17,10 +17,13 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -44,10 +47,10 @@ const Section kModule5 = {"<m5-clinical-study-reports><m5-3-clinical-study-repor
                           "</m5-3-clinical-study-reports></m5-clinical-study-reports>",
                           "m5/53-clin-stud-rep/537-crf-ipl"};
 
+// From the build, not from __FILE__: the compiler cache may make that relative.
 QString ectdFolder()
 {
-    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
-           QStringLiteral("/../tests/fixtures/ectd");
+    return QStringLiteral(RV_ECTD_DIR);
 }
 
 QByteArray readAll(const QString& path)
@@ -219,7 +222,8 @@ void ValidateSequence10000Documents(benchmark::State& state)
 }
 BENCHMARK(ValidateSequence10000Documents)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
+    ->Iterations(1)
+    ->Repetitions(5)
     ->UseRealTime();
 
 void Md5sumSameDocuments(benchmark::State& state)
@@ -237,12 +241,15 @@ void Md5sumSameDocuments(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * sequence.bytes());
 }
-BENCHMARK(Md5sumSameDocuments)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(Md5sumSameDocuments)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->UseRealTime();
 
 // Small documents only: the cost per document must stay the same as the count grows.
 void ValidateSmallDocuments(benchmark::State& state)
 {
-    generatedLarge.reset(); // free the large data first
     const GeneratedSequence sequence(static_cast<int>(state.range(0)),
                                      [](int index) { return 512 + index % 1024; });
     for (auto _ : state)
@@ -258,11 +265,48 @@ BENCHMARK(ValidateSmallDocuments)
     ->Iterations(2)
     ->Complexity(benchmark::oN);
 
+// Shows the runs as usual and keeps each benchmark's median, in milliseconds.
+class MedianCollector : public benchmark::ConsoleReporter {
+public:
+    // Without colours, so that the ratio line after the table stands alone.
+    MedianCollector() : ConsoleReporter(OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+    }
+    std::map<std::string, double> medians;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const int result = rv::runWidgetBenchmarks(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // Interleaved unless the command line says otherwise (a later flag wins).
+    std::vector<char*> arguments(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    arguments.insert(arguments.begin() + 1, interleave);
+    int count = static_cast<int>(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
+    MedianCollector reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
     generatedLarge.reset();
-    return result;
+    const auto median = [&](const char* name) {
+        const auto found = reporter.medians.find(name);
+        return found == reporter.medians.end() ? 0.0 : found->second;
+    };
+    const double validation = median("ValidateSequence10000Documents");
+    const double md5sum = median("Md5sumSameDocuments");
+    if (validation > 0 && md5sum > 0)
+        std::printf("validation / md5sum over 10000 documents (medians %.0f ms / %.0f ms): "
+                    "%.2fx (target at most 0.35x)\n",
+                    validation, md5sum, validation / md5sum);
+    return 0;
 }

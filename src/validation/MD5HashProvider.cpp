@@ -33,10 +33,14 @@ QString hexText(const Digest& digest)
 // Pumps messages and asks the sponsor at most every kPumpIntervalMs; True means stop.
 class PumpClock {
 public:
-    explicit PumpClock(ISponsorObject& sponsor) : sponsor_(sponsor) { timer_.start(); }
+    PumpClock(ISponsorObject& sponsor, bool pumps) : sponsor_(sponsor), pumps_(pumps)
+    {
+        timer_.start();
+    }
     bool pumpAndAsk()
     {
-        DoEvents();
+        if (pumps_)
+            DoEvents();
         timer_.restart();
         return sponsor_.IsCanceled();
     }
@@ -44,6 +48,7 @@ public:
 
 private:
     ISponsorObject& sponsor_;
+    bool pumps_;
     QElapsedTimer timer_;
 };
 
@@ -103,7 +108,7 @@ QString MD5HashProvider::calcFileMD5(const QString& path)
 
 QString MD5HashProvider::calcMD5(QFile& file)
 {
-    PumpClock clock(*this);
+    PumpClock clock(*this, pumps_);
     Digest digest{};
     if (preferred_ == Engine::Platform) {
         CryptoMd5 platform;
@@ -136,7 +141,7 @@ QString MD5HashProvider::calcMD5(QFile& file)
 
 QString MD5HashProvider::CalcMD5(QByteArrayView bytes)
 {
-    PumpClock clock(*this);
+    PumpClock clock(*this, pumps_);
     BuiltinMd5 builtin;
     if (clock.pumpAndAsk())
         return {};

@@ -32,9 +32,13 @@ public:
 
     // Not owned; must outlive the provider's computations.
     void setSponsor(ISponsorObject* sponsor) { sponsor_ = sponsor; }
+    // Off on a worker thread: only the thread that owns the window may pump its messages.
+    // The sponsor is still asked as often.
+    void setPumpsMessages(bool pumps) { pumps_ = pumps; }
 
 private:
     ISponsorObject* sponsor_ = nullptr;
+    bool pumps_ = true;
     Engine preferred_;
 };
 

@@ -1,7 +1,7 @@
 #include "SequenceValidator.h"
 
 #include "BackboneList.h"
-#include "MD5HashProvider.h"
+#include "ChecksumLookahead.h"
 #include "PlacementRules.h"
 #include "SequenceLocation.h"
 #include "ValidationLog.h"
@@ -13,8 +13,8 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <optional>
+#include <utility>
 
 namespace rv {
 
@@ -43,6 +43,22 @@ QString checksumFromFileText(const QString& text)
 {
     return text.left(3).toUpper() == QLatin1String("MD5") ? text.mid(7) : text;
 }
+
+// Lends the look-ahead to checkHash for one scope.
+class LookaheadScope {
+public:
+    LookaheadScope(ChecksumLookahead*& slot, ChecksumLookahead& ahead)
+        : slot_(slot), previous_(std::exchange(slot, &ahead))
+    {
+    }
+    ~LookaheadScope() { slot_ = previous_; }
+    LookaheadScope(const LookaheadScope&) = delete;
+    LookaheadScope& operator=(const LookaheadScope&) = delete;
+
+private:
+    ChecksumLookahead*& slot_;
+    ChecksumLookahead* previous_;
+};
 
 bool isSkippedFile(const QString& path, const SequenceLocation& where)
 {
@@ -77,7 +93,7 @@ QString specialEntryText(SpecialEntry::Kind kind)
 } // namespace
 
 SequenceValidator::SequenceValidator(ValidationLog& log, PlacementRules& rules)
-    : log_(log), rules_(rules)
+    : log_(log), rules_(rules), hashWorkers_(ChecksumLookahead::defaultWorkers())
 {
 }
 
@@ -153,15 +169,28 @@ void SequenceValidator::logOutside(const QString& href)
                QStringLiteral(" leads outside the application folder."));
 }
 
-DocumentHash SequenceValidator::hashDocument(const QString& path, const SequenceLocation& where)
+DocumentHash SequenceValidator::hashAtTurn(const QString& path, const SequenceLocation& where)
 {
-    DocumentHash result;
-    const ConfinedFile opened = where.files->open(path);
-    result.status = opened.status;
-    result.size = opened.size;
-    if (opened.status == ConfinedFile::Status::Opened && opened.size > 0)
-        result.failure = resumeNext([&] { result.md5 = MD5HashProvider().calcMD5(*opened.file); });
-    return result;
+    if (lookahead_ != nullptr)
+        if (std::optional<DocumentHash> ahead = lookahead_->take(path))
+            return std::move(*ahead);
+    return hashDocument(path, where);
+}
+
+std::vector<LookaheadDocument>
+SequenceValidator::documentsToHash(const std::vector<XmlNode>& leaves, const QString& folder)
+{
+    std::vector<LookaheadDocument> documents;
+    documents.reserve(leaves.size());
+    for (const XmlNode& leaf : leaves) {
+        const QString href = leaf.attributeText(QStringLiteral("xlink:href"));
+        const auto checksum = leaf.attribute(QStringLiteral("checksum"));
+        if (href.isEmpty() || !checksum || checksum->isEmpty())
+            continue;
+        const QString path = folder + u'/' + href;
+        documents.push_back({path, href, normalizePath(path)});
+    }
+    return documents;
 }
 
 bool SequenceValidator::checkHash(const QString& fileIn, const QString& expectedIn,
@@ -173,7 +202,7 @@ bool SequenceValidator::checkHash(const QString& fileIn, const QString& expected
     });
     bool result = false;
     const QString file = normalizePath(fileIn);
-    const DocumentHash hashed = expectedIn.isEmpty() ? DocumentHash{} : hashDocument(file, where);
+    const DocumentHash hashed = expectedIn.isEmpty() ? DocumentHash{} : hashAtTurn(file, where);
     switch (hashed.status) {
     case ConfinedFile::Status::Missing:
         break; // reported by the placement check
@@ -244,21 +273,18 @@ bool SequenceValidator::hasHref(const XmlNode& leaf, const QString& href)
 bool SequenceValidator::isSafeDocument(const QString& path, const QString& href,
                                        const SequenceLocation& where)
 {
-    // A rooted path, a drive or a URL scheme.
-    static const QRegularExpression rooted(QStringLiteral("^([/\\\\]|[A-Za-z][A-Za-z0-9+.-]*:)"));
-    const bool absolute = rooted.match(href).hasMatch();
-    const QString real = where.files->realPath(path);
-    if (absolute || !where.files->holds(real)) {
+    switch (documentRefusal(path, href, where)) {
+    case DocumentRefusal::None:
+        return true;
+    case DocumentRefusal::Outside:
         logOutside(href);
         return false;
-    }
-    const QFileInfo info(real);
-    if (info.exists() && !info.isFile()) {
+    case DocumentRefusal::NotRegularFile:
         log_.error(QStringLiteral("    ") + q(where.relative(normalizePath(path))) +
                    QStringLiteral(" is not a regular file."));
         return false;
     }
-    return true;
+    return false;
 }
 
 bool SequenceValidator::loadBackbone(XmlDocument& document, const QString& path,
@@ -384,8 +410,40 @@ bool SequenceValidator::checkSequence(const QString& backbonePathIn)
     }
     DoEvents();
 
-    // Every document of the backbone.
-    for (const XmlNode& leaf : document.selectNodes(QStringLiteral("//leaf"))) {
+    if (!verifyLeaves(document.selectNodes(QStringLiteral("//leaf")), backbones, where))
+        ok = false;
+
+    if (log_.writes(MessageHandler::SCORE_TRACE)) {
+        log_.trace(QStringLiteral("Files in submission:"));
+        for (const QString& entry : backbones.entries())
+            log_.trace(QStringLiteral("    ") + entry);
+    }
+
+    FileSystemObject fso;
+    std::optional<FolderEntry> folder;
+    const ErrorInfo unreadable = resumeNext([&] { folder = fso.GetFolder(sequenceFolder); });
+    if (unreadable) {
+        logUnreadableFolder(sequenceFolder, unreadable, where);
+        ok = false;
+    } else if (!FilesInSubmission(backbones, *folder, where)) {
+        ok = false;
+    }
+    return ok;
+}
+
+bool SequenceValidator::verifyLeaves(const XmlNodeList& leaves, BackboneList& backbones,
+                                     const SequenceLocation& where)
+{
+    bool ok = true;
+    const QString& sequenceFolder = where.sequenceFolder;
+    // Hashed ahead on the other cores; checked and logged here in backbone order.
+    XmlNodeList verified;
+    for (const XmlNode& leaf : leaves)
+        if (leaf.attributeText(QStringLiteral("operation")) != QLatin1String("delete"))
+            verified.push_back(leaf);
+    ChecksumLookahead ahead(documentsToHash(verified, sequenceFolder), where, hashWorkers_);
+    const LookaheadScope scope(lookahead_, ahead);
+    for (const XmlNode& leaf : leaves) {
         if (leaf.attributeText(QStringLiteral("operation")) == QLatin1String("delete")) {
             DoEvents();
             continue;
@@ -409,22 +467,6 @@ bool SequenceValidator::checkSequence(const QString& backbonePathIn)
         backbones.add(normalizePath(path));
         DoEvents();
     }
-
-    if (log_.writes(MessageHandler::SCORE_TRACE)) {
-        log_.trace(QStringLiteral("Files in submission:"));
-        for (const QString& entry : backbones.entries())
-            log_.trace(QStringLiteral("    ") + entry);
-    }
-
-    FileSystemObject fso;
-    std::optional<FolderEntry> folder;
-    const ErrorInfo unreadable = resumeNext([&] { folder = fso.GetFolder(sequenceFolder); });
-    if (unreadable) {
-        logUnreadableFolder(sequenceFolder, unreadable, where);
-        ok = false;
-    } else if (!FilesInSubmission(backbones, *folder, where)) {
-        ok = false;
-    }
     return ok;
 }
 
@@ -440,11 +482,14 @@ bool SequenceValidator::CheckModule1(const QString& regionalPathIn, const QStrin
         ok = false;
     } else {
         const QString regionalFolder = regionalPath.left(regionalPath.lastIndexOf(u'/'));
+        XmlNodeList leaves;
         if (document.documentElement().nodeName() == QLatin1String("eu:eu-backbone"))
-            for (const XmlNode& leaf : document.selectNodes(QStringLiteral("//pi-leaf")))
-                if (!verifyRegionalDocument(leaf, regionalFolder, backbones, where))
-                    ok = false;
+            leaves = document.selectNodes(QStringLiteral("//pi-leaf"));
         for (const XmlNode& leaf : document.selectNodes(QStringLiteral("//leaf")))
+            leaves.push_back(leaf);
+        ChecksumLookahead ahead(documentsToHash(leaves, regionalFolder), where, hashWorkers_);
+        const LookaheadScope scope(lookahead_, ahead);
+        for (const XmlNode& leaf : leaves)
             if (!verifyRegionalDocument(leaf, regionalFolder, backbones, where))
                 ok = false;
     }

@@ -1,27 +1,22 @@
 #pragma once
 
-#include "ConfinedFiles.h"
+#include "DocumentHash.h"
 #include "platform/AutomationError.h"
 
 #include <QString>
+#include <vector>
 
 namespace rv {
 
 class BackboneList;
+class ChecksumLookahead;
+struct LookaheadDocument;
 class FolderEntry;
 class PlacementRules;
 class ValidationLog;
 class XmlDocument;
 class XmlNode;
 struct SequenceLocation;
-
-// A document's digest as hashDocument found it.
-struct DocumentHash {
-    ConfinedFile::Status status = ConfinedFile::Status::Missing;
-    qint64 size = 0;
-    QString md5;
-    ErrorInfo failure; // set when the digest could not be computed
-};
 
 // Validates one sequence on disk: its backbone, checksum file, Module 1 regional backbone,
 // every document the backbones list, and the files no backbone names. Every finding is one
@@ -40,8 +35,15 @@ public:
     // Drops leading and trailing tabs, blanks, line feeds and carriage returns.
     static QString trimWhitespace(QString& text);
 
+    // Threads that hash a backbone's documents ahead of their turn; 0 hashes each at its
+    // turn on the calling thread. The log is the same either way.
+    void setHashWorkers(int workers) { hashWorkers_ = workers; }
+
 private:
     bool checkSequence(const QString& backbonePath);
+    // The documents of "index.xml", in order; deleted ones are passed over.
+    bool verifyLeaves(const std::vector<XmlNode>& leaves, BackboneList& backbones,
+                      const SequenceLocation& where);
     bool CheckModule1(const QString& regionalPath, const QString& folderPrefix,
                       BackboneList& backbones, const SequenceLocation& where);
     bool verifyRegionalDocument(const XmlNode& leaf, const QString& regionalFolder,
@@ -54,9 +56,11 @@ private:
     // The leaf's checksum against its document; missingLine is the ERROR without one.
     bool checkLeafChecksum(const XmlNode& leaf, const QString& path, const QString& missingLine,
                            const SequenceLocation& where);
-    // The one place where a document is resolved, confined to the application folder,
-    // opened and hashed; an empty file is not hashed.
-    DocumentHash hashDocument(const QString& path, const SequenceLocation& where);
+    // The document's hash, from the look-ahead when it has it.
+    DocumentHash hashAtTurn(const QString& path, const SequenceLocation& where);
+    // The documents of these leaves that checkHash will hash, in the order it will.
+    static std::vector<LookaheadDocument> documentsToHash(const std::vector<XmlNode>& leaves,
+                                                          const QString& folder);
     // The sequence's checksum file, read only when it lies inside and is small.
     QString readChecksumFile(const QString& path, const SequenceLocation& where);
     // The open file's content as text, with GetFileContent's lines.
@@ -71,6 +75,9 @@ private:
 
     ValidationLog& log_;
     PlacementRules& rules_;
+    // Set while a backbone's documents are hashed ahead; not owned.
+    ChecksumLookahead* lookahead_ = nullptr;
+    int hashWorkers_;
 };
 
 } // namespace rv

@@ -61,12 +61,7 @@ void writeUndeclaredBackbone(SubmissionFixture& f, const QString& root, const QS
 // A backbone whose Module 2 introduction holds the leaves given, beside Module 1.
 void writeWithIntroductionLeaves(SubmissionFixture& f, const QString& leaves)
 {
-    f.writeBackbone(kSeq, f.module1Xml(kSeq) +
-                              QStringLiteral("<m2-common-technical-document-summaries>"
-                                             "<m2-2-introduction>") +
-                              leaves +
-                              QStringLiteral("</m2-2-introduction>"
-                                             "</m2-common-technical-document-summaries>"));
+    f.writeWithIntroductionLeaves(kSeq, leaves);
 }
 
 // A valid sequence whose introduction has a second document, with the right checksum, in

@@ -97,6 +97,16 @@ void SubmissionFixture::writeBackbone(const QString& sequence, const QString& mo
     write(sequence, QStringLiteral("index-md5.txt"), md5(path).toLatin1());
 }
 
+void SubmissionFixture::writeWithIntroductionLeaves(const QString& sequence, const QString& leaves)
+{
+    writeBackbone(sequence, module1Xml(sequence) +
+                                QStringLiteral("<m2-common-technical-document-summaries>"
+                                               "<m2-2-introduction>") +
+                                leaves +
+                                QStringLiteral("</m2-2-introduction>"
+                                               "</m2-common-technical-document-summaries>"));
+}
+
 void SubmissionFixture::writeRegional(const QString& sequence, const QString& m1eu)
 {
     const QString xml =

@@ -36,6 +36,8 @@ public:
     // index.xml with the modules given, its DTD, and index-md5.txt holding its MD5.
     void writeBackbone(const QString& sequence, const QString& modules,
                        const QString& root = QStringLiteral("ectd:ectd"));
+    // index.xml with Module 1 and a Module 2 introduction holding the leaves given.
+    void writeWithIntroductionLeaves(const QString& sequence, const QString& leaves);
     // m1/eu/eu-regional.xml with a valid envelope around the m1-eu content given.
     void writeRegional(const QString& sequence, const QString& m1eu);
 

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "ConfinedFiles.h"
+#include "platform/AutomationError.h"
+
+#include <QString>
+
+namespace rv {
+
+class ISponsorObject;
+struct SequenceLocation;
+
+// A document's digest as hashDocument found it.
+struct DocumentHash {
+    ConfinedFile::Status status = ConfinedFile::Status::Missing;
+    qint64 size = 0;
+    QString md5;
+    ErrorInfo failure; // set when the digest could not be computed
+};
+
+// Why a backbone's href may not be read at all.
+enum class DocumentRefusal { None, Outside, NotRegularFile };
+
+// The refusal for the document at path (its backbone's folder and href): a rooted href, a
+// location outside the application folder, or something that exists but is no regular file.
+// Logs nothing and opens nothing; safe on any thread.
+DocumentRefusal documentRefusal(const QString& path, const QString& href,
+                                const SequenceLocation& where);
+
+// The one place where a document is resolved, confined to the application folder, opened
+// and hashed; an empty file is not hashed. Off the window's thread pass pumps = false.
+DocumentHash hashDocument(const QString& path, const SequenceLocation& where,
+                          ISponsorObject* sponsor = nullptr, bool pumps = true);
+
+} // namespace rv
