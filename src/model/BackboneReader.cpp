@@ -50,91 +50,46 @@ QString childText(const XmlNode& element, QLatin1String name)
     return child ? child.text().simplified() : QString();
 }
 
-bool isUrlOrAbsolute(const QString& href)
-{
-    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
-    return href.startsWith(u'/') || href.startsWith(u'\\') || scheme.match(href).hasMatch();
-}
-
-bool leavesFolder(const QString& cleaned)
-{
-    return cleaned == QLatin1String("..") || cleaned.startsWith(QLatin1String("../")) ||
-           cleaned.startsWith(u'/');
-}
-
 } // namespace
 
-BackboneReader::BackboneReader(const QString& applicationFolder, ModelLog& log,
-                               PlacementRules& titles)
-    : applicationFolder_(applicationFolder), confined_(applicationFolder), log_(log),
-      titles_(titles)
+BackboneReader::BackboneReader(ModelLog& log, PlacementRules& titles) : log_(log), titles_(titles)
 {
 }
 
-std::optional<QString> BackboneReader::load(const QString& relativePath, XmlDocument& document)
+std::optional<QString> BackboneReader::readSequence(LoadedSequence loaded)
 {
-    const QString path = applicationFolder_ + u'/' + relativePath;
-    document.validateOnParse = false;
-    if (document.load(path))
-        return std::nullopt;
-    // A backbone that leaves the xlink declaration to its DTD needs the DTD read (from
-    // within the application folder only).
-    const XmlParseError first = document.parseError();
-    XmlDocument withDtd;
-    withDtd.validateOnParse = false;
-    withDtd.resolveExternals = true;
-    withDtd.externalsRoot = applicationFolder_;
-    if (QFileInfo(path).isFile() && withDtd.load(path)) {
-        document = withDtd;
-        return std::nullopt;
+    if (!loaded.error.isEmpty()) {
+        log_.error(loaded.error);
+        return loaded.error;
     }
-    const QString error = QStringLiteral("%1:%2:%3: the backbone cannot be read: %4")
-                              .arg(path)
-                              .arg(first.line)
-                              .arg(first.linepos)
-                              .arg(first.reason);
-    log_.error(error);
-    return error;
-}
-
-std::optional<QString> BackboneReader::readSequence(const QString& number)
-{
     const bool first = content_.sequences.empty();
+    const QString number = loaded.number;
     Sequence sequence;
     sequence.number = number;
     sequence.node = addHeading(-1, "R" + number.toUtf8(), QStringLiteral("Sequence ") + number);
     content_.headings[sequence.node].token = number;
-
-    XmlDocument index;
-    if (auto error = load(number + QStringLiteral("/index.xml"), index))
-        return error;
-    XmlDocument regional;
-    const bool hasRegional =
-        QFileInfo(applicationFolder_ + u'/' + number + u'/' + kRegionalBackbone).isFile();
-    if (hasRegional) {
-        if (auto error = load(number + u'/' + kRegionalBackbone, regional))
-            return error;
-        readEnvelope(regional.documentElement(), sequence, first);
-    } else {
+    if (loaded.hasRegional)
+        readEnvelope(loaded.regional.documentElement(), sequence, first);
+    else
         sequence.subType = submissionTypeOf(first, {}, {});
-    }
-    readUtilFiles(sequence);
+    sequence.utilFiles = loaded.utilFiles;
     content_.sequences.push_back(sequence);
 
+    backbones_.push_back(std::move(loaded));
+    const LoadedSequence& kept = backbones_.back();
+    leaves_ = &kept.leaves;
     Backbone backbone;
     backbone.sequence = static_cast<int>(content_.sequences.size()) - 1;
     backbone.relativePath = number + QStringLiteral("/index.xml");
     backbone.relativeFolder = number;
-    backbones_.push_back(index);
-    if (hasRegional)
-        backbones_.push_back(regional);
-    readModules(index.documentElement(), backbone);
-    if (hasRegional) {
+    readModules(kept.index.documentElement(), backbone);
+    if (kept.hasRegional) {
         backbone.relativePath = number + u'/' + kRegionalBackbone;
         backbone.relativeFolder = number + QStringLiteral("/m1/eu");
         backbone.module = 1;
-        readRegional(regional.documentElement(), backbone);
+        readRegional(kept.regional.documentElement(), backbone);
     }
+    leaves_ = nullptr;
     return std::nullopt;
 }
 
@@ -152,17 +107,6 @@ void BackboneReader::readEnvelope(const XmlNode& root, Sequence& sequence, bool 
         sequence.submissionDate = childText(envelope, QLatin1String("submission-date"));
     }
     sequence.subType = submissionTypeOf(firstSequence, type, unit);
-}
-
-void BackboneReader::readUtilFiles(Sequence& sequence)
-{
-    const QString folder = applicationFolder_ + u'/' + sequence.number + QStringLiteral("/util");
-    const QDir base(folder);
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        sequence.utilFiles << sequence.number + QStringLiteral("/util/") +
-                                  base.relativeFilePath(it.next());
-    sequence.utilFiles.sort();
 }
 
 void BackboneReader::readModules(const XmlNode& root, const Backbone& backbone)
@@ -311,35 +255,36 @@ int BackboneReader::revisionModule(const Backbone& backbone, const QString& titl
 void BackboneReader::addVersion(const XmlNode& leaf, const Backbone& backbone, int revisionHeading,
                                 int snapshotHeading)
 {
+    static const LeafFacts none;
+    const auto found = leaves_->constFind(leaf.identity());
+    const LeafFacts& facts = found == leaves_->constEnd() ? none : *found;
     const int index = static_cast<int>(content_.versions.size());
     Version version;
     version.id = "v" + QByteArray::number(index + 1);
     version.module = backbone.module;
     version.sequence = backbone.sequence;
-    version.ctdId = leaf.attributeText(QStringLiteral("ID"));
-    version.operation = leaf.attributeText(QStringLiteral("operation"));
-    version.applicationVersion = leaf.attributeText(QStringLiteral("application-version"));
+    version.ctdId = facts.ctdId;
+    version.operation = facts.operation;
+    version.applicationVersion = facts.applicationVersion;
     const auto where = [&] { return quoted(backbone.relativePath + u'#' + version.ctdId); };
-    version.href =
-        resolvedHref(leaf.attributeText(QStringLiteral("xlink:href")), backbone, version.ctdId);
-    version.title = childText(leaf, QLatin1String("title"));
+    if (!facts.givenHref.isEmpty() && facts.cleanedHref.isEmpty())
+        warnOutside(facts.givenHref, backbone, version.ctdId);
+    version.href = facts.cleanedHref;
+    version.title = facts.title;
     if (version.title.isEmpty())
         version.title = version.href.isEmpty()
                             ? version.ctdId
                             : version.href.mid(version.href.lastIndexOf(u'/') + 1);
-    if (!version.href.isEmpty() && !confined_.contains(applicationFolder_ + u'/' + version.href)) {
-        warnOutside(leaf.attributeText(QStringLiteral("xlink:href")), backbone, version.ctdId);
+    if (facts.file == LeafFacts::File::Outside) {
+        warnOutside(facts.givenHref, backbone, version.ctdId);
         version.href.clear();
+    } else if (facts.file == LeafFacts::File::Present) {
+        version.filesize = facts.filesize;
+    } else if (facts.file == LeafFacts::File::Missing) {
+        log_.warning(QStringLiteral("The document %1 of %2 does not exist.")
+                         .arg(quoted(version.href), where()));
     }
-    if (!version.href.isEmpty()) {
-        const QFileInfo file(applicationFolder_ + u'/' + version.href);
-        if (file.isFile())
-            version.filesize = file.size();
-        else
-            log_.warning(QStringLiteral("The document %1 of %2 does not exist.")
-                             .arg(quoted(version.href), where()));
-    }
-    applyLifecycle(version, index, leaf, backbone);
+    applyLifecycle(version, index, facts.modifiedFile, backbone);
     content_.versions.push_back(std::move(version));
 
     if (!content_.versions.back().ctdId.isEmpty()) {
@@ -353,25 +298,6 @@ void BackboneReader::addVersion(const XmlNode& leaf, const Backbone& backbone, i
     }
     content_.headings[revisionHeading].children.push_back({true, index});
     content_.headings[snapshotHeading].children.push_back({true, index});
-}
-
-QString BackboneReader::resolvedHref(const QString& href, const Backbone& backbone,
-                                     const QString& ctdId)
-{
-    if (href.isEmpty())
-        return {};
-    const QString given = normalizePath(href);
-    const QString joined = backbone.relativeFolder + u'/' + given;
-    // Most hrefs are plain paths down from the backbone: nothing to clean.
-    const bool plain = !given.contains(QLatin1String("./")) &&
-                       !given.contains(QLatin1String("//")) && !given.endsWith(u'.');
-    const QString cleaned =
-        isUrlOrAbsolute(given) ? QString() : (plain ? joined : QDir::cleanPath(joined));
-    if (cleaned.isEmpty() || leavesFolder(cleaned)) {
-        warnOutside(href, backbone, ctdId);
-        return {};
-    }
-    return cleaned;
 }
 
 void BackboneReader::warnOutside(const QString& href, const Backbone& backbone,
@@ -412,7 +338,7 @@ std::optional<int> BackboneReader::targetOf(const QString& modifiedFile,
     return std::nullopt;
 }
 
-void BackboneReader::applyLifecycle(Version& version, int index, const XmlNode& leaf,
+void BackboneReader::applyLifecycle(Version& version, int index, const QString& modifiedFile,
                                     const Backbone& backbone)
 {
     const QString operation = version.operation.toLower();
@@ -426,7 +352,6 @@ void BackboneReader::applyLifecycle(Version& version, int index, const XmlNode& 
                               quoted(backbone.relativePath + u'#' + version.ctdId)));
     std::optional<int> target;
     if (modifies) {
-        const QString modifiedFile = leaf.attributeText(QStringLiteral("modified-file"));
         target = targetOf(modifiedFile, backbone);
         if (!target)
             log_.warning(QStringLiteral("The modified-file %1 of %2 points at no earlier "

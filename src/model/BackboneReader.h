@@ -1,8 +1,8 @@
 #pragma once
 
 #include "ModelContent.h"
+#include "SequenceLoader.h"
 #include "platform/XmlDocument.h"
-#include "validation/ConfinedFiles.h"
 
 #include <QHash>
 #include <QString>
@@ -20,12 +20,14 @@ class ModelLog;
 // content of the model: headings, every version with its lifecycle, the sequences.
 class BackboneReader {
 public:
-    BackboneReader(const QString& applicationFolder, ModelLog& log, PlacementRules& titles);
+    BackboneReader(ModelLog& log, PlacementRules& titles);
 
-    // Reads one sequence folder; the error text when a backbone cannot be read.
-    std::optional<QString> readSequence(const QString& number);
+    // Reads the next sequence in number order; the error text when a backbone cannot be read.
+    std::optional<QString> readSequence(LoadedSequence loaded);
 
     ModelContent& content() noexcept { return content_; }
+    // The loaded backbones, which nothing needs once the content is read.
+    std::vector<LoadedSequence> takeBackbones() noexcept { return std::move(backbones_); }
 
 private:
     struct Thread {
@@ -39,7 +41,6 @@ private:
         int module = 0;
     };
 
-    std::optional<QString> load(const QString& relativePath, XmlDocument& document);
     void readEnvelope(const XmlNode& root, Sequence& sequence, bool firstSequence);
     void readModules(const XmlNode& root, const Backbone& backbone);
     void readRegional(const XmlNode& root, Backbone backbone);
@@ -47,10 +48,10 @@ private:
                          int snapshotParent);
     void addVersion(const XmlNode& leaf, const Backbone& backbone, int revisionHeading,
                     int snapshotHeading);
-    void applyLifecycle(Version& version, int index, const XmlNode& leaf, const Backbone& backbone);
+    void applyLifecycle(Version& version, int index, const QString& modifiedFile,
+                        const Backbone& backbone);
     QString cleanedPath(const QString& base, const QString& relative) const;
     std::optional<int> targetOf(const QString& modifiedFile, const Backbone& backbone) const;
-    QString resolvedHref(const QString& href, const Backbone& backbone, const QString& ctdId);
     void warnOutside(const QString& href, const Backbone& backbone, const QString& ctdId);
 
     QString headingTitle(const XmlNode& element, const Backbone& backbone);
@@ -58,20 +59,18 @@ private:
     int snapshotHeading(int parent, const QString& name, const QString& title);
     int snapshotModule(int module, const QString& title);
     int revisionModule(const Backbone& backbone, const QString& title);
-    void readUtilFiles(Sequence& sequence);
 
-    QString applicationFolder_;
-    ConfinedFiles confined_; // where documents may lie, links resolved
     ModelLog& log_;
     PlacementRules& titles_;
     ModelContent content_;
     std::vector<Thread> threads_;
     // The backbones read so far: freed together once the model is written, which keeps the
     // allocator from sorting through each one's small blocks between sequences.
-    std::vector<XmlDocument> backbones_;
-    QHash<QString, int> versionsByLeaf_;     // "0000/index.xml#ID"
-    QHash<QString, int> snapshotHeadingsBy_; // parent, name and title
-    QHash<QString, int> revisionModules_;    // sequence and module
+    std::vector<LoadedSequence> backbones_;
+    const QHash<const void*, LeafFacts>* leaves_ = nullptr; // of the sequence being read
+    QHash<QString, int> versionsByLeaf_;                    // "0000/index.xml#ID"
+    QHash<QString, int> snapshotHeadingsBy_;                // parent, name and title
+    QHash<QString, int> revisionModules_;                   // sequence and module
     mutable QHash<QString, QString> cleanedPaths_;
 };
 

@@ -1,9 +1,12 @@
 #include "ModelWriter.h"
 
+#include "ParallelTasks.h"
 #include "platform/XmlBuilder.h"
 #include "shared/StartupTables.h"
 
+#include <algorithm>
 #include <array>
+#include <functional>
 
 namespace rv::model {
 
@@ -30,45 +33,67 @@ struct LeafText {
 
 class Writer {
 public:
-    explicit Writer(const ModelContent& content) : content_(content), builder_("mirv")
+    explicit Writer(const ModelContent& content)
+        : content_(content), builder_("mirv"), leaves_(content.versions.size())
     {
-        leaves_.reserve(content.versions.size());
-        for (const Version& version : content.versions) {
-            const Sequence& sequence = content.sequences[static_cast<size_t>(version.sequence)];
-            leaves_.push_back(
-                {version.id, version.ctdId.toUtf8(), version.title.toUtf8(), version.href.toUtf8(),
-                 version.operation.toUtf8(), "t" + QByteArray::number(version.thread + 1),
-                 QByteArray::number(sequence.subType), QByteArray::number(version.filesize),
-                 sequence.number.toUtf8(), sequence.submissionDate.toUtf8(),
-                 version.applicationVersion.toUtf8()});
-        }
     }
 
+    // The containers of the three trees are made here, in order; what goes below each
+    // module and sequence is then written in parallel, each part below its own element.
     XmlDocument write()
     {
+        const int versions = static_cast<int>(content_.versions.size());
+        runInParallel((versions + kVersionsPerTask - 1) / kVersionsPerTask,
+                      [this, versions](int task) {
+                          const int end = std::min(versions, (task + 1) * kVersionsPerTask);
+                          for (int i = task * kVersionsPerTask; i < end; ++i)
+                              leaves_[static_cast<size_t>(i)] = textOf(content_.versions[i]);
+                      });
         writeLifecycle();
         writeSnapshot();
         writeRevisions();
+        runInParallel(static_cast<int>(parts_.size()),
+                      [this](int part) { parts_[static_cast<size_t>(part)](); });
         return builder_.finish();
     }
 
 private:
+    static constexpr int kVersionsPerTask = 1000;
+
+    LeafText textOf(const Version& version) const
+    {
+        const Sequence& sequence = content_.sequences[static_cast<size_t>(version.sequence)];
+        return {version.id,
+                version.ctdId.toUtf8(),
+                version.title.toUtf8(),
+                version.href.toUtf8(),
+                version.operation.toUtf8(),
+                "t" + QByteArray::number(version.thread + 1),
+                QByteArray::number(sequence.subType),
+                QByteArray::number(version.filesize),
+                sequence.number.toUtf8(),
+                sequence.submissionDate.toUtf8(),
+                version.applicationVersion.toUtf8()};
+    }
+
     void writeLifecycle()
     {
-        const XmlBuilder::Element lifecycle = builder_.add(builder_.root(), "lifecycle");
+        const XmlBuilder::Element lifecycle = builder_.add(builder_.root(), names_.lifecycle);
         for (int module = 1; module <= 5; ++module) {
             const int moduleHeading = content_.snapshotModules[module];
             if (moduleHeading < 0)
                 continue;
             const Heading& heading = content_.headings[static_cast<size_t>(moduleHeading)];
-            const XmlBuilder::Element node = builder_.add(lifecycle, "node");
-            builder_.set(node, "id", "l" + heading.id);
-            builder_.set(node, "top", heading.top);
-            builder_.set(node, "title", heading.title);
-            builder_.set(node, "token", ModuleFolderNames[module]);
-            for (size_t i = 0; i < content_.versions.size(); ++i)
-                if (content_.versions[i].module == module)
-                    writeLeaf(node, i, heading.top);
+            const XmlBuilder::Element node = builder_.add(lifecycle, names_.node);
+            builder_.set(node, names_.id, "l" + heading.id);
+            builder_.set(node, names_.top, heading.top);
+            builder_.set(node, names_.title, heading.title.toUtf8());
+            builder_.set(node, names_.token, ModuleFolderNames[module].toUtf8());
+            parts_.push_back([this, node, module, &heading] {
+                for (size_t i = 0; i < content_.versions.size(); ++i)
+                    if (content_.versions[i].module == module)
+                        writeLeaf(node, i, heading.top);
+            });
         }
     }
 
@@ -86,35 +111,44 @@ private:
             if (heading.parent >= 0)
                 liveBelow_[static_cast<size_t>(heading.parent)] += liveBelow_[i];
         }
-        const XmlBuilder::Element snapshot = builder_.add(builder_.root(), "snapshot");
-        for (int module = 1; module <= 5; ++module)
-            if (content_.snapshotModules[module] >= 0)
-                writeTree(snapshot, content_.snapshotModules[module], true);
+        const XmlBuilder::Element snapshot = builder_.add(builder_.root(), names_.snapshot);
+        for (int module = 1; module <= 5; ++module) {
+            const int root = content_.snapshotModules[module];
+            if (root < 0)
+                continue;
+            const XmlBuilder::Element node =
+                writeNode(snapshot, content_.headings[static_cast<size_t>(root)]);
+            parts_.push_back([this, node, root] { writeTree(node, root, true); });
+        }
     }
 
     void writeRevisions()
     {
-        const XmlBuilder::Element revisions = builder_.add(builder_.root(), "revisions");
+        const XmlBuilder::Element revisions = builder_.add(builder_.root(), names_.revisions);
         for (const Sequence& sequence : content_.sequences) {
-            const XmlBuilder::Element node = writeTree(revisions, sequence.node, false);
-            for (const QString& file : sequence.utilFiles)
-                builder_.set(builder_.add(node, "util"), "href", file);
+            const XmlBuilder::Element node =
+                writeNode(revisions, content_.headings[static_cast<size_t>(sequence.node)]);
+            parts_.push_back([this, node, &sequence] {
+                writeTree(node, sequence.node, false);
+                for (const QString& file : sequence.utilFiles)
+                    builder_.set(builder_.add(node, names_.util), names_.href, file.toUtf8());
+            });
         }
     }
 
     XmlBuilder::Element writeNode(XmlBuilder::Element parent, const Heading& heading)
     {
-        const XmlBuilder::Element node = builder_.add(parent, "node");
-        builder_.set(node, "id", heading.id);
-        builder_.set(node, "top", heading.top);
-        builder_.set(node, "title", heading.title);
-        builder_.set(node, "token", heading.token);
+        const XmlBuilder::Element node = builder_.add(parent, names_.node);
+        builder_.set(node, names_.id, heading.id);
+        builder_.set(node, names_.top, heading.top);
+        builder_.set(node, names_.title, heading.title.toUtf8());
+        builder_.set(node, names_.token, heading.token.toUtf8());
         return node;
     }
 
-    // A heading with everything below it, without recursion. In the snapshot only current
-    // versions and the headings holding them are written.
-    XmlBuilder::Element writeTree(XmlBuilder::Element parent, int root, bool snapshot)
+    // Everything below a heading already written as rootElement, without recursion. In the
+    // snapshot only current versions and the headings holding them are written.
+    void writeTree(XmlBuilder::Element rootElement, int root, bool snapshot)
     {
         struct Level {
             const Heading* heading;
@@ -122,7 +156,6 @@ private:
             XmlBuilder::Element element;
         };
         const Heading& top = content_.headings[static_cast<size_t>(root)];
-        const XmlBuilder::Element rootElement = writeNode(parent, top);
         std::vector<Level> levels{{&top, 0, rootElement}};
         while (!levels.empty()) {
             Level& level = levels.back();
@@ -142,13 +175,12 @@ private:
             const Heading& heading = content_.headings[index];
             levels.push_back({&heading, 0, writeNode(level.element, heading)});
         }
-        return rootElement;
     }
 
     void writeLeaf(XmlBuilder::Element parent, size_t index, const QByteArray& top)
     {
         const LeafText& text = leaves_[index];
-        const XmlBuilder::Element leaf = builder_.add(parent, "leaf");
+        const XmlBuilder::Element leaf = builder_.add(parent, names_.leaf);
         builder_.set(leaf, names_.id, text.id);
         builder_.set(leaf, names_.ctdId, text.ctdId);
         builder_.set(leaf, names_.title, text.title);
@@ -165,24 +197,30 @@ private:
         builder_.set(leaf, names_.applicationVersion, text.applicationVersion);
     }
 
-    struct LeafNames {
-        explicit LeafNames(XmlBuilder& b)
-            : id(b.name("id")), ctdId(b.name("ID")), title(b.name("title")), href(b.name("href")),
-              variation(b.name("variation")), operation(b.name("operation")),
-              thread(b.name("thread")), top(b.name("top")), subType(b.name("subType")),
-              filesize(b.name("filesize")), serial(b.name("serial-number")),
-              date(b.name("submission-date")), applicationVersion(b.name("application-version"))
+    // Every name the model uses, looked up before any part is written in parallel.
+    struct ModelNames {
+        explicit ModelNames(XmlBuilder& b)
+            : lifecycle(b.name("lifecycle")), snapshot(b.name("snapshot")),
+              revisions(b.name("revisions")), node(b.name("node")), leaf(b.name("leaf")),
+              util(b.name("util")), id(b.name("id")), ctdId(b.name("ID")), title(b.name("title")),
+              href(b.name("href")), token(b.name("token")), variation(b.name("variation")),
+              operation(b.name("operation")), thread(b.name("thread")), top(b.name("top")),
+              subType(b.name("subType")), filesize(b.name("filesize")),
+              serial(b.name("serial-number")), date(b.name("submission-date")),
+              applicationVersion(b.name("application-version"))
         {
         }
-        XmlBuilder::Name id, ctdId, title, href, variation, operation, thread, top, subType,
-            filesize, serial, date, applicationVersion;
+        XmlBuilder::Name lifecycle, snapshot, revisions, node, leaf, util, id, ctdId, title, href,
+            token, variation, operation, thread, top, subType, filesize, serial, date,
+            applicationVersion;
     };
 
     const ModelContent& content_;
     XmlBuilder builder_;
-    LeafNames names_{builder_};
+    ModelNames names_{builder_};
     std::vector<LeafText> leaves_;
     std::vector<int> liveBelow_;
+    std::vector<std::function<void()>> parts_; // what is written below each container
 };
 
 } // namespace

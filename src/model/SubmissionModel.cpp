@@ -3,12 +3,14 @@
 #include "BackboneReader.h"
 #include "ModelLog.h"
 #include "ModelWriter.h"
+#include "SequenceLoads.h"
 #include "platform/Environment.h"
 #include "validation/PlacementRules.h"
 #include "validation/SequenceLocation.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <thread>
 
 namespace rv {
 
@@ -66,14 +68,21 @@ SubmissionModel buildSubmissionModel(const QString& applicationFolder, MessageHa
                                         .arg(folder + u'/' + number));
 
     PlacementRules titles(modelLog, libraryFolder() + QStringLiteral("/file_organization.xml"));
-    model::BackboneReader reader(folder, modelLog, titles);
-    for (const QString& number : numbers)
-        if (auto error = reader.readSequence(number)) {
-            SubmissionModel result;
-            result.error = *error;
-            result.problems = modelLog.problems();
-            return result;
-        }
+    model::BackboneReader reader(modelLog, titles);
+    const model::SequenceLoader loader(folder);
+    {
+        // The sequences load in parallel; their lifecycles resolve here in number order.
+        model::SequenceLoads loads(loader, numbers);
+        for (int i = 0; i < numbers.size(); ++i)
+            if (auto error = reader.readSequence(loads.take(i))) {
+                SubmissionModel result;
+                result.error = *error;
+                result.problems = modelLog.problems();
+                return result;
+            }
+    }
+    // Freeing the backbones takes about as long as writing the model: both at once.
+    std::jthread freeing([backbones = reader.takeBackbones()]() mutable { backbones.clear(); });
     SubmissionModel result;
     result.document = model::writeModel(reader.content());
     result.problems = modelLog.problems();

@@ -47,6 +47,15 @@ XmlBuilder::Element XmlBuilder::add(Element parent, const char* name)
     return Element(node);
 }
 
+XmlBuilder::Element XmlBuilder::add(Element parent, Name name)
+{
+    auto* interned = static_cast<xmlChar*>(const_cast<void*>(name.interned_));
+    xmlNodePtr node =
+        xmlNewDocNodeEatName(static_cast<xmlDocPtr>(doc_), nullptr, interned, nullptr);
+    xmlAddChild(asNode(parent.node_), node);
+    return Element(node);
+}
+
 XmlBuilder::Name XmlBuilder::name(const char* text)
 {
     return Name(xmlDictLookup(static_cast<xmlDocPtr>(doc_)->dict, chars(text), -1));

@@ -43,6 +43,10 @@ public:
     // A new last child of parent; name is plain ASCII.
     Element add(Element parent, const char* name);
     Name name(const char* text);
+    // The calls below, which take names looked up beforehand, may run on several threads at
+    // once as long as each thread writes below its own elements; the calls that look a name
+    // up (name(), those taking a plain text name) may not run alongside them.
+    Element add(Element parent, Name name);
     void set(Element element, Name name, const QByteArray& utf8Value);
     void set(Element element, const char* name, const QByteArray& utf8Value)
     {

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/XmlDocument.h"
+#include "validation/ConfinedFiles.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+namespace rv::model {
+
+// What one leaf says and what its file is: everything about a leaf that does not need the
+// sequences before it, so that it can be read while those are still being resolved.
+struct LeafFacts {
+    enum class File { None, Outside, Missing, Present };
+    QString ctdId;
+    QString operation;
+    QString applicationVersion;
+    QString modifiedFile;
+    QString title;
+    QString givenHref;   // as the backbone writes it
+    QString cleanedHref; // relative to the application folder; empty when unusable
+    File file = File::None;
+    qint64 filesize = 0;
+};
+
+// One sequence's backbones, loaded, with the facts of every leaf found by its node.
+struct LoadedSequence {
+    QString number;
+    XmlDocument index;
+    XmlDocument regional;
+    bool hasRegional = false;
+    QString error; // why a backbone could not be read; not logged yet
+    QStringList utilFiles;
+    QHash<const void*, LeafFacts> leaves;
+};
+
+// Loads sequences of one application folder. Safe to use from several threads at once.
+class SequenceLoader {
+public:
+    explicit SequenceLoader(const QString& applicationFolder);
+
+    LoadedSequence load(const QString& number) const;
+
+private:
+    QString loadBackbone(const QString& relativePath, XmlDocument& document) const;
+    void readLeaves(const XmlDocument& backbone, const QString& relativeFolder,
+                    LoadedSequence& sequence) const;
+    LeafFacts factsOf(const XmlNode& leaf, const QString& relativeFolder) const;
+    QStringList utilFilesOf(const QString& number) const;
+
+    QString applicationFolder_;
+    ConfinedFiles confined_; // where documents may lie, links resolved
+};
+
+// The application folder relative path an href of a backbone in relativeFolder names; empty
+// for a URL, an absolute path or a path that leaves the application folder.
+QString cleanedHref(const QString& href, const QString& relativeFolder);
+
+} // namespace rv::model
