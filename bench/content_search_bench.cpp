@@ -1,12 +1,13 @@
 // The basic search in the contents of 2,000 generated PDF files of six pages each, a phrase
 // in 1 % of them, through the document list as the user starts it, next to "pdfgrep -l -i"
-// over the same files, the two runs interleaved. The last line printed is the search's
-// median time over pdfgrep's.
+// over the same files, the repetitions of the two interleaved. The last line printed is the
+// search's median time over pdfgrep's.
 #include "doclist/MIRVVList.h"
 #include "platform/XmlDocument.h"
 #include "platform/widgets/KeyedListView.h"
 #include "search/frmBasicSearch.h"
 #include "shared/StartupTables.h"
+#include "support/BenchmarkMedians.h"
 #include "support/DocListHarness.h"
 #include "support/ScriptedModalDriver.h"
 
@@ -185,30 +186,18 @@ void PdfgrepListing(benchmark::State& state)
     state.counters["hits"] = hits;
 }
 
-// Shows the runs as usual and keeps every time, in milliseconds, by benchmark.
-class TimeCollector : public benchmark::ConsoleReporter {
-public:
-    TimeCollector() : ConsoleReporter(OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (!run.error_occurred)
-                times[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
-        }
-    }
-    std::map<std::string, std::vector<double>> times;
-};
-
-double median(std::vector<double> values)
+// Each once per repetition, the repetitions of both interleaved, the median of five kept.
+void fiveRuns(benchmark::internal::Benchmark* run)
 {
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+    run->Iterations(1)
+        ->Repetitions(kRuns)
+        ->ReportAggregatesOnly(true)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
 }
+
+BENCHMARK(BasicContentSearch)->Apply(fiveRuns);
+BENCHMARK(PdfgrepListing)->Apply(fiveRuns);
 
 void printLoad(const char* when)
 {
@@ -224,25 +213,17 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    std::vector<char*> arguments = rv::interleavedArguments(argc, argv);
+    int count = int(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
     submission();
-    // Interleaved, so that a change in the machine's load falls on both alike.
-    for (int run = 0; run < kRuns; ++run) {
-        for (auto [name, function] : {std::pair{"BasicContentSearch", &BasicContentSearch},
-                                      std::pair{"PdfgrepListing", &PdfgrepListing}}) {
-            benchmark::RegisterBenchmark(name, function)
-                ->Iterations(1)
-                ->Unit(benchmark::kMillisecond)
-                ->UseRealTime();
-        }
-    }
     printLoad("before");
-    TimeCollector reporter;
+    rv::MedianCollector reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     printLoad("after");
-    const double search = median(reporter.times["BasicContentSearch"]);
-    const double pdfgrep = median(reporter.times["PdfgrepListing"]);
+    const double search = reporter.median("BasicContentSearch");
+    const double pdfgrep = reporter.median("PdfgrepListing");
     std::printf("median of %d runs: basic content search %.0f ms, pdfgrep -l -i %.0f ms\n", kRuns,
                 search, pdfgrep);
     if (pdfgrepProgram().isEmpty())

@@ -10,6 +10,7 @@
 #include "search/frmAdvancedSearch.h"
 #include "search/frmBasicSearch.h"
 #include "shared/StartupTables.h"
+#include "support/BenchmarkMedians.h"
 #include "support/DocListHarness.h"
 #include "support/ScriptedModalDriver.h"
 #include "support/WidgetBenchmarkMain.h"
@@ -152,24 +153,6 @@ void overTheCounts(benchmark::internal::Benchmark* search)
 BENCHMARK(BasicTitleSearch)->Apply(overTheCounts);
 BENCHMARK(AdvancedTitleSearch)->Apply(overTheCounts);
 
-// Shows the runs as usual and keeps the medians, in milliseconds, by run name.
-class MedianCollector : public benchmark::ConsoleReporter {
-public:
-    // Without colours, so that the ratio lines after the table stand alone.
-    MedianCollector() : ConsoleReporter(OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians[run.run_name.function_name + "/" + run.run_name.args] =
-                    run.GetAdjustedRealTime();
-        }
-    }
-    std::map<std::string, double> medians;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -178,13 +161,10 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    MedianCollector reporter;
+    rv::MedianCollector reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const auto median = [&](const char* name) {
-        const auto found = reporter.medians.find(name);
-        return found == reporter.medians.end() ? 0.0 : found->second;
-    };
+    const auto median = [&](const char* name) { return reporter.median(name); };
     const double basic = median("BasicTitleSearch/100000");
     const double advanced = median("AdvancedTitleSearch/100000");
     const double advancedSmall = median("AdvancedTitleSearch/20000");
