@@ -1,21 +1,33 @@
 #!/usr/bin/env bash
 # Does everything on a fresh machine: installs what is missing, configures, builds and runs
-# every test. With --sanitize the same in a separate AddressSanitizer + UBSan build.
+# every test. With --sanitize the same in a separate AddressSanitizer + UBSan build. With
+# --thread only the cases that run work on several threads, in a ThreadSanitizer build: the
+# test cases whose names match threaded_cases below (a gtest suite or case name containing
+# "Threaded" or "Parallel"; name new ones so, or add a word to the pattern).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+threaded_cases='Threaded|Parallel'
+
 build_dir=build
 cmake_args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+ctest_args=()
 if [ "${1:-}" = "--sanitize" ]; then
   build_dir=build-asan
   cmake_args=(-DCMAKE_BUILD_TYPE=Debug -DRV_SANITIZE=ON -DRV_BUILD_BENCHMARKS=OFF)
   export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1"
   export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+elif [ "${1:-}" = "--thread" ]; then
+  build_dir=build-tsan
+  cmake_args=(-DCMAKE_BUILD_TYPE=Debug -DRV_SANITIZE_THREAD=ON -DRV_BUILD_BENCHMARKS=OFF)
+  ctest_args=(-R "$threaded_cases")
+  # Tests that drop privileges fork a child of the threaded test process.
+  export TSAN_OPTIONS="halt_on_error=1:die_after_fork=0:second_deadlock_stack=1"
 fi
 
 bash scripts/setup.sh
 cmake -S . -B "$build_dir" "${cmake_args[@]}"
 cmake --build "$build_dir" -j "$(nproc)"
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" --timeout 600
+ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" --timeout 600 "${ctest_args[@]}"

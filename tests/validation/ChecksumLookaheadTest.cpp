@@ -198,13 +198,16 @@ TEST_F(LargeDocuments, ThreadedResultsAreThoseOfHashingAtTheTurnAndPassedOverOne
 
 TEST_F(LargeDocuments, ThreadedDestroyingDropsTheWorkUnderWayAndLeavesNoThread)
 {
-    const int before = threadCount();
+    int during = 0;
     {
         ChecksumLookahead ahead(documents, where, 4);
-        EXPECT_EQ(threadCount(), before + 4);
+        ASSERT_EQ(ahead.workers(), 4);
         ASSERT_TRUE(ahead.take(documents[0].hashPath));
+        during = threadCount();
     } // the others are being hashed now
-    EXPECT_EQ(threadCount(), before);
+    // A sanitizer may have started a thread of its own with the first worker: compare with
+    // the count while the workers ran.
+    EXPECT_EQ(during - threadCount(), 4);
 }
 
 } // namespace
