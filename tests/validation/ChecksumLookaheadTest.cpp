@@ -12,6 +12,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <thread>
 
 namespace rv {
 namespace {
@@ -198,16 +199,15 @@ TEST_F(LargeDocuments, ThreadedResultsAreThoseOfHashingAtTheTurnAndPassedOverOne
 
 TEST_F(LargeDocuments, ThreadedDestroyingDropsTheWorkUnderWayAndLeavesNoThread)
 {
-    int during = 0;
+    // A sanitizer starts a thread of its own with the first thread: before counting.
+    std::thread([] {}).join();
+    const int before = threadCount();
     {
         ChecksumLookahead ahead(documents, where, 4);
         ASSERT_EQ(ahead.workers(), 4);
         ASSERT_TRUE(ahead.take(documents[0].hashPath));
-        during = threadCount();
     } // the others are being hashed now
-    // A sanitizer may have started a thread of its own with the first worker: compare with
-    // the count while the workers ran.
-    EXPECT_EQ(during - threadCount(), 4);
+    EXPECT_EQ(threadCount(), before);
 }
 
 } // namespace
