@@ -4,6 +4,7 @@
 // data lives in a temporary folder that is removed when the program ends.
 #include "platform/Environment.h"
 #include "shared/MessageHandler.h"
+#include "support/BenchmarkMedians.h"
 #include "validation/PlacementRules.h"
 #include "validation/SequenceValidator.h"
 #include "validation/ValidationLog.h"
@@ -247,13 +248,19 @@ BENCHMARK(Md5sumSameDocuments)
     ->Repetitions(5)
     ->UseRealTime();
 
-// Small documents only: the cost per document must stay the same as the count grows.
+// Small documents only: the cost per document must stay the same as the count grows. Each
+// count's sequence is made once, whichever repetition comes first.
+std::map<int, std::unique_ptr<GeneratedSequence>> generatedSmall;
+
 void ValidateSmallDocuments(benchmark::State& state)
 {
-    const GeneratedSequence sequence(static_cast<int>(state.range(0)),
-                                     [](int index) { return 512 + index % 1024; });
+    const int count = static_cast<int>(state.range(0));
+    std::unique_ptr<GeneratedSequence>& sequence = generatedSmall[count];
+    if (!sequence)
+        sequence = std::make_unique<GeneratedSequence>(
+            count, [](int index) { return 512 + index % 1024; });
     for (auto _ : state)
-        if (!validate(sequence))
+        if (!validate(*sequence))
             state.SkipWithError("the generated sequence did not validate");
     state.SetComplexityN(state.range(0));
 }
@@ -262,24 +269,10 @@ BENCHMARK(ValidateSmallDocuments)
     ->Arg(25000)
     ->Arg(50000)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(2)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->UseRealTime()
     ->Complexity(benchmark::oN);
-
-// Shows the runs as usual and keeps each benchmark's median, in milliseconds.
-class MedianCollector : public benchmark::ConsoleReporter {
-public:
-    // Without colours, so that the ratio line after the table stands alone.
-    MedianCollector() : ConsoleReporter(OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> medians;
-};
 
 } // namespace
 
@@ -288,22 +281,22 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    // Interleaved unless the command line says otherwise (a later flag wins).
-    std::vector<char*> arguments(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    arguments.insert(arguments.begin() + 1, interleave);
+    std::vector<char*> arguments = interleavedArguments(argc, argv);
     int count = static_cast<int>(arguments.size());
     benchmark::Initialize(&count, arguments.data());
     MedianCollector reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     generatedLarge.reset();
-    const auto median = [&](const char* name) {
-        const auto found = reporter.medians.find(name);
-        return found == reporter.medians.end() ? 0.0 : found->second;
-    };
-    const double validation = median("ValidateSequence10000Documents");
-    const double md5sum = median("Md5sumSameDocuments");
+    generatedSmall.clear();
+    const double small = reporter.median("ValidateSmallDocuments/12500");
+    const double large = reporter.median("ValidateSmallDocuments/50000");
+    if (small > 0 && large > 0)
+        std::printf("small documents, time per document at 50000 / at 12500 (medians %.0f ms / "
+                    "%.0f ms): %.2f (linear: 1.00)\n",
+                    large, small, (large / 50000) / (small / 12500));
+    const double validation = reporter.median("ValidateSequence10000Documents");
+    const double md5sum = reporter.median("Md5sumSameDocuments");
     if (validation > 0 && md5sum > 0)
         std::printf("validation / md5sum over 10000 documents (medians %.0f ms / %.0f ms): "
                     "%.2fx (target at most 0.35x)\n",
