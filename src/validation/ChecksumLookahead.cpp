@@ -75,8 +75,13 @@ void ChecksumLookahead::work()
         lock.unlock();
         const LookaheadDocument& document = documents_[index];
         std::optional<DocumentHash> hash;
-        if (documentRefusal(document.path, document.href, where_) == DocumentRefusal::None)
-            hash = hashDocument(document.hashPath, where_, this, false);
+        try {
+            if (documentRefusal(document.path, document.href, where_) == DocumentRefusal::None)
+                hash = hashDocument(document.hashPath, where_, this, false);
+        } catch (...) {
+            // Out of memory, say: the document is hashed at its turn, where that is a finding.
+            hash.reset();
+        }
         lock.lock();
         slots_[index].done = true;
         slots_[index].hash = std::move(hash);
