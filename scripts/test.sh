@@ -3,11 +3,12 @@
 # every test. With --sanitize the same in a separate AddressSanitizer + UBSan build. With
 # --thread only the cases that run work on several threads, in a ThreadSanitizer build: the
 # test cases whose names match threaded_cases below (a gtest suite or case name containing
-# "Threaded" or "Parallel"; name new ones so, or add a word to the pattern).
+# "Threaded" or "Parallel", the content search's look-ahead and the basic search, which runs
+# it; name new ones so, or add a word to the pattern).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-threaded_cases='Threaded|Parallel'
+threaded_cases='Threaded|Parallel|ContentLookAhead|search\.BasicSearch'
 
 build_dir=build
 cmake_args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
@@ -23,7 +24,9 @@ elif [ "${1:-}" = "--thread" ]; then
   cmake_args=(-DCMAKE_BUILD_TYPE=Debug -DRV_SANITIZE_THREAD=ON -DRV_BUILD_BENCHMARKS=OFF)
   ctest_args=(-R "$threaded_cases")
   # Tests that drop privileges fork a child of the threaded test process.
-  export TSAN_OPTIONS="halt_on_error=1:die_after_fork=0:second_deadlock_stack=1"
+  # Qt and the other system libraries are not instrumented: what they allocate and free
+  # on their own threads is not judged, only the accesses of our code.
+  export TSAN_OPTIONS="halt_on_error=1:die_after_fork=0:second_deadlock_stack=1:ignore_noninstrumented_modules=1"
 fi
 
 bash scripts/setup.sh
