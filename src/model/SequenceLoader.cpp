@@ -145,15 +145,11 @@ LeafFacts SequenceLoader::factsOf(const XmlNode& leaf, const QString& relativeFo
     facts.cleanedHref = cleanedHref(facts.givenHref, relativeFolder);
     if (facts.cleanedHref.isEmpty())
         return facts;
-    const QString path = applicationFolder_ + u'/' + facts.cleanedHref;
-    if (!confined_.contains(path)) {
-        facts.file = LeafFacts::File::Outside;
-        return facts;
-    }
-    const QFileInfo file(path);
-    facts.file = file.isFile() ? LeafFacts::File::Present : LeafFacts::File::Missing;
-    if (facts.file == LeafFacts::File::Present)
-        facts.filesize = file.size();
+    const ConfinedEntry entry = confined_.entry(applicationFolder_ + u'/' + facts.cleanedHref);
+    facts.file = !entry.inside       ? LeafFacts::File::Outside
+                 : entry.regularFile ? LeafFacts::File::Present
+                                     : LeafFacts::File::Missing;
+    facts.filesize = entry.size;
     return facts;
 }
 

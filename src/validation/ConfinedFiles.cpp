@@ -31,20 +31,50 @@ QString ConfinedFiles::realFolderOf(const QString& folder) const
     return real;
 }
 
-QString ConfinedFiles::realPath(const QString& pathIn) const
+ConfinedFiles::Located ConfinedFiles::locate(const QString& pathIn) const
 {
+    Located located;
     const QString path = absoluteUncleaned(pathIn);
     const qsizetype slash = path.lastIndexOf(u'/');
     const QString name = path.mid(slash + 1);
-    if (slash <= 0 || name.isEmpty() || name == u"." || name == u"..")
-        return realLocation(path);
+    if (slash <= 0 || name.isEmpty() || name == u"." || name == u"..") {
+        located.real = realLocation(path);
+        return located;
+    }
     const QString folder = realFolderOf(path.left(slash));
     const QString candidate = folder + u'/' + name;
-    struct stat status {};
     // Only the last step can still be a link once its folder is resolved.
-    if (::lstat(QFile::encodeName(candidate).constData(), &status) == 0 && S_ISLNK(status.st_mode))
-        return realLocation(candidate);
-    return candidate;
+    located.statusKnown = ::lstat(QFile::encodeName(candidate).constData(), &located.status) == 0;
+    if (located.statusKnown && S_ISLNK(located.status.st_mode)) {
+        located.statusKnown = false;
+        located.real = realLocation(candidate);
+        return located;
+    }
+    located.real = candidate;
+    return located;
+}
+
+QString ConfinedFiles::realPath(const QString& path) const
+{
+    return locate(path).real;
+}
+
+ConfinedEntry ConfinedFiles::entry(const QString& path) const
+{
+    const Located located = locate(path);
+    ConfinedEntry result;
+    result.inside = holds(located.real);
+    if (!result.inside)
+        return result;
+    if (located.statusKnown) {
+        result.regularFile = S_ISREG(located.status.st_mode);
+        result.size = result.regularFile ? located.status.st_size : 0;
+        return result;
+    }
+    const QFileInfo file(path);
+    result.regularFile = file.isFile();
+    result.size = result.regularFile ? file.size() : 0;
+    return result;
 }
 
 bool ConfinedFiles::contains(const QString& path) const

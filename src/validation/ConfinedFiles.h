@@ -5,10 +5,19 @@
 #include <QMutex>
 #include <QString>
 #include <memory>
+#include <sys/stat.h>
 
 namespace rv {
 
 // What opening one file inside the confining folder gave.
+// Whether a path lies inside the confining folder and, when it is a regular file there, its
+// size.
+struct ConfinedEntry {
+    bool inside = false;
+    bool regularFile = false;
+    qint64 size = 0;
+};
+
 struct ConfinedFile {
     enum class Status { Opened, Missing, Outside, NotRegularFile, Unreadable };
     Status status = Status::Missing;
@@ -29,10 +38,19 @@ public:
     bool contains(const QString& path) const;
     // The same for a location realPath gave.
     bool holds(const QString& realPath) const;
+    // contains() and what the path is, in one look at the file system when the path's last
+    // step is no link.
+    ConfinedEntry entry(const QString& path) const;
     // Opens a regular file for reading; a pipe or a device is never opened in a way that waits.
     ConfinedFile open(const QString& path) const;
 
 private:
+    struct Located {
+        QString real;             // the real location
+        bool statusKnown = false; // status holds what the system says of real
+        struct stat status {};
+    };
+    Located locate(const QString& path) const;
     QString realFolderOf(const QString& folder) const;
 
     QString realRoot_;
