@@ -9,6 +9,7 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QTimer>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -190,6 +191,13 @@ protected:
             if (std::this_thread::get_id() == searchThread)
                 ++testedInPlace;
             ++running;
+            // A document that takes as long as it is let to, up to ten seconds.
+            if (href == longDocument) {
+                const QDeadlineTimer deadline(10000);
+                while (!stop.stop_requested() && !deadline.hasExpired())
+                    std::this_thread::sleep_for(1ms);
+                stoppedWhileReading = stop.stop_requested();
+            }
             const int n = href.mid(6).chopped(4).toInt();
             std::this_thread::sleep_for(std::chrono::milliseconds(kDocuments - n));
             const bool found = usual(root, href, phrase, stop);
@@ -224,6 +232,8 @@ protected:
     std::atomic<int> tested = 0;
     std::atomic<int> running = 0;
     std::atomic<int> testedInPlace = 0;
+    QString longDocument;
+    std::atomic<bool> stoppedWhileReading = false;
 };
 
 TEST_F(BasicSearchAhead, HitsProgressAndFoundCountsComeInDocumentOrder)
@@ -284,6 +294,26 @@ TEST_F(BasicSearchAhead, StopWithWorkAheadShowsOnlyTheHitsTheLoopReached)
     EXPECT_TRUE(searchFor("stability study"));
     EXPECT_EQ(entryTexts(), entries({3, 5}));
     EXPECT_EQ(band.expands, 1);
+    EXPECT_EQ(running, 0);
+}
+
+TEST_F(BasicSearchAhead, CancelWhileALongDocumentIsReadTakesEffectAtOnce)
+{
+    // The window is pumped while the loop waits for the first document, so the click
+    // arrives; the reading under way is asked to stop instead of being waited for.
+    longDocument = QStringLiteral("many/p1.pdf");
+    list().Append(QStringLiteral("//leaf[@id=\"p2\"]"));
+    host.onPrePath = [&](int call) {
+        if (call == 1)
+            QTimer::singleShot(100, [] { openProgressDialog()->cmCancel()->click(); });
+    };
+    QElapsedTimer searching;
+    searching.start();
+    EXPECT_FALSE(searchFor("stability study"));
+    EXPECT_LT(searching.elapsed(), 8000);
+    EXPECT_TRUE(stoppedWhileReading);
+    EXPECT_EQ(entryTexts(), QStringList{"Report 2"});
+    EXPECT_EQ(host.prePathCalls, 1);
     EXPECT_EQ(running, 0);
 }
 
