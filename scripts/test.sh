@@ -4,11 +4,12 @@
 # --thread only the cases that run work on several threads, in a ThreadSanitizer build: the
 # test cases whose names match threaded_cases below (a gtest suite or case name containing
 # "Threaded" or "Parallel", the content search's look-ahead and the basic search, which runs
-# it; name new ones so, or add a word to the pattern).
+# it, and every model test, as the model is built on several threads; name new ones so, or
+# add a word to the pattern).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-threaded_cases='Threaded|Parallel|ContentLookAhead|search\.BasicSearch'
+threaded_cases='Threaded|Parallel|ContentLookAhead|search\.BasicSearch|^model\.'
 
 build_dir=build
 cmake_args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
