@@ -51,15 +51,21 @@ TEST(ContentLookAhead, WorkersStayWithinTheWindowAheadOfTheLoop)
             return href.toInt() % 7 == 0;
         },
         4, 10);
-    int waits = 0;
+    std::atomic<int> waits = 0;
+    // Released only after the loop has waited twice, so a slow machine cannot make the
+    // count depend on timing.
     std::thread releaser([&] {
-        waitFor([&] { return tested == 9; });
+        waitFor([&] { return tested == 9 && waits >= 2; });
         std::this_thread::sleep_for(50ms);
         release = true;
     });
     EXPECT_TRUE(ahead.result(0, "root", "0", [&] {
+        // Read tested first: when the first document is still held afterwards, it was held
+        // then too, and only the window's documents can have been tested.
+        const int testedSoFar = tested;
+        if (!release)
+            EXPECT_LE(testedSoFar, 9);
         ++waits;
-        EXPECT_LE(tested, 9);
     }));
     releaser.join();
     EXPECT_GE(waits, 2);
