@@ -263,7 +263,7 @@ TEST(ModelIds, UniqueAcrossTheModelWhileEachBackboneKeepsItsOwn)
         << nodes.join(u' ').toStdString();
     const QStringList versions = idsOf(doc, "/mirv/lifecycle//leaf");
     EXPECT_EQ(QSet<QString>(versions.begin(), versions.end()).size(), 3);
-    for (const QString& subtree : {"snapshot", "revisions"}) {
+    for (const QString subtree : {"snapshot", "revisions"}) {
         // A version keeps its id wherever it is shown, so the bands find it in the lifecycle.
         for (const QString& id : idsOf(doc, "/mirv/" + subtree + "//leaf")) {
             EXPECT_TRUE(versions.contains(id)) << id.toStdString();
@@ -274,7 +274,7 @@ TEST(ModelIds, UniqueAcrossTheModelWhileEachBackboneKeepsItsOwn)
     // Top headings are the sequences, and everything below one names it as its top.
     EXPECT_EQ(idsOf(doc, "//node[starts-with(@id, 'R') or starts-with(@id, 'r')]"),
               QStringList({"R0000", "R0001", "R0002"}));
-    for (const QString& sequence : {"R0000", "R0001", "R0002"})
+    for (const QString sequence : {"R0000", "R0001", "R0002"})
         EXPECT_TRUE(doc.selectNodes("//node[@id='" + sequence + "']//*[@top != '" + sequence +
                                     "' and not(self::util)]")
                         .empty());

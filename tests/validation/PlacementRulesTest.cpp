@@ -282,9 +282,10 @@ TEST(PlacementRules, OrganizationFileGivesTheFoldersOfTheFolderTables)
                 expected.chop(9);
             EXPECT_EQ(directoryOf(element), expected) << element.toStdString();
             const XmlNode entry = organization.selectSingleNode(QStringLiteral("//") + element);
-            if (!entry.isNull())
+            if (!entry.isNull()) {
                 EXPECT_FALSE(entry.attributeText(QStringLiteral("title")).isEmpty())
                     << element.toStdString();
+            }
             ++checked;
         }
     }
