@@ -60,7 +60,7 @@ QByteArray pdfFile(int document, bool withPhrase)
                                 : "Document " + QByteArray::number(document) + " page " +
                                       QByteArray::number(page + 1) + " line " +
                                       QByteArray::number(line + 1) +
-                                      ": batch analyses and specifications of the product") +
+                                      ": batch analyses and release limits of the product") +
                     ") Tj T*\n";
         }
         text += "ET";
