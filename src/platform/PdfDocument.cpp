@@ -2,7 +2,53 @@
 
 #include <poppler-qt6.h>
 
+#include <mutex>
+
 namespace rv {
+
+namespace {
+
+// One blank page, with the offsets its cross-reference table needs, so that poppler reads
+// it without repairing anything.
+QByteArray blankPagePdf()
+{
+    const QList<QByteArray> objects{
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 72 72] >>",
+    };
+    QByteArray pdf = "%PDF-1.4\n";
+    QList<qsizetype> offsets;
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        offsets.append(pdf.size());
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const qsizetype table = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (const qsizetype offset : offsets)
+        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) +
+           " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(table) + "\n%%EOF\n";
+    return pdf;
+}
+
+// Poppler builds some state shared by the whole process (its colour profiles) the first
+// time any page is read, without a lock: two threads reading their first pages at once
+// can free it twice. Reading one page on one thread before any document is opened builds
+// it safely.
+void preparePopplerOnce()
+{
+    static std::once_flag prepared;
+    std::call_once(prepared, [] {
+        const std::unique_ptr<Poppler::Document> document =
+            Poppler::Document::loadFromData(blankPagePdf());
+        const std::unique_ptr<Poppler::Page> page = document ? document->page(0) : nullptr;
+        if (page)
+            page->text(QRectF());
+    });
+}
+
+} // namespace
 
 PdfDocument::PdfDocument() = default;
 
@@ -10,6 +56,7 @@ PdfDocument::~PdfDocument() = default;
 
 bool PdfDocument::load(const QString& path)
 {
+    preparePopplerOnce();
     document_ = Poppler::Document::load(path);
     if (document_ && document_->isLocked())
         document_.reset();

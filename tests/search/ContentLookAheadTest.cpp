@@ -63,8 +63,9 @@ TEST(ContentLookAhead, WorkersStayWithinTheWindowAheadOfTheLoop)
         // Read tested first: when the first document is still held afterwards, it was held
         // then too, and only the window's documents can have been tested.
         const int testedSoFar = tested;
-        if (!release)
+        if (!release) {
             EXPECT_LE(testedSoFar, 9);
+        }
         ++waits;
     }));
     releaser.join();
