@@ -285,10 +285,8 @@ void BackboneReader::addVersion(const XmlNode& leaf, const Backbone& backbone, i
                          .arg(quoted(version.href), where()));
     }
     applyLifecycle(version, index, facts.modifiedFile, backbone);
-    content_.versions.push_back(std::move(version));
-
-    if (!content_.versions.back().ctdId.isEmpty()) {
-        const QString key = backbone.relativePath + u'#' + content_.versions.back().ctdId;
+    if (!version.ctdId.isEmpty()) {
+        const QString key = backbone.relativePath + u'#' + version.ctdId;
         if (versionsByLeaf_.contains(key))
             log_.warning(QStringLiteral("The ID of %1 is used twice in its backbone; "
                                         "modified-file finds the first.")
@@ -296,6 +294,7 @@ void BackboneReader::addVersion(const XmlNode& leaf, const Backbone& backbone, i
         else
             versionsByLeaf_.insert(key, index);
     }
+    content_.versions.push_back(std::move(version));
     content_.headings[revisionHeading].children.push_back({true, index});
     content_.headings[snapshotHeading].children.push_back({true, index});
 }

@@ -132,6 +132,14 @@ const ModelCase kCases[] = {
       {kLifecycle, "variation", "current|replaced|current"},
       {kLifecycle, "thread", "t1|t2|t2"}},
      {}},
+    {"same ID twice in one backbone",
+     [](ApplicationFixture& app) {
+         writeThree(app, leaf("a", "m2/22-intro/b.pdf") + leaf("a", "m2/22-intro/b.pdf"),
+                    leaf("c", "m2/22-intro/c.pdf", "replace", "../0001/index.xml#a"));
+     },
+     {{kLifecycle, "variation", "current|replaced|current|current"},
+      {kLifecycle, "thread", "t1|t2|t3|t2"}},
+     "The ID of \"0001/index.xml#a\" is used twice in its backbone"},
     {"EU regional leaves into Module 1",
      [](ApplicationFixture& app) {
          app.file("0000", "m1/eu/10-cover/fr/cover.pdf");
