@@ -260,7 +260,6 @@ void BackboneReader::addVersion(const XmlNode& leaf, const Backbone& backbone, i
     const LeafFacts& facts = found == leaves_->constEnd() ? none : *found;
     const int index = static_cast<int>(content_.versions.size());
     Version version;
-    version.id = "v" + QByteArray::number(index + 1);
     version.module = backbone.module;
     version.sequence = backbone.sequence;
     version.ctdId = facts.ctdId;
@@ -284,15 +283,14 @@ void BackboneReader::addVersion(const XmlNode& leaf, const Backbone& backbone, i
         log_.warning(QStringLiteral("The document %1 of %2 does not exist.")
                          .arg(quoted(version.href), where()));
     }
-    applyLifecycle(version, index, facts.modifiedFile, backbone);
-    if (!version.ctdId.isEmpty()) {
-        const QString key = backbone.relativePath + u'#' + version.ctdId;
-        if (versionsByLeaf_.contains(key))
+    applyLifecycle(version, index, facts, backbone);
+    if (!facts.key.isEmpty()) {
+        if (versionsByLeaf_.contains(facts.key))
             log_.warning(QStringLiteral("The ID of %1 is used twice in its backbone; "
                                         "modified-file finds the first.")
                              .arg(where()));
         else
-            versionsByLeaf_.insert(key, index);
+            versionsByLeaf_.insert(facts.key, index);
     }
     content_.versions.push_back(std::move(version));
     content_.headings[revisionHeading].children.push_back({true, index});
@@ -307,83 +305,69 @@ void BackboneReader::warnOutside(const QString& href, const Backbone& backbone,
                      .arg(quoted(href), quoted(backbone.relativePath + u'#' + ctdId)));
 }
 
-QString BackboneReader::cleanedPath(const QString& base, const QString& relative) const
+std::optional<int> BackboneReader::targetOf(const LeafFacts& facts) const
 {
-    // Leaves point at a handful of backbones: each path is cleaned once.
-    const QString joined = base + u'/' + relative;
-    auto known = cleanedPaths_.constFind(joined);
-    if (known == cleanedPaths_.constEnd())
-        known = cleanedPaths_.insert(joined, QDir::cleanPath(joined));
-    return *known;
-}
-
-std::optional<int> BackboneReader::targetOf(const QString& modifiedFile,
-                                            const Backbone& backbone) const
-{
-    const qsizetype hash = modifiedFile.lastIndexOf(u'#');
-    if (hash < 0)
-        return std::nullopt;
-    const QString file = normalizePath(modifiedFile.left(hash));
-    const QString id = modifiedFile.mid(hash + 1);
-    // Relative to the backbone that holds the leaf, or, as some tools write it, to its
-    // sequence folder.
-    const QString sequenceFolder = content_.sequences[backbone.sequence].number;
-    for (const QString& base : {backbone.relativeFolder, sequenceFolder}) {
-        const QString path = file.isEmpty() ? backbone.relativePath : cleanedPath(base, file);
-        const auto found = versionsByLeaf_.constFind(path + u'#' + id);
+    for (const QString& key : facts.targets) {
+        const auto found = versionsByLeaf_.constFind(key);
         if (found != versionsByLeaf_.constEnd())
             return *found;
     }
     return std::nullopt;
 }
 
-void BackboneReader::applyLifecycle(Version& version, int index, const QString& modifiedFile,
+void BackboneReader::markChain(int first, const std::vector<int>& next, Status status)
+{
+    for (int version = first; version >= 0; version = next[static_cast<size_t>(version)])
+        content_.versions[static_cast<size_t>(version)].status = status;
+}
+
+void BackboneReader::applyLifecycle(Version& version, int index, const LeafFacts& facts,
                                     const Backbone& backbone)
 {
-    const QString operation = version.operation.toLower();
-    const bool modifies = operation == QLatin1String("replace") ||
-                          operation == QLatin1String("append") ||
-                          operation == QLatin1String("delete");
-    if (!modifies && operation != QLatin1String("new"))
+    using Operation = LeafFacts::Operation;
+    const bool modifies = facts.kind == Operation::Replace || facts.kind == Operation::Append ||
+                          facts.kind == Operation::Delete;
+    if (facts.kind == Operation::Unknown)
         log_.warning(QStringLiteral("The operation %1 of %2 is unknown; the document is shown "
                                     "as a new one.")
                          .arg(quoted(version.operation),
                               quoted(backbone.relativePath + u'#' + version.ctdId)));
     std::optional<int> target;
     if (modifies) {
-        target = targetOf(modifiedFile, backbone);
+        target = targetOf(facts);
         if (!target)
             log_.warning(QStringLiteral("The modified-file %1 of %2 points at no earlier "
                                         "document; the document is shown as a new one.")
-                             .arg(quoted(modifiedFile),
+                             .arg(quoted(facts.modifiedFile),
                                   quoted(backbone.relativePath + u'#' + version.ctdId)));
     }
+    nextLive_.push_back(-1);
+    nextUndeleted_.push_back(-1);
     if (!target) {
         version.thread = static_cast<int>(threads_.size());
-        threads_.push_back({{index}, {index}});
+        threads_.push_back({index, index});
         version.status = Status::Current;
         return;
     }
-    version.thread = content_.versions[*target].thread;
-    Thread& thread = threads_[version.thread];
-    if (operation == QLatin1String("delete")) {
-        for (int earlier : thread.undeleted)
-            content_.versions[earlier].status = Status::Deleted;
-        thread.undeleted.clear();
-        thread.live.clear();
+    version.thread = content_.versions[static_cast<size_t>(*target)].thread;
+    Thread& thread = threads_[static_cast<size_t>(version.thread)];
+    if (facts.kind == Operation::Delete) {
+        markChain(thread.undeleted, nextUndeleted_, Status::Deleted);
+        thread = {};
         version.status = Status::Deleted;
         return;
     }
-    if (operation == QLatin1String("append")) {
+    if (facts.kind == Operation::Append) {
         version.status = Status::Appended;
     } else {
-        for (int earlier : thread.live)
-            content_.versions[earlier].status = Status::Replaced;
-        thread.live.clear();
+        markChain(thread.live, nextLive_, Status::Replaced);
+        thread.live = -1;
         version.status = Status::Current;
     }
-    thread.live.push_back(index);
-    thread.undeleted.push_back(index);
+    nextLive_.back() = thread.live;
+    nextUndeleted_.back() = thread.undeleted;
+    thread.live = index;
+    thread.undeleted = index;
 }
 
 } // namespace rv::model

@@ -30,9 +30,10 @@ public:
     std::vector<LoadedSequence> takeBackbones() noexcept { return std::move(backbones_); }
 
 private:
+    // The versions of one document, as chains through the versions (-1 ends a chain).
     struct Thread {
-        std::vector<int> live;      // current and appended versions
-        std::vector<int> undeleted; // every version a delete would mark
+        int live = -1;      // current and appended versions
+        int undeleted = -1; // every version a delete would mark
     };
     struct Backbone {
         QString relativePath;   // "0001/m1/eu/eu-regional.xml"
@@ -48,10 +49,10 @@ private:
                          int snapshotParent);
     void addVersion(const XmlNode& leaf, const Backbone& backbone, int revisionHeading,
                     int snapshotHeading);
-    void applyLifecycle(Version& version, int index, const QString& modifiedFile,
+    void applyLifecycle(Version& version, int index, const LeafFacts& facts,
                         const Backbone& backbone);
-    QString cleanedPath(const QString& base, const QString& relative) const;
-    std::optional<int> targetOf(const QString& modifiedFile, const Backbone& backbone) const;
+    std::optional<int> targetOf(const LeafFacts& facts) const;
+    void markChain(int first, const std::vector<int>& next, Status status);
     void warnOutside(const QString& href, const Backbone& backbone, const QString& ctdId);
 
     QString headingTitle(const XmlNode& element, const Backbone& backbone);
@@ -64,6 +65,8 @@ private:
     PlacementRules& titles_;
     ModelContent content_;
     std::vector<Thread> threads_;
+    std::vector<int> nextLive_;      // by version: the next one in its thread's live chain
+    std::vector<int> nextUndeleted_; // by version: the next one in its undeleted chain
     // The backbones read so far: freed together once the model is written, which keeps the
     // allocator from sorting through each one's small blocks between sequences.
     std::vector<LoadedSequence> backbones_;
@@ -71,7 +74,6 @@ private:
     QHash<QString, int> versionsByLeaf_;                    // "0000/index.xml#ID"
     QHash<QString, int> snapshotHeadingsBy_;                // parent, name and title
     QHash<QString, int> revisionModules_;                   // sequence and module
-    mutable QHash<QString, QString> cleanedPaths_;
 };
 
 } // namespace rv::model

@@ -28,7 +28,6 @@ struct Heading {
 
 // One leaf of one backbone: one version of a document.
 struct Version {
-    QByteArray id;
     int thread = 0;
     int module = 0; // 1 to 5
     int sequence = 0;

@@ -47,7 +47,7 @@ public:
                       [this, versions](int task) {
                           const int end = std::min(versions, (task + 1) * kVersionsPerTask);
                           for (int i = task * kVersionsPerTask; i < end; ++i)
-                              leaves_[static_cast<size_t>(i)] = textOf(content_.versions[i]);
+                              leaves_[static_cast<size_t>(i)] = textOf(content_.versions[i], i);
                       });
         writeLifecycle();
         writeSnapshot();
@@ -60,10 +60,10 @@ public:
 private:
     static constexpr int kVersionsPerTask = 1000;
 
-    LeafText textOf(const Version& version) const
+    LeafText textOf(const Version& version, int index) const
     {
         const Sequence& sequence = content_.sequences[static_cast<size_t>(version.sequence)];
-        return {version.id,
+        return {"v" + QByteArray::number(index + 1),
                 version.ctdId.toUtf8(),
                 version.title.toUtf8(),
                 version.href.toUtf8(),

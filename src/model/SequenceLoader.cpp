@@ -34,6 +34,26 @@ QString titleOf(const XmlNode& leaf)
     return {};
 }
 
+LeafFacts::Operation operationOf(const QString& operation)
+{
+    const QString lower = operation.toLower();
+    if (lower == QLatin1String("new"))
+        return LeafFacts::Operation::New;
+    if (lower == QLatin1String("replace"))
+        return LeafFacts::Operation::Replace;
+    if (lower == QLatin1String("append"))
+        return LeafFacts::Operation::Append;
+    if (lower == QLatin1String("delete"))
+        return LeafFacts::Operation::Delete;
+    return LeafFacts::Operation::Unknown;
+}
+
+bool modifies(LeafFacts::Operation operation)
+{
+    return operation == LeafFacts::Operation::Replace ||
+           operation == LeafFacts::Operation::Append || operation == LeafFacts::Operation::Delete;
+}
+
 } // namespace
 
 QString cleanedHref(const QString& href, const QString& relativeFolder)
@@ -71,9 +91,13 @@ LoadedSequence SequenceLoader::load(const QString& number) const
             return sequence;
     }
     sequence.utilFiles = utilFilesOf(number);
-    readLeaves(sequence.index, number, sequence);
-    if (sequence.hasRegional)
-        readLeaves(sequence.regional, number + QStringLiteral("/m1/eu"), sequence);
+    BackbonePlace index{number + QStringLiteral("/index.xml"), number, number, {}};
+    readLeaves(sequence.index, index, sequence);
+    if (sequence.hasRegional) {
+        BackbonePlace regional{
+            number + u'/' + kRegionalBackbone, number + QStringLiteral("/m1/eu"), number, {}};
+        readLeaves(sequence.regional, regional, sequence);
+    }
     return sequence;
 }
 
@@ -113,7 +137,7 @@ QStringList SequenceLoader::utilFilesOf(const QString& number) const
     return files;
 }
 
-void SequenceLoader::readLeaves(const XmlDocument& backbone, const QString& relativeFolder,
+void SequenceLoader::readLeaves(const XmlDocument& backbone, BackbonePlace& place,
                                 LoadedSequence& sequence) const
 {
     // Every leaf at any depth, without recursion: backbones may nest deeper than the stack
@@ -126,23 +150,28 @@ void SequenceLoader::readLeaves(const XmlDocument& backbone, const QString& rela
             if (child.nodeType() != NODE_ELEMENT)
                 continue;
             if (child.nodeName() == QLatin1String("leaf"))
-                sequence.leaves.insert(child.identity(), factsOf(child, relativeFolder));
+                sequence.leaves.insert(child.identity(), factsOf(child, place));
             else
                 pending.push_back(child);
         }
     }
 }
 
-LeafFacts SequenceLoader::factsOf(const XmlNode& leaf, const QString& relativeFolder) const
+LeafFacts SequenceLoader::factsOf(const XmlNode& leaf, BackbonePlace& place) const
 {
     LeafFacts facts;
     facts.ctdId = leaf.attributeText(QStringLiteral("ID"));
     facts.operation = leaf.attributeText(QStringLiteral("operation"));
+    facts.kind = operationOf(facts.operation);
     facts.applicationVersion = leaf.attributeText(QStringLiteral("application-version"));
     facts.modifiedFile = leaf.attributeText(QStringLiteral("modified-file"));
+    if (!facts.ctdId.isEmpty())
+        facts.key = place.relativePath + u'#' + facts.ctdId;
+    if (modifies(facts.kind))
+        facts.targets = targetsOf(facts.modifiedFile, place);
     facts.title = titleOf(leaf);
     facts.givenHref = leaf.attributeText(QStringLiteral("xlink:href"));
-    facts.cleanedHref = cleanedHref(facts.givenHref, relativeFolder);
+    facts.cleanedHref = cleanedHref(facts.givenHref, place.relativeFolder);
     if (facts.cleanedHref.isEmpty())
         return facts;
     const ConfinedEntry entry = confined_.entry(applicationFolder_ + u'/' + facts.cleanedHref);
@@ -151,6 +180,29 @@ LeafFacts SequenceLoader::factsOf(const XmlNode& leaf, const QString& relativeFo
                                      : LeafFacts::File::Missing;
     facts.filesize = entry.size;
     return facts;
+}
+
+QStringList SequenceLoader::targetsOf(const QString& modifiedFile, BackbonePlace& place)
+{
+    const qsizetype hash = modifiedFile.lastIndexOf(u'#');
+    if (hash < 0)
+        return {};
+    const QString file = normalizePath(modifiedFile.left(hash));
+    const QString id = u'#' + modifiedFile.mid(hash + 1);
+    if (file.isEmpty())
+        return {place.relativePath + id};
+    QStringList targets;
+    for (const QString& base : {place.relativeFolder, place.sequenceFolder}) {
+        // Leaves point at a handful of backbones: each path is cleaned once.
+        const QString joined = base + u'/' + file;
+        auto known = place.cleanedPaths.constFind(joined);
+        if (known == place.cleanedPaths.constEnd())
+            known = place.cleanedPaths.insert(joined, QDir::cleanPath(joined));
+        const QString target = *known + id;
+        if (!targets.contains(target))
+            targets << target;
+    }
+    return targets;
 }
 
 } // namespace rv::model

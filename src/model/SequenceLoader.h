@@ -13,10 +13,18 @@ namespace rv::model {
 // sequences before it, so that it can be read while those are still being resolved.
 struct LeafFacts {
     enum class File { None, Outside, Missing, Present };
+    enum class Operation { New, Replace, Append, Delete, Unknown };
     QString ctdId;
-    QString operation;
+    QString operation; // as the backbone writes it
+    Operation kind = Operation::New;
     QString applicationVersion;
     QString modifiedFile;
+    // How a modified-file names this leaf ("0000/index.xml#ID"); empty without an ID.
+    QString key;
+    // The keys modified-file may mean, in the order they are tried: relative to the folder
+    // of the backbone that holds the leaf, then, as some tools write it, to its sequence
+    // folder. None when the leaf modifies nothing or modified-file names no ID.
+    QStringList targets;
     QString title;
     QString givenHref;   // as the backbone writes it
     QString cleanedHref; // relative to the application folder; empty when unusable
@@ -44,10 +52,19 @@ public:
 
 private:
     QString loadBackbone(const QString& relativePath, XmlDocument& document) const;
-    void readLeaves(const XmlDocument& backbone, const QString& relativeFolder,
+    // Where a backbone lies, and the paths its modified-files name, each cleaned once.
+    struct BackbonePlace {
+        QString relativePath;   // "0001/m1/eu/eu-regional.xml"
+        QString relativeFolder; // "0001/m1/eu"
+        QString sequenceFolder; // "0001"
+        QHash<QString, QString> cleanedPaths;
+    };
+
+    void readLeaves(const XmlDocument& backbone, BackbonePlace& place,
                     LoadedSequence& sequence) const;
-    LeafFacts factsOf(const XmlNode& leaf, const QString& relativeFolder) const;
+    LeafFacts factsOf(const XmlNode& leaf, BackbonePlace& place) const;
     QStringList utilFilesOf(const QString& number) const;
+    static QStringList targetsOf(const QString& modifiedFile, BackbonePlace& place);
 
     QString applicationFolder_;
     ConfinedFiles confined_; // where documents may lie, links resolved
