@@ -307,7 +307,7 @@ void BackboneReader::warnOutside(const QString& href, const Backbone& backbone,
 
 std::optional<int> BackboneReader::targetOf(const LeafFacts& facts) const
 {
-    for (const QString& key : facts.targets) {
+    for (const LeafKey& key : facts.targets) {
         const auto found = versionsByLeaf_.constFind(key);
         if (found != versionsByLeaf_.constEnd())
             return *found;

@@ -71,9 +71,9 @@ private:
     // allocator from sorting through each one's small blocks between sequences.
     std::vector<LoadedSequence> backbones_;
     const QHash<const void*, LeafFacts>* leaves_ = nullptr; // of the sequence being read
-    QHash<QString, int> versionsByLeaf_;                    // "0000/index.xml#ID"
-    QHash<QString, int> snapshotHeadingsBy_;                // parent, name and title
-    QHash<QString, int> revisionModules_;                   // sequence and module
+    QHash<LeafKey, int> versionsByLeaf_;
+    QHash<QString, int> snapshotHeadingsBy_; // parent, name and title
+    QHash<QString, int> revisionModules_;    // sequence and module
 };
 
 } // namespace rv::model

@@ -150,7 +150,7 @@ void SequenceLoader::readLeaves(const XmlDocument& backbone, BackbonePlace& plac
             if (child.nodeType() != NODE_ELEMENT)
                 continue;
             if (child.nodeName() == QLatin1String("leaf"))
-                sequence.leaves.insert(child.identity(), factsOf(child, place));
+                sequence.leaves.emplace(child.identity(), factsOf(child, place));
             else
                 pending.push_back(child);
         }
@@ -166,7 +166,7 @@ LeafFacts SequenceLoader::factsOf(const XmlNode& leaf, BackbonePlace& place) con
     facts.applicationVersion = leaf.attributeText(QStringLiteral("application-version"));
     facts.modifiedFile = leaf.attributeText(QStringLiteral("modified-file"));
     if (!facts.ctdId.isEmpty())
-        facts.key = place.relativePath + u'#' + facts.ctdId;
+        facts.key = LeafKey(place.relativePath + u'#' + facts.ctdId);
     if (modifies(facts.kind))
         facts.targets = targetsOf(facts.modifiedFile, place);
     facts.title = titleOf(leaf);
@@ -182,7 +182,7 @@ LeafFacts SequenceLoader::factsOf(const XmlNode& leaf, BackbonePlace& place) con
     return facts;
 }
 
-QStringList SequenceLoader::targetsOf(const QString& modifiedFile, BackbonePlace& place)
+QList<LeafKey> SequenceLoader::targetsOf(const QString& modifiedFile, BackbonePlace& place)
 {
     const qsizetype hash = modifiedFile.lastIndexOf(u'#');
     if (hash < 0)
@@ -190,17 +190,17 @@ QStringList SequenceLoader::targetsOf(const QString& modifiedFile, BackbonePlace
     const QString file = normalizePath(modifiedFile.left(hash));
     const QString id = u'#' + modifiedFile.mid(hash + 1);
     if (file.isEmpty())
-        return {place.relativePath + id};
-    QStringList targets;
+        return {LeafKey(place.relativePath + id)};
+    QList<LeafKey> targets;
     for (const QString& base : {place.relativeFolder, place.sequenceFolder}) {
         // Leaves point at a handful of backbones: each path is cleaned once.
         const QString joined = base + u'/' + file;
         auto known = place.cleanedPaths.constFind(joined);
         if (known == place.cleanedPaths.constEnd())
             known = place.cleanedPaths.insert(joined, QDir::cleanPath(joined));
-        const QString target = *known + id;
+        LeafKey target(*known + id);
         if (!targets.contains(target))
-            targets << target;
+            targets << std::move(target);
     }
     return targets;
 }

@@ -6,8 +6,29 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <utility>
 
 namespace rv::model {
+
+// How a modified-file names a leaf ("0000/index.xml#ID"), with its hash worked out on the
+// loader's thread: the lifecycles, resolved on one thread, then only compare.
+struct LeafKey {
+    LeafKey() = default;
+    explicit LeafKey(QString keyText) : text(std::move(keyText)), hash(qHash(text)) {}
+    bool isEmpty() const noexcept { return text.isEmpty(); }
+    friend bool operator==(const LeafKey& a, const LeafKey& b) noexcept
+    {
+        return a.hash == b.hash && a.text == b.text;
+    }
+
+    QString text;
+    size_t hash = 0;
+};
+
+inline size_t qHash(const LeafKey& key, size_t seed = 0) noexcept
+{
+    return key.hash ^ seed;
+}
 
 // What one leaf says and what its file is: everything about a leaf that does not need the
 // sequences before it, so that it can be read while those are still being resolved.
@@ -19,12 +40,11 @@ struct LeafFacts {
     Operation kind = Operation::New;
     QString applicationVersion;
     QString modifiedFile;
-    // How a modified-file names this leaf ("0000/index.xml#ID"); empty without an ID.
-    QString key;
+    LeafKey key; // empty without an ID
     // The keys modified-file may mean, in the order they are tried: relative to the folder
     // of the backbone that holds the leaf, then, as some tools write it, to its sequence
     // folder. None when the leaf modifies nothing or modified-file names no ID.
-    QStringList targets;
+    QList<LeafKey> targets;
     QString title;
     QString givenHref;   // as the backbone writes it
     QString cleanedHref; // relative to the application folder; empty when unusable
@@ -64,7 +84,7 @@ private:
                     LoadedSequence& sequence) const;
     LeafFacts factsOf(const XmlNode& leaf, BackbonePlace& place) const;
     QStringList utilFilesOf(const QString& number) const;
-    static QStringList targetsOf(const QString& modifiedFile, BackbonePlace& place);
+    static QList<LeafKey> targetsOf(const QString& modifiedFile, BackbonePlace& place);
 
     QString applicationFolder_;
     ConfinedFiles confined_; // where documents may lie, links resolved
