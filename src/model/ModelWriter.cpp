@@ -12,23 +12,20 @@ namespace rv::model {
 
 namespace {
 
-const QByteArray& statusText(Status status)
-{
-    static const std::array<QByteArray, 4> texts = {"current", "current - appended", "replaced",
-                                                    "deleted"};
-    return texts[static_cast<size_t>(status)];
-}
-
 bool isLive(Status status)
 {
     return status == Status::Current || status == Status::Appended;
 }
 
-// A version's attributes in the text the model holds, made once for its (up to) three
+// A version's own attributes in the text the model holds, made once for its (up to) three
 // copies.
 struct LeafText {
-    QByteArray id, ctdId, title, href, operation, thread, subType, filesize, serial, date,
-        applicationVersion;
+    QByteArray id, ctdId, title, href, operation, thread, filesize, applicationVersion;
+};
+
+// What every version of one sequence holds alike, one copy in the model.
+struct SequenceValues {
+    XmlBuilder::Value subType, serial, date;
 };
 
 class Writer {
@@ -42,6 +39,14 @@ public:
     // module and sequence is then written in parallel, each part below its own element.
     XmlDocument write()
     {
+        const std::array<const char*, 4> statuses = {"current", "current - appended", "replaced",
+                                                     "deleted"};
+        for (size_t i = 0; i < statuses.size(); ++i)
+            statuses_[i] = builder_.value(statuses[i]);
+        for (const Sequence& sequence : content_.sequences)
+            sequences_.push_back({builder_.value(QByteArray::number(sequence.subType)),
+                                  builder_.value(sequence.number.toUtf8()),
+                                  builder_.value(sequence.submissionDate.toUtf8())});
         const int versions = static_cast<int>(content_.versions.size());
         runInParallel((versions + kVersionsPerTask - 1) / kVersionsPerTask,
                       [this, versions](int task) {
@@ -60,19 +65,15 @@ public:
 private:
     static constexpr int kVersionsPerTask = 1000;
 
-    LeafText textOf(const Version& version, int index) const
+    static LeafText textOf(const Version& version, int index)
     {
-        const Sequence& sequence = content_.sequences[static_cast<size_t>(version.sequence)];
         return {"v" + QByteArray::number(index + 1),
                 version.ctdId.toUtf8(),
                 version.title.toUtf8(),
                 version.href.toUtf8(),
                 version.operation.toUtf8(),
                 "t" + QByteArray::number(version.thread + 1),
-                QByteArray::number(sequence.subType),
                 QByteArray::number(version.filesize),
-                sequence.number.toUtf8(),
-                sequence.submissionDate.toUtf8(),
                 version.applicationVersion.toUtf8()};
     }
 
@@ -89,10 +90,10 @@ private:
             builder_.set(node, names_.top, heading.top);
             builder_.set(node, names_.title, heading.title.toUtf8());
             builder_.set(node, names_.token, ModuleFolderNames[module].toUtf8());
-            parts_.push_back([this, node, module, &heading] {
+            parts_.push_back([this, node, module, top = builder_.value(heading.top)] {
                 for (size_t i = 0; i < content_.versions.size(); ++i)
                     if (content_.versions[i].module == module)
-                        writeLeaf(node, i, heading.top);
+                        writeLeaf(node, i, top);
             });
         }
     }
@@ -116,9 +117,11 @@ private:
             const int root = content_.snapshotModules[module];
             if (root < 0)
                 continue;
-            const XmlBuilder::Element node =
-                writeNode(snapshot, content_.headings[static_cast<size_t>(root)]);
-            parts_.push_back([this, node, root] { writeTree(node, root, true); });
+            const Heading& heading = content_.headings[static_cast<size_t>(root)];
+            const XmlBuilder::Element node = writeNode(snapshot, heading);
+            parts_.push_back([this, node, root, top = builder_.value(heading.top)] {
+                writeTree(node, root, true, top);
+            });
         }
     }
 
@@ -126,10 +129,10 @@ private:
     {
         const XmlBuilder::Element revisions = builder_.add(builder_.root(), names_.revisions);
         for (const Sequence& sequence : content_.sequences) {
-            const XmlBuilder::Element node =
-                writeNode(revisions, content_.headings[static_cast<size_t>(sequence.node)]);
-            parts_.push_back([this, node, &sequence] {
-                writeTree(node, sequence.node, false);
+            const Heading& heading = content_.headings[static_cast<size_t>(sequence.node)];
+            const XmlBuilder::Element node = writeNode(revisions, heading);
+            parts_.push_back([this, node, &sequence, top = builder_.value(heading.top)] {
+                writeTree(node, sequence.node, false, top);
                 for (const QString& file : sequence.utilFiles)
                     builder_.set(builder_.add(node, names_.util), names_.href, file.toUtf8());
             });
@@ -148,15 +151,14 @@ private:
 
     // Everything below a heading already written as rootElement, without recursion. In the
     // snapshot only current versions and the headings holding them are written.
-    void writeTree(XmlBuilder::Element rootElement, int root, bool snapshot)
+    void writeTree(XmlBuilder::Element rootElement, int root, bool snapshot, XmlBuilder::Value top)
     {
         struct Level {
             const Heading* heading;
             size_t next;
             XmlBuilder::Element element;
         };
-        const Heading& top = content_.headings[static_cast<size_t>(root)];
-        std::vector<Level> levels{{&top, 0, rootElement}};
+        std::vector<Level> levels{{&content_.headings[static_cast<size_t>(root)], 0, rootElement}};
         while (!levels.empty()) {
             Level& level = levels.back();
             if (level.next == level.heading->children.size()) {
@@ -167,7 +169,7 @@ private:
             const auto index = static_cast<size_t>(child.index);
             if (child.leaf) {
                 if (!snapshot || isLive(content_.versions[index].status))
-                    writeLeaf(level.element, index, top.top);
+                    writeLeaf(level.element, index, top);
                 continue;
             }
             if (snapshot && liveBelow_[index] == 0)
@@ -177,23 +179,25 @@ private:
         }
     }
 
-    void writeLeaf(XmlBuilder::Element parent, size_t index, const QByteArray& top)
+    void writeLeaf(XmlBuilder::Element parent, size_t index, XmlBuilder::Value top)
     {
         const LeafText& text = leaves_[index];
+        const Version& version = content_.versions[index];
+        const SequenceValues& sequence = sequences_[static_cast<size_t>(version.sequence)];
         const XmlBuilder::Element leaf = builder_.add(parent, names_.leaf);
         builder_.set(leaf, names_.id, text.id);
         builder_.set(leaf, names_.ctdId, text.ctdId);
         builder_.set(leaf, names_.title, text.title);
         if (!text.href.isEmpty())
             builder_.set(leaf, names_.href, text.href);
-        builder_.set(leaf, names_.variation, statusText(content_.versions[index].status));
+        builder_.set(leaf, names_.variation, statuses_[static_cast<size_t>(version.status)]);
         builder_.set(leaf, names_.operation, text.operation);
         builder_.set(leaf, names_.thread, text.thread);
         builder_.set(leaf, names_.top, top);
-        builder_.set(leaf, names_.subType, text.subType);
+        builder_.set(leaf, names_.subType, sequence.subType);
         builder_.set(leaf, names_.filesize, text.filesize);
-        builder_.set(leaf, names_.serial, text.serial);
-        builder_.set(leaf, names_.date, text.date);
+        builder_.set(leaf, names_.serial, sequence.serial);
+        builder_.set(leaf, names_.date, sequence.date);
         builder_.set(leaf, names_.applicationVersion, text.applicationVersion);
     }
 
@@ -219,6 +223,8 @@ private:
     XmlBuilder builder_;
     ModelNames names_{builder_};
     std::vector<LeafText> leaves_;
+    std::array<XmlBuilder::Value, 4> statuses_; // by Status
+    std::vector<SequenceValues> sequences_;
     std::vector<int> liveBelow_;
     std::vector<std::function<void()>> parts_; // what is written below each container
 };

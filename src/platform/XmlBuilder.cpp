@@ -68,6 +68,31 @@ void XmlBuilder::set(Element element, Name name, const QByteArray& utf8Value)
     xmlNewNsPropEatName(asNode(element.node_), nullptr, interned, detail::xmlChars(utf8Value));
 }
 
+XmlBuilder::Value XmlBuilder::value(const QByteArray& utf8)
+{
+    const xmlChar* interned = xmlDictLookup(static_cast<xmlDocPtr>(doc_)->dict,
+                                            detail::xmlChars(utf8), static_cast<int>(utf8.size()));
+    if (!interned)
+        throw AutomationError(ErrInvalidProcedureCall, QStringLiteral("Out of memory."));
+    return Value(interned);
+}
+
+void XmlBuilder::set(Element element, Name name, Value value)
+{
+    auto* interned = static_cast<xmlChar*>(const_cast<void*>(name.interned_));
+    xmlAttrPtr attribute = xmlNewNsPropEatName(asNode(element.node_), nullptr, interned, nullptr);
+    if (!attribute)
+        throw AutomationError(ErrInvalidProcedureCall, QStringLiteral("Out of memory."));
+    // The text holds the dictionary's copy, which freeing the tree leaves to the dictionary.
+    xmlNodePtr text = xmlNewDocText(static_cast<xmlDocPtr>(doc_), nullptr);
+    if (!text)
+        throw AutomationError(ErrInvalidProcedureCall, QStringLiteral("Out of memory."));
+    text->content = static_cast<xmlChar*>(const_cast<void*>(value.interned_));
+    text->parent = reinterpret_cast<xmlNodePtr>(attribute);
+    attribute->children = text;
+    attribute->last = text;
+}
+
 XmlDocument XmlBuilder::finish()
 {
     auto data = std::make_shared<detail::XmlDocumentData>();

@@ -23,16 +23,22 @@ public:
         void* node_ = nullptr; // xmlNodePtr
     };
 
-    // An attribute name looked up once, for attributes set many times over.
-    class Name {
+    // A text looked up once in the document's dictionary, which owns the one copy.
+    template <typename Kind> class Interned {
     public:
-        Name() = default;
+        Interned() = default;
 
     private:
         friend class XmlBuilder;
-        explicit Name(const void* interned) : interned_(interned) {}
-        const void* interned_ = nullptr; // const xmlChar*, owned by the document
+        explicit Interned(const void* interned) : interned_(interned) {}
+        const void* interned_ = nullptr; // const xmlChar*
     };
+    struct NameKind;
+    struct ValueKind;
+    // An attribute or element name, for names used many times over.
+    using Name = Interned<NameKind>;
+    // A value that many attributes hold: they share the one copy.
+    using Value = Interned<ValueKind>;
 
     explicit XmlBuilder(const char* rootName);
     ~XmlBuilder();
@@ -43,11 +49,14 @@ public:
     // A new last child of parent; name is plain ASCII.
     Element add(Element parent, const char* name);
     Name name(const char* text);
-    // The calls below, which take names looked up beforehand, may run on several threads at
-    // once as long as each thread writes below its own elements; the calls that look a name
-    // up (name(), those taking a plain text name) may not run alongside them.
+    Value value(const QByteArray& utf8);
+    // The calls below, which take names and values looked up beforehand, may run on several
+    // threads at once as long as each thread writes below its own elements; the calls that
+    // look a name or value up (name(), value(), those taking a plain text name) may not run
+    // alongside them.
     Element add(Element parent, Name name);
     void set(Element element, Name name, const QByteArray& utf8Value);
+    void set(Element element, Name name, Value value);
     void set(Element element, const char* name, const QByteArray& utf8Value)
     {
         set(element, this->name(name), utf8Value);

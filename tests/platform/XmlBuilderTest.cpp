@@ -11,6 +11,7 @@ XmlDocument builtDocument()
 {
     XmlBuilder builder("mirv");
     const XmlBuilder::Name id = builder.name("id");
+    const XmlBuilder::Value shared = builder.value("Grüße");
     const XmlBuilder::Element outer = builder.add(builder.root(), "node");
     builder.set(outer, id, QByteArray("n1"));
     builder.set(outer, "title", QStringLiteral("Grüße"));
@@ -18,6 +19,7 @@ XmlDocument builtDocument()
         const XmlBuilder::Element leaf = builder.add(outer, "leaf");
         builder.set(leaf, id, "d" + QByteArray::number(i));
         builder.set(leaf, "href", QByteArray());
+        builder.set(leaf, builder.name("by"), shared);
     }
     builder.add(builder.root(), "leaf");
     return builder.finish();
@@ -27,8 +29,10 @@ TEST(XmlBuilder, BuiltDocumentReadsEditsAndCopiesLikeAParsedOne)
 {
     XmlDocument doc = builtDocument();
     EXPECT_EQ(doc.xml(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                         "<mirv><node id=\"n1\" title=\"Grüße\"><leaf id=\"d0\" href=\"\"/>"
-                         "<leaf id=\"d1\" href=\"\"/><leaf id=\"d2\" href=\"\"/></node>"
+                         "<mirv><node id=\"n1\" title=\"Grüße\">"
+                         "<leaf id=\"d0\" href=\"\" by=\"Grüße\"/>"
+                         "<leaf id=\"d1\" href=\"\" by=\"Grüße\"/>"
+                         "<leaf id=\"d2\" href=\"\" by=\"Grüße\"/></node>"
                          "<leaf/></mirv>\n");
     const XmlNodeList leaves = doc.selectNodes("//leaf");
     ASSERT_EQ(leaves.size(), 4u);
@@ -36,14 +40,20 @@ TEST(XmlBuilder, BuiltDocumentReadsEditsAndCopiesLikeAParsedOne)
     EXPECT_EQ(doc.selectSingleNode("//leaf[@id=\"d1\"]"), leaves[1]);
     EXPECT_EQ(leaves[0].attribute("href"), QString(""));
 
-    // Names are shared with the document; replacing and copying must not free them.
+    EXPECT_EQ(doc.selectNodes("//leaf[@by=\"Grüße\"]").size(), 3u);
+
+    // Names and shared values belong to the document; replacing and copying must not free
+    // them.
     XmlNode first = leaves[0];
     first.setAttribute("id", "changed");
+    first.setAttribute("by", "other");
     EXPECT_EQ(doc.selectSingleNode("//leaf[@id=\"changed\"]"), first);
+    EXPECT_EQ(leaves[1].attributeText("by"), "Grüße");
     const XmlDocument copy = doc.cloneDocument();
     doc = XmlDocument();
     EXPECT_EQ(copy.selectNodes("//node/leaf").size(), 3u);
     EXPECT_EQ(copy.documentElement().firstChild().attributeText("title"), "Grüße");
+    EXPECT_EQ(copy.selectNodes("//leaf[@by=\"Grüße\"]").size(), 2u);
 }
 
 TEST(XmlBuilder, UnfinishedBuilderFreesItsTree)
