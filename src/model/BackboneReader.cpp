@@ -74,6 +74,8 @@ std::optional<QString> BackboneReader::readSequence(LoadedSequence loaded)
         sequence.subType = submissionTypeOf(first, {}, {});
     sequence.utilFiles = loaded.utilFiles;
     content_.sequences.push_back(sequence);
+    content_.texts.push_back(std::move(loaded.texts));
+    texts_ = &content_.texts.back();
 
     backbones_.push_back(std::move(loaded));
     const LoadedSequence& kept = backbones_.back();
@@ -90,6 +92,7 @@ std::optional<QString> BackboneReader::readSequence(LoadedSequence loaded)
         readRegional(kept.regional.documentElement(), backbone);
     }
     leaves_ = nullptr;
+    texts_ = nullptr;
     return std::nullopt;
 }
 
@@ -259,29 +262,30 @@ void BackboneReader::addVersion(const XmlNode& leaf, const Backbone& backbone, i
     const auto found = leaves_->constFind(leaf.identity());
     const LeafFacts& facts = found == leaves_->constEnd() ? none : *found;
     const int index = static_cast<int>(content_.versions.size());
+    const LeafTexts& texts = *texts_;
     Version version;
     version.module = backbone.module;
     version.sequence = backbone.sequence;
     version.ctdId = facts.ctdId;
     version.operation = facts.operation;
     version.applicationVersion = facts.applicationVersion;
-    const auto where = [&] { return quoted(backbone.relativePath + u'#' + version.ctdId); };
+    const auto where = [&] {
+        return quoted(backbone.relativePath + u'#' + texts.text(version.ctdId));
+    };
     if (!facts.givenHref.isEmpty() && facts.cleanedHref.isEmpty())
-        warnOutside(facts.givenHref, backbone, version.ctdId);
+        warnOutside(texts.text(facts.givenHref), backbone, texts.text(version.ctdId));
     version.href = facts.cleanedHref;
     version.title = facts.title;
     if (version.title.isEmpty())
-        version.title = version.href.isEmpty()
-                            ? version.ctdId
-                            : version.href.mid(version.href.lastIndexOf(u'/') + 1);
+        version.title = version.href.isEmpty() ? version.ctdId : texts.after(version.href, '/');
     if (facts.file == LeafFacts::File::Outside) {
-        warnOutside(facts.givenHref, backbone, version.ctdId);
-        version.href.clear();
+        warnOutside(texts.text(facts.givenHref), backbone, texts.text(version.ctdId));
+        version.href = {};
     } else if (facts.file == LeafFacts::File::Present) {
         version.filesize = facts.filesize;
     } else if (facts.file == LeafFacts::File::Missing) {
         log_.warning(QStringLiteral("The document %1 of %2 does not exist.")
-                         .arg(quoted(version.href), where()));
+                         .arg(quoted(texts.text(version.href)), where()));
     }
     applyLifecycle(version, index, facts, backbone);
     if (!facts.key.isEmpty()) {
@@ -327,19 +331,20 @@ void BackboneReader::applyLifecycle(Version& version, int index, const LeafFacts
     using Operation = LeafFacts::Operation;
     const bool modifies = facts.kind == Operation::Replace || facts.kind == Operation::Append ||
                           facts.kind == Operation::Delete;
+    const auto where = [&] {
+        return quoted(backbone.relativePath + u'#' + texts_->text(version.ctdId));
+    };
     if (facts.kind == Operation::Unknown)
         log_.warning(QStringLiteral("The operation %1 of %2 is unknown; the document is shown "
                                     "as a new one.")
-                         .arg(quoted(version.operation),
-                              quoted(backbone.relativePath + u'#' + version.ctdId)));
+                         .arg(quoted(texts_->text(version.operation)), where()));
     std::optional<int> target;
     if (modifies) {
         target = targetOf(facts);
         if (!target)
             log_.warning(QStringLiteral("The modified-file %1 of %2 points at no earlier "
                                         "document; the document is shown as a new one.")
-                             .arg(quoted(facts.modifiedFile),
-                                  quoted(backbone.relativePath + u'#' + version.ctdId)));
+                             .arg(quoted(texts_->text(facts.modifiedFile)), where()));
     }
     nextLive_.push_back(-1);
     nextUndeleted_.push_back(-1);

@@ -71,6 +71,7 @@ private:
     // allocator from sorting through each one's small blocks between sequences.
     std::vector<LoadedSequence> backbones_;
     const QHash<const void*, LeafFacts>* leaves_ = nullptr; // of the sequence being read
+    const LeafTexts* texts_ = nullptr;                      // of the sequence being read
     QHash<LeafKey, int> versionsByLeaf_;
     QHash<QString, int> snapshotHeadingsBy_; // parent, name and title
     QHash<QString, int> revisionModules_;    // sequence and module

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LeafTexts.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -32,11 +34,12 @@ struct Version {
     int module = 0; // 1 to 5
     int sequence = 0;
     Status status = Status::Current;
-    QString ctdId;
-    QString title;
-    QString href; // relative to the application folder; empty when there is no usable file
-    QString operation;
-    QString applicationVersion;
+    // In the texts of its sequence.
+    TextRef ctdId;
+    TextRef title;
+    TextRef href; // relative to the application folder; empty when there is no usable file
+    TextRef operation;
+    TextRef applicationVersion;
     qint64 filesize = 0;
 };
 
@@ -53,6 +56,7 @@ struct ModelContent {
     std::vector<Heading> headings;
     std::vector<Version> versions;
     std::vector<Sequence> sequences;
+    std::vector<LeafTexts> texts;                      // by sequence
     int snapshotModules[6] = {-1, -1, -1, -1, -1, -1}; // heading of each module, 1 to 5
 };
 

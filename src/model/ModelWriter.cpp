@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <functional>
 
 namespace rv::model {
@@ -17,10 +18,21 @@ bool isLive(Status status)
     return status == Status::Current || status == Status::Appended;
 }
 
-// A version's own attributes in the text the model holds, made once for its (up to) three
-// copies.
-struct LeafText {
-    QByteArray id, ctdId, title, href, operation, thread, filesize, applicationVersion;
+// A number in decimal, after an optional prefix letter, without an allocation.
+class Number {
+public:
+    Number(char prefix, qint64 value)
+    {
+        char* at = text_.data();
+        if (prefix)
+            *at++ = prefix;
+        at = std::to_chars(at, text_.data() + text_.size() - 1, value).ptr;
+        *at = '\0';
+    }
+    const char* text() const noexcept { return text_.data(); }
+
+private:
+    std::array<char, 24> text_;
 };
 
 // What every version of one sequence holds alike, one copy in the model.
@@ -30,10 +42,7 @@ struct SequenceValues {
 
 class Writer {
 public:
-    explicit Writer(const ModelContent& content)
-        : content_(content), builder_("mirv"), leaves_(content.versions.size())
-    {
-    }
+    explicit Writer(const ModelContent& content) : content_(content), builder_("mirv") {}
 
     // The containers of the three trees are made here, in order; what goes below each
     // module and sequence is then written in parallel, each part below its own element.
@@ -47,13 +56,6 @@ public:
             sequences_.push_back({builder_.value(QByteArray::number(sequence.subType)),
                                   builder_.value(sequence.number.toUtf8()),
                                   builder_.value(sequence.submissionDate.toUtf8())});
-        const int versions = static_cast<int>(content_.versions.size());
-        runInParallel((versions + kVersionsPerTask - 1) / kVersionsPerTask,
-                      [this, versions](int task) {
-                          const int end = std::min(versions, (task + 1) * kVersionsPerTask);
-                          for (int i = task * kVersionsPerTask; i < end; ++i)
-                              leaves_[static_cast<size_t>(i)] = textOf(content_.versions[i], i);
-                      });
         writeLifecycle();
         writeSnapshot();
         writeRevisions();
@@ -63,20 +65,6 @@ public:
     }
 
 private:
-    static constexpr int kVersionsPerTask = 1000;
-
-    static LeafText textOf(const Version& version, int index)
-    {
-        return {"v" + QByteArray::number(index + 1),
-                version.ctdId.toUtf8(),
-                version.title.toUtf8(),
-                version.href.toUtf8(),
-                version.operation.toUtf8(),
-                "t" + QByteArray::number(version.thread + 1),
-                QByteArray::number(version.filesize),
-                version.applicationVersion.toUtf8()};
-    }
-
     void writeLifecycle()
     {
         const XmlBuilder::Element lifecycle = builder_.add(builder_.root(), names_.lifecycle);
@@ -181,24 +169,25 @@ private:
 
     void writeLeaf(XmlBuilder::Element parent, size_t index, XmlBuilder::Value top)
     {
-        const LeafText& text = leaves_[index];
         const Version& version = content_.versions[index];
-        const SequenceValues& sequence = sequences_[static_cast<size_t>(version.sequence)];
+        const auto sequenceIndex = static_cast<size_t>(version.sequence);
+        const SequenceValues& sequence = sequences_[sequenceIndex];
+        const LeafTexts& texts = content_.texts[sequenceIndex];
         const XmlBuilder::Element leaf = builder_.add(parent, names_.leaf);
-        builder_.set(leaf, names_.id, text.id);
-        builder_.set(leaf, names_.ctdId, text.ctdId);
-        builder_.set(leaf, names_.title, text.title);
-        if (!text.href.isEmpty())
-            builder_.set(leaf, names_.href, text.href);
+        builder_.set(leaf, names_.id, Number('v', static_cast<qint64>(index) + 1).text());
+        builder_.set(leaf, names_.ctdId, texts.data(version.ctdId));
+        builder_.set(leaf, names_.title, texts.data(version.title));
+        if (!version.href.isEmpty())
+            builder_.set(leaf, names_.href, texts.data(version.href));
         builder_.set(leaf, names_.variation, statuses_[static_cast<size_t>(version.status)]);
-        builder_.set(leaf, names_.operation, text.operation);
-        builder_.set(leaf, names_.thread, text.thread);
+        builder_.set(leaf, names_.operation, texts.data(version.operation));
+        builder_.set(leaf, names_.thread, Number('t', version.thread + 1).text());
         builder_.set(leaf, names_.top, top);
         builder_.set(leaf, names_.subType, sequence.subType);
-        builder_.set(leaf, names_.filesize, text.filesize);
+        builder_.set(leaf, names_.filesize, Number(0, version.filesize).text());
         builder_.set(leaf, names_.serial, sequence.serial);
         builder_.set(leaf, names_.date, sequence.date);
-        builder_.set(leaf, names_.applicationVersion, text.applicationVersion);
+        builder_.set(leaf, names_.applicationVersion, texts.data(version.applicationVersion));
     }
 
     // Every name the model uses, looked up before any part is written in parallel.
@@ -222,7 +211,6 @@ private:
     const ModelContent& content_;
     XmlBuilder builder_;
     ModelNames names_{builder_};
-    std::vector<LeafText> leaves_;
     std::array<XmlBuilder::Value, 4> statuses_; // by Status
     std::vector<SequenceValues> sequences_;
     std::vector<int> liveBelow_;

@@ -150,31 +150,36 @@ void SequenceLoader::readLeaves(const XmlDocument& backbone, BackbonePlace& plac
             if (child.nodeType() != NODE_ELEMENT)
                 continue;
             if (child.nodeName() == QLatin1String("leaf"))
-                sequence.leaves.emplace(child.identity(), factsOf(child, place));
+                sequence.leaves.emplace(child.identity(), factsOf(child, place, sequence.texts));
             else
                 pending.push_back(child);
         }
     }
 }
 
-LeafFacts SequenceLoader::factsOf(const XmlNode& leaf, BackbonePlace& place) const
+LeafFacts SequenceLoader::factsOf(const XmlNode& leaf, BackbonePlace& place, LeafTexts& texts) const
 {
     LeafFacts facts;
-    facts.ctdId = leaf.attributeText(QStringLiteral("ID"));
-    facts.operation = leaf.attributeText(QStringLiteral("operation"));
-    facts.kind = operationOf(facts.operation);
-    facts.applicationVersion = leaf.attributeText(QStringLiteral("application-version"));
-    facts.modifiedFile = leaf.attributeText(QStringLiteral("modified-file"));
-    if (!facts.ctdId.isEmpty())
-        facts.key = LeafKey(place.relativePath + u'#' + facts.ctdId);
+    const QString ctdId = leaf.attributeText(QStringLiteral("ID"));
+    const QString operation = leaf.attributeText(QStringLiteral("operation"));
+    const QString modifiedFile = leaf.attributeText(QStringLiteral("modified-file"));
+    const QString givenHref = leaf.attributeText(QStringLiteral("xlink:href"));
+    const QString cleaned = cleanedHref(givenHref, place.relativeFolder);
+    facts.ctdId = texts.add(ctdId);
+    facts.operation = texts.add(operation);
+    facts.kind = operationOf(operation);
+    facts.applicationVersion = texts.add(leaf.attributeText(QStringLiteral("application-version")));
+    facts.modifiedFile = texts.add(modifiedFile);
+    if (!ctdId.isEmpty())
+        facts.key = LeafKey(place.relativePath + u'#' + ctdId);
     if (modifies(facts.kind))
-        facts.targets = targetsOf(facts.modifiedFile, place);
-    facts.title = titleOf(leaf);
-    facts.givenHref = leaf.attributeText(QStringLiteral("xlink:href"));
-    facts.cleanedHref = cleanedHref(facts.givenHref, place.relativeFolder);
-    if (facts.cleanedHref.isEmpty())
+        facts.targets = targetsOf(modifiedFile, place);
+    facts.title = texts.add(titleOf(leaf));
+    facts.givenHref = texts.add(givenHref);
+    facts.cleanedHref = texts.add(cleaned);
+    if (cleaned.isEmpty())
         return facts;
-    const ConfinedEntry entry = confined_.entry(applicationFolder_ + u'/' + facts.cleanedHref);
+    const ConfinedEntry entry = confined_.entry(applicationFolder_ + u'/' + cleaned);
     facts.file = !entry.inside       ? LeafFacts::File::Outside
                  : entry.regularFile ? LeafFacts::File::Present
                                      : LeafFacts::File::Missing;

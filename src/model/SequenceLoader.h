@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LeafTexts.h"
 #include "platform/XmlDocument.h"
 #include "validation/ConfinedFiles.h"
 
@@ -35,19 +36,20 @@ inline size_t qHash(const LeafKey& key, size_t seed = 0) noexcept
 struct LeafFacts {
     enum class File { None, Outside, Missing, Present };
     enum class Operation { New, Replace, Append, Delete, Unknown };
-    QString ctdId;
-    QString operation; // as the backbone writes it
+    // In the texts of the sequence.
+    TextRef ctdId;
+    TextRef operation; // as the backbone writes it
     Operation kind = Operation::New;
-    QString applicationVersion;
-    QString modifiedFile;
+    TextRef applicationVersion;
+    TextRef modifiedFile;
     LeafKey key; // empty without an ID
     // The keys modified-file may mean, in the order they are tried: relative to the folder
     // of the backbone that holds the leaf, then, as some tools write it, to its sequence
     // folder. None when the leaf modifies nothing or modified-file names no ID.
     QList<LeafKey> targets;
-    QString title;
-    QString givenHref;   // as the backbone writes it
-    QString cleanedHref; // relative to the application folder; empty when unusable
+    TextRef title;
+    TextRef givenHref;   // as the backbone writes it
+    TextRef cleanedHref; // relative to the application folder; empty when unusable
     File file = File::None;
     qint64 filesize = 0;
 };
@@ -61,6 +63,7 @@ struct LoadedSequence {
     QString error; // why a backbone could not be read; not logged yet
     QStringList utilFiles;
     QHash<const void*, LeafFacts> leaves;
+    LeafTexts texts; // what the leaves' facts refer to
 };
 
 // Loads sequences of one application folder. Safe to use from several threads at once.
@@ -82,7 +85,7 @@ private:
 
     void readLeaves(const XmlDocument& backbone, BackbonePlace& place,
                     LoadedSequence& sequence) const;
-    LeafFacts factsOf(const XmlNode& leaf, BackbonePlace& place) const;
+    LeafFacts factsOf(const XmlNode& leaf, BackbonePlace& place, LeafTexts& texts) const;
     QStringList utilFilesOf(const QString& number) const;
     static QList<LeafKey> targetsOf(const QString& modifiedFile, BackbonePlace& place);
 

@@ -61,11 +61,11 @@ XmlBuilder::Name XmlBuilder::name(const char* text)
     return Name(xmlDictLookup(static_cast<xmlDocPtr>(doc_)->dict, chars(text), -1));
 }
 
-void XmlBuilder::set(Element element, Name name, const QByteArray& utf8Value)
+void XmlBuilder::set(Element element, Name name, const char* utf8Value)
 {
     // The name is the document's own interned copy, so the attribute takes it as it is.
     auto* interned = static_cast<xmlChar*>(const_cast<void*>(name.interned_));
-    xmlNewNsPropEatName(asNode(element.node_), nullptr, interned, detail::xmlChars(utf8Value));
+    xmlNewNsPropEatName(asNode(element.node_), nullptr, interned, chars(utf8Value));
 }
 
 XmlBuilder::Value XmlBuilder::value(const QByteArray& utf8)

@@ -55,7 +55,11 @@ public:
     // look a name or value up (name(), value(), those taking a plain text name) may not run
     // alongside them.
     Element add(Element parent, Name name);
-    void set(Element element, Name name, const QByteArray& utf8Value);
+    void set(Element element, Name name, const QByteArray& utf8Value)
+    {
+        set(element, name, utf8Value.constData());
+    }
+    void set(Element element, Name name, const char* utf8Value); // ending in a NUL
     void set(Element element, Name name, Value value);
     void set(Element element, const char* name, const QByteArray& utf8Value)
     {
