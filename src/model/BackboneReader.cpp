@@ -288,13 +288,14 @@ void BackboneReader::addVersion(const XmlNode& leaf, const Backbone& backbone, i
                          .arg(quoted(texts.text(version.href)), where()));
     }
     applyLifecycle(version, index, facts, backbone);
-    if (!facts.key.isEmpty()) {
-        if (versionsByLeaf_.contains(facts.key))
+    if (!facts.key.text.isEmpty()) {
+        const LeafKey key{texts.view(facts.key.text), facts.key.hash};
+        if (versionsByLeaf_.contains(key))
             log_.warning(QStringLiteral("The ID of %1 is used twice in its backbone; "
                                         "modified-file finds the first.")
                              .arg(where()));
         else
-            versionsByLeaf_.insert(facts.key, index);
+            versionsByLeaf_.insert(key, index);
     }
     content_.versions.push_back(std::move(version));
     content_.headings[revisionHeading].children.push_back({true, index});
@@ -311,8 +312,9 @@ void BackboneReader::warnOutside(const QString& href, const Backbone& backbone,
 
 std::optional<int> BackboneReader::targetOf(const LeafFacts& facts) const
 {
-    for (const LeafKey& key : facts.targets) {
-        const auto found = versionsByLeaf_.constFind(key);
+    for (int i = 0; i < facts.targetCount; ++i) {
+        const KeyRef& target = facts.targets[static_cast<size_t>(i)];
+        const auto found = versionsByLeaf_.constFind({texts_->view(target.text), target.hash});
         if (found != versionsByLeaf_.constEnd())
             return *found;
     }

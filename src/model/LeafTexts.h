@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QHashFunctions>
 #include <QString>
 
 namespace rv::model {
@@ -11,6 +12,12 @@ struct TextRef {
     qsizetype offset = 0; // 0 is the empty text
     qsizetype size = 0;
     bool isEmpty() const noexcept { return size == 0; }
+};
+
+// A key, with its hash worked out where the texts are made.
+struct KeyRef {
+    TextRef text;
+    size_t hash = 0;
 };
 
 // The texts of one sequence's leaves in UTF-8, as the model is written, one after the other
@@ -32,6 +39,11 @@ public:
         bytes_.append(utf8);
         bytes_.append('\0');
         return ref;
+    }
+    KeyRef addKey(const QString& text)
+    {
+        const TextRef ref = add(text);
+        return {ref, qHash(view(ref))};
     }
     // The part of ref after its last occurrence of separator (all of it when there is none).
     TextRef after(TextRef ref, char separator) const

@@ -171,9 +171,9 @@ LeafFacts SequenceLoader::factsOf(const XmlNode& leaf, BackbonePlace& place, Lea
     facts.applicationVersion = texts.add(leaf.attributeText(QStringLiteral("application-version")));
     facts.modifiedFile = texts.add(modifiedFile);
     if (!ctdId.isEmpty())
-        facts.key = LeafKey(place.relativePath + u'#' + ctdId);
+        facts.key = texts.addKey(place.relativePath + u'#' + ctdId);
     if (modifies(facts.kind))
-        facts.targets = targetsOf(modifiedFile, place);
+        addTargets(modifiedFile, place, texts, facts);
     facts.title = texts.add(titleOf(leaf));
     facts.givenHref = texts.add(givenHref);
     facts.cleanedHref = texts.add(cleaned);
@@ -187,27 +187,33 @@ LeafFacts SequenceLoader::factsOf(const XmlNode& leaf, BackbonePlace& place, Lea
     return facts;
 }
 
-QList<LeafKey> SequenceLoader::targetsOf(const QString& modifiedFile, BackbonePlace& place)
+void SequenceLoader::addTargets(const QString& modifiedFile, BackbonePlace& place, LeafTexts& texts,
+                                LeafFacts& facts)
 {
     const qsizetype hash = modifiedFile.lastIndexOf(u'#');
     if (hash < 0)
-        return {};
+        return;
     const QString file = normalizePath(modifiedFile.left(hash));
     const QString id = u'#' + modifiedFile.mid(hash + 1);
-    if (file.isEmpty())
-        return {LeafKey(place.relativePath + id)};
-    QList<LeafKey> targets;
+    if (file.isEmpty()) {
+        facts.targets[0] = texts.addKey(place.relativePath + id);
+        facts.targetCount = 1;
+        return;
+    }
+    QString first;
     for (const QString& base : {place.relativeFolder, place.sequenceFolder}) {
         // Leaves point at a handful of backbones: each path is cleaned once.
         const QString joined = base + u'/' + file;
         auto known = place.cleanedPaths.constFind(joined);
         if (known == place.cleanedPaths.constEnd())
             known = place.cleanedPaths.insert(joined, QDir::cleanPath(joined));
-        LeafKey target(*known + id);
-        if (!targets.contains(target))
-            targets << std::move(target);
+        const QString target = *known + id;
+        if (facts.targetCount > 0 && target == first)
+            continue;
+        if (facts.targetCount == 0)
+            first = target;
+        facts.targets[static_cast<size_t>(facts.targetCount++)] = texts.addKey(target);
     }
-    return targets;
 }
 
 } // namespace rv::model

@@ -7,23 +7,18 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
-#include <utility>
+#include <array>
 
 namespace rv::model {
 
-// How a modified-file names a leaf ("0000/index.xml#ID"), with its hash worked out on the
-// loader's thread: the lifecycles, resolved on one thread, then only compare.
+// A key as the lifecycles look it up: the text itself, in texts that no longer change.
 struct LeafKey {
-    LeafKey() = default;
-    explicit LeafKey(QString keyText) : text(std::move(keyText)), hash(qHash(text)) {}
-    bool isEmpty() const noexcept { return text.isEmpty(); }
+    QByteArrayView text;
+    size_t hash = 0;
     friend bool operator==(const LeafKey& a, const LeafKey& b) noexcept
     {
         return a.hash == b.hash && a.text == b.text;
     }
-
-    QString text;
-    size_t hash = 0;
 };
 
 inline size_t qHash(const LeafKey& key, size_t seed = 0) noexcept
@@ -42,11 +37,13 @@ struct LeafFacts {
     Operation kind = Operation::New;
     TextRef applicationVersion;
     TextRef modifiedFile;
-    LeafKey key; // empty without an ID
+    // How a modified-file names this leaf ("0000/index.xml#ID"); empty without an ID.
+    KeyRef key;
     // The keys modified-file may mean, in the order they are tried: relative to the folder
     // of the backbone that holds the leaf, then, as some tools write it, to its sequence
     // folder. None when the leaf modifies nothing or modified-file names no ID.
-    QList<LeafKey> targets;
+    std::array<KeyRef, 2> targets;
+    int targetCount = 0;
     TextRef title;
     TextRef givenHref;   // as the backbone writes it
     TextRef cleanedHref; // relative to the application folder; empty when unusable
@@ -87,7 +84,8 @@ private:
                     LoadedSequence& sequence) const;
     LeafFacts factsOf(const XmlNode& leaf, BackbonePlace& place, LeafTexts& texts) const;
     QStringList utilFilesOf(const QString& number) const;
-    static QList<LeafKey> targetsOf(const QString& modifiedFile, BackbonePlace& place);
+    static void addTargets(const QString& modifiedFile, BackbonePlace& place, LeafTexts& texts,
+                           LeafFacts& facts);
 
     QString applicationFolder_;
     ConfinedFiles confined_; // where documents may lie, links resolved
