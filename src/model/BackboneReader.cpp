@@ -56,7 +56,7 @@ BackboneReader::BackboneReader(ModelLog& log, PlacementRules& titles) : log_(log
 {
 }
 
-std::optional<QString> BackboneReader::readSequence(LoadedSequence loaded)
+std::optional<QString> BackboneReader::readSequence(LoadedSequence& loaded)
 {
     if (!loaded.error.isEmpty()) {
         log_.error(loaded.error);
@@ -77,8 +77,7 @@ std::optional<QString> BackboneReader::readSequence(LoadedSequence loaded)
     content_.texts.push_back(std::move(loaded.texts));
     texts_ = &content_.texts.back();
 
-    backbones_.push_back(std::move(loaded));
-    const LoadedSequence& kept = backbones_.back();
+    const LoadedSequence& kept = loaded;
     leaves_ = &kept.leaves;
     Backbone backbone;
     backbone.sequence = static_cast<int>(content_.sequences.size()) - 1;

@@ -22,12 +22,11 @@ class BackboneReader {
 public:
     BackboneReader(ModelLog& log, PlacementRules& titles);
 
-    // Reads the next sequence in number order; the error text when a backbone cannot be read.
-    std::optional<QString> readSequence(LoadedSequence loaded);
+    // Reads the next sequence in number order and takes its texts; the error text when a
+    // backbone cannot be read. Nothing refers to the sequence afterwards.
+    std::optional<QString> readSequence(LoadedSequence& loaded);
 
     ModelContent& content() noexcept { return content_; }
-    // The loaded backbones, which nothing needs once the content is read.
-    std::vector<LoadedSequence> takeBackbones() noexcept { return std::move(backbones_); }
 
 private:
     // The versions of one document, as chains through the versions (-1 ends a chain).
@@ -67,9 +66,6 @@ private:
     std::vector<Thread> threads_;
     std::vector<int> nextLive_;      // by version: the next one in its thread's live chain
     std::vector<int> nextUndeleted_; // by version: the next one in its undeleted chain
-    // The backbones read so far: freed together once the model is written, which keeps the
-    // allocator from sorting through each one's small blocks between sequences.
-    std::vector<LoadedSequence> backbones_;
     const QHash<const void*, LeafFacts>* leaves_ = nullptr; // of the sequence being read
     const LeafTexts* texts_ = nullptr;                      // of the sequence being read
     QHash<LeafKey, int> versionsByLeaf_;

@@ -3,6 +3,7 @@
 #include "BackboneReader.h"
 #include "ModelLog.h"
 #include "ModelWriter.h"
+#include "SequenceDisposal.h"
 #include "SequenceLoads.h"
 #include "platform/Environment.h"
 #include "validation/PlacementRules.h"
@@ -10,7 +11,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <thread>
 
 namespace rv {
 
@@ -70,19 +70,24 @@ SubmissionModel buildSubmissionModel(const QString& applicationFolder, MessageHa
     PlacementRules titles(modelLog, libraryFolder() + QStringLiteral("/file_organization.xml"));
     model::BackboneReader reader(modelLog, titles);
     const model::SequenceLoader loader(folder);
+    // Each sequence's backbones are freed once read, while the next ones are read and the
+    // model is written.
+    model::SequenceDisposal disposal;
     {
         // The sequences load in parallel; their lifecycles resolve here in number order.
         model::SequenceLoads loads(loader, numbers);
-        for (int i = 0; i < numbers.size(); ++i)
-            if (auto error = reader.readSequence(loads.take(i))) {
+        for (int i = 0; i < numbers.size(); ++i) {
+            model::LoadedSequence loaded = loads.take(i);
+            const auto error = reader.readSequence(loaded);
+            disposal.dispose(std::move(loaded));
+            if (error) {
                 SubmissionModel result;
                 result.error = *error;
                 result.problems = modelLog.problems();
                 return result;
             }
+        }
     }
-    // Freeing the backbones takes about as long as writing the model: both at once.
-    std::jthread freeing([backbones = reader.takeBackbones()]() mutable { backbones.clear(); });
     SubmissionModel result;
     result.document = model::writeModel(reader.content());
     result.problems = modelLog.problems();
