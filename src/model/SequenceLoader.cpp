@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <vector>
 
 namespace rv::model {
@@ -14,10 +13,30 @@ namespace {
 
 const QString kRegionalBackbone = QStringLiteral("m1/eu/eu-regional.xml");
 
+bool isAsciiLetter(char16_t c)
+{
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+}
+
+// Starts with a URL scheme or a drive letter ("http:", "C:"): a letter, then letters, digits,
+// "+", "." or "-", then ":".
+bool hasScheme(const QString& href)
+{
+    if (href.isEmpty() || !isAsciiLetter(href.front().unicode()))
+        return false;
+    for (qsizetype i = 1; i < href.size(); ++i) {
+        const char16_t c = href[i].unicode();
+        if (c == u':')
+            return true;
+        if (!isAsciiLetter(c) && !(c >= u'0' && c <= u'9') && c != u'+' && c != u'.' && c != u'-')
+            return false;
+    }
+    return false;
+}
+
 bool isUrlOrAbsolute(const QString& href)
 {
-    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
-    return href.startsWith(u'/') || href.startsWith(u'\\') || scheme.match(href).hasMatch();
+    return href.startsWith(u'/') || href.startsWith(u'\\') || hasScheme(href);
 }
 
 bool leavesFolder(const QString& cleaned)
