@@ -140,6 +140,15 @@ const ModelCase kCases[] = {
      {{kLifecycle, "variation", "current|replaced|current|current"},
       {kLifecycle, "thread", "t1|t2|t3|t2"}},
      "The ID of \"0001/index.xml#a\" is used twice in its backbone"},
+    {"leaves without a title",
+     [](ApplicationFixture& app) {
+         app.file("0000", "m2/22-intro/Übersicht.pdf");
+         app.backbone("0000", module2("<leaf ID=\"named\" operation=\"new\" "
+                                      "xlink:href=\"m2/22-intro/Übersicht.pdf\"/>"
+                                      "<leaf ID=\"bare\" operation=\"new\"/>"));
+     },
+     {{kLifecycle, "title", "Übersicht.pdf|bare"}, {kSnapshot, "title", "Übersicht.pdf|bare"}},
+     {}},
     {"EU regional leaves into Module 1",
      [](ApplicationFixture& app) {
          app.file("0000", "m1/eu/10-cover/fr/cover.pdf");
