@@ -33,8 +33,8 @@ struct LeafFacts {
     enum class Operation { New, Replace, Append, Delete, Unknown };
     // In the texts of the sequence.
     TextRef ctdId;
-    TextRef operation; // as the backbone writes it
-    Operation kind = Operation::New;
+    TextRef operation;                   // as the backbone writes it
+    Operation kind = Operation::Unknown; // as an empty operation is
     TextRef applicationVersion;
     TextRef modifiedFile;
     // How a modified-file names this leaf ("0000/index.xml#ID"); empty without an ID.
