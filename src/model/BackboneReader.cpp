@@ -127,8 +127,10 @@ void BackboneReader::readModules(const XmlNode& root, const Backbone& backbone)
         Backbone inModule = backbone;
         inModule.module = module;
         const QString title = moduleTitle(module, titles_.getElementTitle(element));
-        readHeadingTree(element, inModule, revisionModule(inModule, title),
-                        snapshotModule(module, title));
+        // In this order, which is the order the ids of module nodes have always had.
+        const int snapshot = snapshotModule(module, title);
+        const int revision = revisionModule(inModule, title);
+        readHeadingTree(element, inModule, revision, snapshot);
     }
 }
 
@@ -143,9 +145,11 @@ void BackboneReader::readRegional(const XmlNode& root, Backbone backbone)
             continue;
         const QString name = element.nodeName();
         const QString heading = headingTitle(element, backbone);
-        readHeadingTree(element, backbone,
-                        addHeading(revisionParent, content_.headings[revisionParent].top, heading),
-                        snapshotHeading(snapshotParent, name, heading));
+        // In this order, which is the order the ids of regional headings have always had.
+        const int snapshot = snapshotHeading(snapshotParent, name, heading);
+        const int revision =
+            addHeading(revisionParent, content_.headings[revisionParent].top, heading);
+        readHeadingTree(element, backbone, revision, snapshot);
     }
 }
 

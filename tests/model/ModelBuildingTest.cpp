@@ -66,7 +66,10 @@ const ModelCase kCases[] = {
       {"/mirv/snapshot/node[@id='m2']/node/leaf", "top", "m2"},
       {"/mirv/revisions/node", "id", "R0000"},
       {"/mirv/revisions/node", "token", "0000"},
-      {"/mirv/revisions/node/node/node/leaf", "top", "R0000"}},
+      {"/mirv/revisions/node/node/node/leaf", "top", "R0000"},
+      // Heading ids, snapshot then revisions: the same backbones give the same ids, whatever
+      // compiler built the program.
+      {"//node[starts-with(@id, 'h')]", "id", "h5|h3|h4"}},
      {}},
     {"replace",
      [](ApplicationFixture& app) {
@@ -164,7 +167,8 @@ const ModelCase kCases[] = {
       {"/mirv/snapshot/node[@id='m1']/node[@title='Module 1 EU']/node[@title='Cover Letter']/"
        "node[@title='fr']/leaf",
        "ID", "c"},
-      {"/mirv/revisions/node/node/node/node/node/leaf", "top", "R0000"}},
+      {"/mirv/revisions/node/node/node/node/node/leaf", "top", "R0000"},
+      {"//node[starts-with(@id, 'h')]", "id", "h4|h7|h9|h3|h5|h6|h8"}},
      {}},
     {"EU regional replace relative to the regional backbone",
      [](ApplicationFixture& app) {
