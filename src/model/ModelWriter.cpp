@@ -73,11 +73,8 @@ private:
             if (moduleHeading < 0)
                 continue;
             const Heading& heading = content_.headings[static_cast<size_t>(moduleHeading)];
-            const XmlBuilder::Element node = builder_.add(lifecycle, names_.node);
-            builder_.set(node, names_.id, "l" + heading.id);
-            builder_.set(node, names_.top, heading.top);
-            builder_.set(node, names_.title, heading.title.toUtf8());
-            builder_.set(node, names_.token, ModuleFolderNames[module].toUtf8());
+            const XmlBuilder::Element node =
+                writeNode(lifecycle, heading, "l" + heading.id, ModuleFolderNames[module]);
             parts_.push_back([this, node, module, top = builder_.value(heading.top)] {
                 for (size_t i = 0; i < content_.versions.size(); ++i)
                     if (content_.versions[i].module == module)
@@ -129,11 +126,17 @@ private:
 
     XmlBuilder::Element writeNode(XmlBuilder::Element parent, const Heading& heading)
     {
+        return writeNode(parent, heading, heading.id, heading.token);
+    }
+
+    XmlBuilder::Element writeNode(XmlBuilder::Element parent, const Heading& heading,
+                                  const QByteArray& id, const QString& token)
+    {
         const XmlBuilder::Element node = builder_.add(parent, names_.node);
-        builder_.set(node, names_.id, heading.id);
+        builder_.set(node, names_.id, id);
         builder_.set(node, names_.top, heading.top);
         builder_.set(node, names_.title, heading.title.toUtf8());
-        builder_.set(node, names_.token, heading.token.toUtf8());
+        builder_.set(node, names_.token, token.toUtf8());
         return node;
     }
 
