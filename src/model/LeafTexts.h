@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QHashFunctions>
 #include <QString>
+#include <initializer_list>
 
 namespace rv::model {
 
@@ -27,22 +28,23 @@ class LeafTexts {
 public:
     LeafTexts() : bytes_(1, '\0') {}
 
-    TextRef add(const QString& text)
+    TextRef add(QByteArrayView utf8) { return add({utf8}); }
+    // The parts, one after the other, as one text.
+    TextRef add(std::initializer_list<QByteArrayView> parts)
     {
-        return text.isEmpty() ? TextRef() : add(QByteArrayView(text.toUtf8()));
-    }
-    TextRef add(QByteArrayView utf8)
-    {
-        if (utf8.isEmpty())
+        TextRef ref{bytes_.size(), 0};
+        for (const QByteArrayView part : parts) {
+            bytes_.append(part);
+            ref.size += part.size();
+        }
+        if (ref.size == 0)
             return {};
-        const TextRef ref{bytes_.size(), utf8.size()};
-        bytes_.append(utf8);
         bytes_.append('\0');
         return ref;
     }
-    KeyRef addKey(const QString& text)
+    KeyRef addKey(std::initializer_list<QByteArrayView> parts)
     {
-        const TextRef ref = add(text);
+        const TextRef ref = add(parts);
         return {ref, qHash(view(ref))};
     }
     // The part of ref after its last occurrence of separator (all of it when there is none).

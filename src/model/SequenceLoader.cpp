@@ -18,14 +18,24 @@ bool isAsciiLetter(char16_t c)
     return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
 }
 
-// Starts with a URL scheme or a drive letter ("http:", "C:"): a letter, then letters, digits,
-// "+", "." or "-", then ":".
-bool hasScheme(const QString& href)
+char16_t unitOf(QChar c)
 {
-    if (href.isEmpty() || !isAsciiLetter(href.front().unicode()))
+    return c.unicode();
+}
+
+char16_t unitOf(char c)
+{
+    return static_cast<unsigned char>(c);
+}
+
+// Starts with a URL scheme or a drive letter ("http:", "C:"): a letter, then letters, digits,
+// "+", "." or "-", then ":". The same in UTF-8, as those are all ASCII.
+template <class Text> bool hasScheme(const Text& href)
+{
+    if (href.isEmpty() || !isAsciiLetter(unitOf(href.front())))
         return false;
     for (qsizetype i = 1; i < href.size(); ++i) {
-        const char16_t c = href[i].unicode();
+        const char16_t c = unitOf(href[i]);
         if (c == u':')
             return true;
         if (!isAsciiLetter(c) && !(c >= u'0' && c <= u'9') && c != u'+' && c != u'.' && c != u'-')
@@ -45,24 +55,34 @@ bool leavesFolder(const QString& cleaned)
            cleaned.startsWith(u'/');
 }
 
-QString titleOf(const XmlNode& leaf)
+// QString's simplification, as ASCII text in UTF-8 needs no conversion for it.
+QByteArray simplified(const QByteArray& utf8)
+{
+    for (const char c : utf8)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return QString::fromUtf8(utf8).simplified().toUtf8();
+    return utf8.simplified();
+}
+
+QByteArray titleOf(const XmlNode& leaf)
 {
     for (XmlNode child = leaf.firstChild(); child; child = child.nextSibling())
         if (child.nodeType() == NODE_ELEMENT && child.nodeName() == QLatin1String("title"))
-            return child.text().simplified();
+            return simplified(child.textUtf8());
     return {};
 }
 
-LeafFacts::Operation operationOf(const QString& operation)
+LeafFacts::Operation operationOf(const QByteArray& operation)
 {
-    const QString lower = operation.toLower();
-    if (lower == QLatin1String("new"))
+    // No Unicode letter lowers to a letter of these words but its ASCII self.
+    const QByteArray lower = operation.toLower();
+    if (lower == "new")
         return LeafFacts::Operation::New;
-    if (lower == QLatin1String("replace"))
+    if (lower == "replace")
         return LeafFacts::Operation::Replace;
-    if (lower == QLatin1String("append"))
+    if (lower == "append")
         return LeafFacts::Operation::Append;
-    if (lower == QLatin1String("delete"))
+    if (lower == "delete")
         return LeafFacts::Operation::Delete;
     return LeafFacts::Operation::Unknown;
 }
@@ -90,6 +110,18 @@ QString cleanedHref(const QString& href, const QString& relativeFolder)
     return leavesFolder(cleaned) ? QString() : cleaned;
 }
 
+QByteArray cleanedHref(const QByteArray& href, const QString& relativeFolder,
+                       const QByteArray& relativeFolderUtf8)
+{
+    // Most hrefs are plain paths down from the backbone, in ASCII as far as the checks go.
+    const bool plain = !href.isEmpty() && !href.startsWith('/') && !href.contains('\\') &&
+                       !href.contains("./") && !href.contains("//") && !href.endsWith('.') &&
+                       !hasScheme(href);
+    if (plain)
+        return relativeFolderUtf8 + '/' + href;
+    return cleanedHref(QString::fromUtf8(href), relativeFolder).toUtf8();
+}
+
 SequenceLoader::SequenceLoader(const QString& applicationFolder)
     : applicationFolder_(applicationFolder), confined_(applicationFolder)
 {
@@ -110,11 +142,11 @@ LoadedSequence SequenceLoader::load(const QString& number) const
             return sequence;
     }
     sequence.utilFiles = utilFilesOf(number);
-    BackbonePlace index{number + QStringLiteral("/index.xml"), number, number, {}};
+    BackbonePlace index(number + QStringLiteral("/index.xml"), number, number);
     readLeaves(sequence.index, index, sequence);
     if (sequence.hasRegional) {
-        BackbonePlace regional{
-            number + u'/' + kRegionalBackbone, number + QStringLiteral("/m1/eu"), number, {}};
+        BackbonePlace regional(number + u'/' + kRegionalBackbone, number + QStringLiteral("/m1/eu"),
+                               number);
         readLeaves(sequence.regional, regional, sequence);
     }
     return sequence;
@@ -176,29 +208,39 @@ void SequenceLoader::readLeaves(const XmlDocument& backbone, BackbonePlace& plac
     }
 }
 
+SequenceLoader::BackbonePlace::BackbonePlace(const QString& path, const QString& folder,
+                                             const QString& sequence)
+    : relativePath(path), relativeFolder(folder), sequenceFolder(sequence),
+      relativePathUtf8(path.toUtf8()), relativeFolderUtf8(folder.toUtf8())
+{
+}
+
 LeafFacts SequenceLoader::factsOf(const XmlNode& leaf, BackbonePlace& place, LeafTexts& texts) const
 {
     LeafFacts facts;
-    const QString ctdId = leaf.attributeText(QStringLiteral("ID"));
-    const QString operation = leaf.attributeText(QStringLiteral("operation"));
-    const QString modifiedFile = leaf.attributeText(QStringLiteral("modified-file"));
-    const QString givenHref = leaf.attributeText(QStringLiteral("xlink:href"));
-    const QString cleaned = cleanedHref(givenHref, place.relativeFolder);
+    const QByteArray ctdId = leaf.attributeUtf8("ID");
+    const QByteArray operation = leaf.attributeUtf8("operation");
+    const QByteArray modifiedFile = leaf.attributeUtf8("modified-file");
+    const QByteArray givenHref = leaf.attributeUtf8("xlink:href");
     facts.ctdId = texts.add(ctdId);
     facts.operation = texts.add(operation);
     facts.kind = operationOf(operation);
-    facts.applicationVersion = texts.add(leaf.attributeText(QStringLiteral("application-version")));
+    facts.applicationVersion = texts.add(leaf.attributeUtf8("application-version"));
     facts.modifiedFile = texts.add(modifiedFile);
     if (!ctdId.isEmpty())
-        facts.key = texts.addKey(place.relativePath + u'#' + ctdId);
+        facts.key = texts.addKey({place.relativePathUtf8, "#", ctdId});
     if (modifies(facts.kind))
         addTargets(modifiedFile, place, texts, facts);
     facts.title = texts.add(titleOf(leaf));
     facts.givenHref = texts.add(givenHref);
+    if (givenHref.isEmpty())
+        return facts;
+    const QByteArray cleaned =
+        cleanedHref(givenHref, place.relativeFolder, place.relativeFolderUtf8);
     facts.cleanedHref = texts.add(cleaned);
     if (cleaned.isEmpty())
         return facts;
-    const ConfinedEntry entry = confined_.entry(applicationFolder_ + u'/' + cleaned);
+    const ConfinedEntry entry = entryOf(cleaned, place);
     facts.file = !entry.inside       ? LeafFacts::File::Outside
                  : entry.regularFile ? LeafFacts::File::Present
                                      : LeafFacts::File::Missing;
@@ -206,33 +248,51 @@ LeafFacts SequenceLoader::factsOf(const XmlNode& leaf, BackbonePlace& place, Lea
     return facts;
 }
 
-void SequenceLoader::addTargets(const QString& modifiedFile, BackbonePlace& place, LeafTexts& texts,
-                                LeafFacts& facts)
+ConfinedEntry SequenceLoader::entryOf(const QByteArray& cleanedHref, BackbonePlace& place) const
 {
-    const qsizetype hash = modifiedFile.lastIndexOf(u'#');
+    // Documents share few folders: each is resolved and opened once, a few kept at a time.
+    constexpr size_t kOpenFolders = 16;
+    const qsizetype slash = cleanedHref.lastIndexOf('/');
+    const QByteArray folderPart = slash < 0 ? QByteArray() : cleanedHref.left(slash);
+    auto known = place.folders.find(folderPart);
+    if (known == place.folders.end()) {
+        if (place.folders.size() >= kOpenFolders)
+            place.folders.clear();
+        const QString folder = slash < 0
+                                   ? applicationFolder_
+                                   : applicationFolder_ + u'/' + QString::fromUtf8(folderPart);
+        known = place.folders.emplace(folderPart, confined_.folder(folder)).first;
+    }
+    return confined_.entry(known->second, QString::fromUtf8(cleanedHref.mid(slash + 1)));
+}
+
+void SequenceLoader::addTargets(const QByteArray& modifiedFile, BackbonePlace& place,
+                                LeafTexts& texts, LeafFacts& facts)
+{
+    const qsizetype hash = modifiedFile.lastIndexOf('#');
     if (hash < 0)
         return;
-    const QString file = normalizePath(modifiedFile.left(hash));
-    const QString id = u'#' + modifiedFile.mid(hash + 1);
+    const QByteArrayView id = QByteArrayView(modifiedFile).sliced(hash); // with its "#"
+    const QByteArray file = QByteArray::fromRawData(modifiedFile.constData(), hash);
     if (file.isEmpty()) {
-        facts.targets[0] = texts.addKey(place.relativePath + id);
+        facts.targets[0] = texts.addKey({place.relativePathUtf8, id});
         facts.targetCount = 1;
         return;
     }
-    QString first;
-    for (const QString& base : {place.relativeFolder, place.sequenceFolder}) {
-        // Leaves point at a handful of backbones: each path is cleaned once.
-        const QString joined = base + u'/' + file;
-        auto known = place.cleanedPaths.constFind(joined);
-        if (known == place.cleanedPaths.constEnd())
-            known = place.cleanedPaths.insert(joined, QDir::cleanPath(joined));
-        const QString target = *known + id;
-        if (facts.targetCount > 0 && target == first)
-            continue;
-        if (facts.targetCount == 0)
-            first = target;
-        facts.targets[static_cast<size_t>(facts.targetCount++)] = texts.addKey(target);
+    // Leaves point at a handful of backbones: each is worked out once.
+    auto known = place.targetPaths.constFind(file);
+    if (known == place.targetPaths.constEnd()) {
+        const QString given = normalizePath(QString::fromUtf8(file));
+        QList<QByteArray> paths;
+        for (const QString& base : {place.relativeFolder, place.sequenceFolder}) {
+            const QByteArray path = QDir::cleanPath(base + u'/' + given).toUtf8();
+            if (!paths.contains(path))
+                paths << path;
+        }
+        known = place.targetPaths.insert(QByteArray(file.constData(), file.size()), paths);
     }
+    for (const QByteArray& path : *known)
+        facts.targets[static_cast<size_t>(facts.targetCount++)] = texts.addKey({path, id});
 }
 
 } // namespace rv::model

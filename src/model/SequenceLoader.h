@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <unordered_map>
 
 namespace rv::model {
 
@@ -72,19 +73,26 @@ public:
 
 private:
     QString loadBackbone(const QString& relativePath, XmlDocument& document) const;
-    // Where a backbone lies, and the paths its modified-files name, each cleaned once.
+    // Where a backbone lies, and what its leaves name more than once, each worked out once.
     struct BackbonePlace {
+        BackbonePlace(const QString& path, const QString& folder, const QString& sequence);
         QString relativePath;   // "0001/m1/eu/eu-regional.xml"
         QString relativeFolder; // "0001/m1/eu"
         QString sequenceFolder; // "0001"
-        QHash<QString, QString> cleanedPaths;
+        QByteArray relativePathUtf8;
+        QByteArray relativeFolderUtf8;
+        // By the file part of a modified-file: the backbones it may mean, as keys begin.
+        QHash<QByteArray, QList<QByteArray>> targetPaths;
+        // By a folder of the application folder: that folder, open (a few at a time).
+        std::unordered_map<QByteArray, ConfinedFolder> folders;
     };
 
     void readLeaves(const XmlDocument& backbone, BackbonePlace& place,
                     LoadedSequence& sequence) const;
     LeafFacts factsOf(const XmlNode& leaf, BackbonePlace& place, LeafTexts& texts) const;
+    ConfinedEntry entryOf(const QByteArray& cleanedHref, BackbonePlace& place) const;
     QStringList utilFilesOf(const QString& number) const;
-    static void addTargets(const QString& modifiedFile, BackbonePlace& place, LeafTexts& texts,
+    static void addTargets(const QByteArray& modifiedFile, BackbonePlace& place, LeafTexts& texts,
                            LeafFacts& facts);
 
     QString applicationFolder_;
@@ -94,5 +102,8 @@ private:
 // The application folder relative path an href of a backbone in relativeFolder names; empty
 // for a URL, an absolute path or a path that leaves the application folder.
 QString cleanedHref(const QString& href, const QString& relativeFolder);
+// The same for an href and folder in UTF-8.
+QByteArray cleanedHref(const QByteArray& href, const QString& relativeFolder,
+                       const QByteArray& relativeFolderUtf8);
 
 } // namespace rv::model

@@ -1,9 +1,9 @@
 #include "SubmissionModel.h"
 
 #include "BackboneReader.h"
+#include "BackgroundDisposal.h"
 #include "ModelLog.h"
 #include "ModelWriter.h"
-#include "SequenceDisposal.h"
 #include "SequenceLoads.h"
 #include "platform/Environment.h"
 #include "validation/PlacementRules.h"
@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <memory>
 
 namespace rv {
 
@@ -68,18 +69,16 @@ SubmissionModel buildSubmissionModel(const QString& applicationFolder, MessageHa
                                         .arg(folder + u'/' + number));
 
     PlacementRules titles(modelLog, libraryFolder() + QStringLiteral("/file_organization.xml"));
-    model::BackboneReader reader(modelLog, titles);
+    auto reader = std::make_unique<model::BackboneReader>(modelLog, titles);
     const model::SequenceLoader loader(folder);
-    // Each sequence's backbones are freed once read, while the next ones are read and the
-    // model is written.
-    model::SequenceDisposal disposal;
     {
         // The sequences load in parallel; their lifecycles resolve here in number order.
+        // Each sequence's backbones are freed elsewhere once read, while the next ones are read.
         model::SequenceLoads loads(loader, numbers);
         for (int i = 0; i < numbers.size(); ++i) {
             model::LoadedSequence loaded = loads.take(i);
-            const auto error = reader.readSequence(loaded);
-            disposal.dispose(std::move(loaded));
+            const auto error = reader->readSequence(loaded);
+            model::BackgroundDisposal::dispose(std::move(loaded));
             if (error) {
                 SubmissionModel result;
                 result.error = *error;
@@ -89,8 +88,11 @@ SubmissionModel buildSubmissionModel(const QString& applicationFolder, MessageHa
         }
     }
     SubmissionModel result;
-    result.document = model::writeModel(reader.content());
+    result.document = model::writeModel(reader->content());
     result.problems = modelLog.problems();
+    // The content the model was written from is as large as the model; the caller need not
+    // wait for it to be freed.
+    model::BackgroundDisposal::dispose(std::move(reader));
     return result;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/AutomationError.h"
 #include "platform/XmlDocumentData.h"
 
+#include <cstring>
 #include <libxml/dict.h>
 
 namespace rv {
@@ -18,6 +19,10 @@ xmlNodePtr asNode(void* node)
 {
     return static_cast<xmlNodePtr>(node);
 }
+
+// Texts shorter than this fit in a text node's own fields, as libxml2's compact parsing
+// stores them.
+constexpr size_t kInlineText = 2 * sizeof(void*);
 
 } // namespace
 
@@ -65,7 +70,18 @@ void XmlBuilder::set(Element element, Name name, const char* utf8Value)
 {
     // The name is the document's own interned copy, so the attribute takes it as it is.
     auto* interned = static_cast<xmlChar*>(const_cast<void*>(name.interned_));
-    xmlNewNsPropEatName(asNode(element.node_), nullptr, interned, chars(utf8Value));
+    const size_t length = std::strlen(utf8Value);
+    if (length >= kInlineText) {
+        xmlNewNsPropEatName(asNode(element.node_), nullptr, interned, chars(utf8Value));
+        return;
+    }
+    // A short value is kept inside its text node, where libxml2's compact parsing keeps short
+    // texts and which freeing the node knows: one allocation less for most attributes.
+    xmlNodePtr text = newText(element);
+    auto* inside = reinterpret_cast<xmlChar*>(&text->properties);
+    std::memcpy(inside, utf8Value, length + 1);
+    text->content = inside;
+    attach(element, interned, text);
 }
 
 XmlBuilder::Value XmlBuilder::value(const QByteArray& utf8)
@@ -79,15 +95,28 @@ XmlBuilder::Value XmlBuilder::value(const QByteArray& utf8)
 
 void XmlBuilder::set(Element element, Name name, Value value)
 {
-    auto* interned = static_cast<xmlChar*>(const_cast<void*>(name.interned_));
-    xmlAttrPtr attribute = xmlNewNsPropEatName(asNode(element.node_), nullptr, interned, nullptr);
-    if (!attribute)
-        throw AutomationError(ErrInvalidProcedureCall, QStringLiteral("Out of memory."));
     // The text holds the dictionary's copy, which freeing the tree leaves to the dictionary.
-    xmlNodePtr text = xmlNewDocText(static_cast<xmlDocPtr>(doc_), nullptr);
+    xmlNodePtr text = newText(element);
+    text->content = static_cast<xmlChar*>(const_cast<void*>(value.interned_));
+    attach(element, static_cast<xmlChar*>(const_cast<void*>(name.interned_)), text);
+}
+
+xmlNodePtr XmlBuilder::newText(Element element)
+{
+    xmlNodePtr text = xmlNewDocText(asNode(element.node_)->doc, nullptr);
     if (!text)
         throw AutomationError(ErrInvalidProcedureCall, QStringLiteral("Out of memory."));
-    text->content = static_cast<xmlChar*>(const_cast<void*>(value.interned_));
+    return text;
+}
+
+void XmlBuilder::attach(Element element, xmlChar* internedName, xmlNodePtr text)
+{
+    xmlAttrPtr attribute =
+        xmlNewNsPropEatName(asNode(element.node_), nullptr, internedName, nullptr);
+    if (!attribute) {
+        xmlFreeNode(text);
+        throw AutomationError(ErrInvalidProcedureCall, QStringLiteral("Out of memory."));
+    }
     text->parent = reinterpret_cast<xmlNodePtr>(attribute);
     attribute->children = text;
     attribute->last = text;

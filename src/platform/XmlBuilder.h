@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+struct _xmlNode;
+
 namespace rv {
 
 // Writes a new document element by element, straight into the tree, for documents made
@@ -74,6 +76,9 @@ public:
     XmlDocument finish();
 
 private:
+    static _xmlNode* newText(Element element);
+    static void attach(Element element, unsigned char* internedName, _xmlNode* text);
+
     void* doc_ = nullptr; // xmlDocPtr, owned until finish()
     Element root_;
 };

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace rv::detail {
 
@@ -102,18 +104,20 @@ xmlNodePtr nextNode(xmlNodePtr node, xmlNodePtr top)
     return node == top ? nullptr : node->next;
 }
 
-template <class Visit> bool forEachReferringAttribute(xmlDocPtr doc, Visit visit)
+// The attributes that refer to entities, with their elements, in document order.
+std::vector<std::pair<xmlNodePtr, xmlAttrPtr>> referringAttributes(xmlDocPtr doc)
 {
+    std::vector<std::pair<xmlNodePtr, xmlAttrPtr>> found;
     const xmlNodePtr top = reinterpret_cast<xmlNodePtr>(doc);
     for (xmlNodePtr node = top->children; node; node = nextNode(node, top)) {
         if (node->type != XML_ELEMENT_NODE)
             continue;
         for (xmlAttrPtr attribute = node->properties; attribute; attribute = attribute->next) {
-            if (refersToEntities(attribute) && !visit(node, attribute))
-                return false;
+            if (refersToEntities(attribute))
+                found.emplace_back(node, attribute);
         }
     }
-    return true;
+    return found;
 }
 
 } // namespace
@@ -122,34 +126,33 @@ QString expandAttributeEntities(xmlDocPtr doc, long* line)
 {
     if (!doc || !doc->intSubset)
         return {}; // no declared entities, nothing to expand
+    // One walk over the tree; most documents refer to no entity in any attribute.
+    const auto referring = referringAttributes(doc);
+    if (referring.empty())
+        return {};
     AttributeText values(doc);
-    QString refusal;
     // Measured first, so that a document beyond the limit is left as it was.
-    forEachReferringAttribute(doc, [&](xmlNodePtr element, xmlAttrPtr attribute) {
+    for (const auto& [element, attribute] : referring) {
         if (values.sizeOf(attribute->children) <= kLongestValue)
-            return true;
-        refusal = QStringLiteral("The value of the attribute \"%1\" expands to more than %2 "
-                                 "characters.")
-                      .arg(QString::fromUtf8(reinterpret_cast<const char*>(attribute->name)))
-                      .arg(kLongestValue);
+            continue;
         *line = xmlGetLineNo(element);
-        return false;
-    });
-    if (!refusal.isEmpty())
-        return refusal;
-    forEachReferringAttribute(doc, [&](xmlNodePtr, xmlAttrPtr attribute) {
+        return QStringLiteral("The value of the attribute \"%1\" expands to more than %2 "
+                              "characters.")
+            .arg(QString::fromUtf8(reinterpret_cast<const char*>(attribute->name)))
+            .arg(kLongestValue);
+    }
+    for (const auto& [element, attribute] : referring) {
         std::string text;
         values.append(attribute->children, text);
         xmlNodePtr replacement = xmlNewDocTextLen(
             doc, reinterpret_cast<const xmlChar*>(text.data()), static_cast<int>(text.size()));
         if (!replacement)
-            return true; // out of memory: the references stay
+            continue; // out of memory: the references stay
         xmlFreeNodeList(attribute->children);
         replacement->parent = reinterpret_cast<xmlNodePtr>(attribute);
         attribute->children = replacement;
         attribute->last = replacement;
-        return true;
-    });
+    }
     return {};
 }
 

@@ -72,16 +72,30 @@ bool hasQualifiedName(const xmlAttr* attr, const QByteArray& wanted)
            std::strcmp(wanted.constData() + prefixLength + 1, name) == 0;
 }
 
-xmlAttrPtr findAttribute(xmlNodePtr element, const QString& qualifiedNameText)
+// The text of a node and its descendants, copied once; a lone text child is read in place.
+QByteArray contentUtf8(xmlNodePtr node)
+{
+    const xmlNode* only = node->children;
+    if (only && !only->next && only->type == XML_TEXT_NODE)
+        return QByteArray(reinterpret_cast<const char*>(only->content));
+    const detail::XmlOwnedText owned(xmlNodeGetContent(node));
+    return QByteArray(reinterpret_cast<const char*>(owned.get()));
+}
+
+xmlAttrPtr findAttributeUtf8(xmlNodePtr element, const QByteArray& wanted)
 {
     if (element->type != XML_ELEMENT_NODE)
         return nullptr;
-    const QByteArray wanted = qualifiedNameText.toUtf8();
     for (xmlAttrPtr attr = element->properties; attr; attr = attr->next) {
         if (hasQualifiedName(attr, wanted))
             return attr;
     }
     return nullptr;
+}
+
+xmlAttrPtr findAttribute(xmlNodePtr element, const QString& qualifiedNameText)
+{
+    return findAttributeUtf8(element, qualifiedNameText.toUtf8());
 }
 
 // A namespace declaration read as the attribute it is written as ("xmlns:xlink").
@@ -283,6 +297,21 @@ std::optional<QString> XmlNode::attribute(const QString& qualifiedNameText) cons
 QString XmlNode::attributeText(const QString& qualifiedNameText) const
 {
     return attribute(qualifiedNameText).value_or(QString());
+}
+
+QByteArray XmlNode::attributeUtf8(const QByteArray& qualifiedNameText) const
+{
+    const xmlNodePtr node = asXml(node_);
+    if (xmlAttrPtr attr = findAttributeUtf8(node, qualifiedNameText))
+        return contentUtf8(reinterpret_cast<xmlNodePtr>(attr));
+    return namespaceDeclaration(node, QString::fromUtf8(qualifiedNameText))
+        .value_or(QString())
+        .toUtf8();
+}
+
+QByteArray XmlNode::textUtf8() const
+{
+    return contentUtf8(asXml(node_));
 }
 
 void XmlNode::setAttribute(const QString& qualifiedNameText, const QString& value)

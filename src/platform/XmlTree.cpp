@@ -68,8 +68,6 @@ bool belongsToDocumentType(const xmlNode* node)
 XmlTree::XmlTree(xmlDocPtr doc) : doc_(doc)
 {
     doc_->_private = this;
-    // Lets XPath put result sets in document order without walking the tree for each pair.
-    xmlXPathOrderDocElems(doc_);
 }
 
 XmlTree::~XmlTree()
@@ -130,6 +128,9 @@ xmlXPathContextPtr XmlTree::xpathContext()
     xpath_ = xmlXPathNewContext(doc_);
     if (!xpath_)
         throw AutomationError(ErrInvalidProcedureCall, QStringLiteral("Out of memory."));
+    // Lets XPath put result sets in document order without walking the tree for each pair;
+    // worked out at the first query, as many trees (backbones read node by node) never get one.
+    xmlXPathOrderDocElems(doc_);
     xmlXPathContextSetCache(xpath_, 1, -1, 0);
     if (xmlNodePtr root = xmlDocGetRootElement(doc_)) {
         for (xmlNsPtr ns = root->nsDef; ns; ns = ns->next) {

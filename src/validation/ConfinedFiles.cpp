@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace rv {
 
@@ -74,6 +75,62 @@ ConfinedEntry ConfinedFiles::entry(const QString& path) const
     const QFileInfo file(path);
     result.regularFile = file.isFile();
     result.size = result.regularFile ? file.size() : 0;
+    return result;
+}
+
+ConfinedFolder::~ConfinedFolder()
+{
+    if (descriptor_ >= 0)
+        ::close(descriptor_);
+}
+
+ConfinedFolder::ConfinedFolder(ConfinedFolder&& other) noexcept
+    : given_(std::move(other.given_)), real_(std::move(other.real_)),
+      descriptor_(std::exchange(other.descriptor_, -1))
+{
+}
+
+ConfinedFolder& ConfinedFolder::operator=(ConfinedFolder&& other) noexcept
+{
+    if (this != &other) {
+        if (descriptor_ >= 0)
+            ::close(descriptor_);
+        given_ = std::move(other.given_);
+        real_ = std::move(other.real_);
+        descriptor_ = std::exchange(other.descriptor_, -1);
+    }
+    return *this;
+}
+
+ConfinedFolder ConfinedFiles::folder(const QString& path) const
+{
+    ConfinedFolder result;
+    result.given_ = absoluteUncleaned(path);
+    result.real_ = realFolderOf(result.given_);
+    // The resolved location holds no link, so the folder opened is the one checked.
+    result.descriptor_ = ::open(QFile::encodeName(result.real_).constData(),
+                                O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    return result;
+}
+
+ConfinedEntry ConfinedFiles::entry(const ConfinedFolder& folder, const QString& name) const
+{
+    const auto whole = [&] { return entry(folder.given_ + u'/' + name); };
+    if (folder.descriptor_ < 0 || name.isEmpty() || name == u"." || name == u".." ||
+        name.contains(u'/'))
+        return whole();
+    struct stat status {};
+    // A missing entry or a link takes the whole way, which says what it is.
+    if (::fstatat(folder.descriptor_, QFile::encodeName(name).constData(), &status,
+                  AT_SYMLINK_NOFOLLOW) != 0 ||
+        S_ISLNK(status.st_mode))
+        return whole();
+    ConfinedEntry result;
+    result.inside = holds(folder.real_ + u'/' + name);
+    if (!result.inside)
+        return result;
+    result.regularFile = S_ISREG(status.st_mode);
+    result.size = result.regularFile ? status.st_size : 0;
     return result;
 }
 

@@ -26,6 +26,24 @@ struct ConfinedFile {
     int error = 0; // the system's error number when Unreadable
 };
 
+// A folder resolved once, for looking at many entries in it with one system call each.
+// Move-only: it holds the folder open.
+class ConfinedFolder {
+public:
+    ConfinedFolder() = default;
+    ~ConfinedFolder();
+    ConfinedFolder(ConfinedFolder&& other) noexcept;
+    ConfinedFolder& operator=(ConfinedFolder&& other) noexcept;
+    ConfinedFolder(const ConfinedFolder&) = delete;
+    ConfinedFolder& operator=(const ConfinedFolder&) = delete;
+
+private:
+    friend class ConfinedFiles;
+    QString given_; // as the caller named it, made absolute
+    QString real_;  // where it really lies
+    int descriptor_ = -1;
+};
+
 // Reads files only where they really lie inside one folder: links and ".." are resolved as
 // the system resolves them on opening, and the location that was checked is the one opened.
 // Safe to use from several threads.
@@ -41,6 +59,10 @@ public:
     // contains() and what the path is, in one look at the file system when the path's last
     // step is no link.
     ConfinedEntry entry(const QString& path) const;
+    // The folder, resolved, for entry(folder, name).
+    ConfinedFolder folder(const QString& path) const;
+    // The same as entry(path + "/" + name) for the path folder() was given.
+    ConfinedEntry entry(const ConfinedFolder& folder, const QString& name) const;
     // Opens a regular file for reading; a pipe or a device is never opened in a way that waits.
     ConfinedFile open(const QString& path) const;
 

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace rv::model {
+
+// Frees what is handed over, in turn, on a thread of its own that lasts as long as the
+// program: whoever is done with a large structure (backbones read, the content a model was
+// written from) goes on at once instead of waiting for its many blocks to be freed. What is
+// still pending when the program ends is freed then.
+class BackgroundDisposal {
+public:
+    template <class T> static void dispose(T value)
+    {
+        instance().push(std::make_unique<Held<T>>(std::move(value)));
+    }
+
+    BackgroundDisposal(const BackgroundDisposal&) = delete;
+    BackgroundDisposal& operator=(const BackgroundDisposal&) = delete;
+
+private:
+    struct Disposable {
+        virtual ~Disposable() = default;
+    };
+    template <class T> struct Held final : Disposable {
+        explicit Held(T held) : value(std::move(held)) {}
+        T value;
+    };
+
+    BackgroundDisposal();
+    ~BackgroundDisposal();
+    static BackgroundDisposal& instance();
+    void push(std::unique_ptr<Disposable> disposable);
+    void work();
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::unique_ptr<Disposable>> pending_;
+    bool finishing_ = false;
+    std::jthread worker_; // last, so that it starts once the rest is made
+};
+
+} // namespace rv::model
