@@ -234,6 +234,35 @@ TEST_F(XmlLoadTest, EntityReferencesInAttributeValuesKeepTheExpansionLimitsOnEve
     }
 }
 
+// However many attributes refer to entities, and wherever they are, each is expanded where
+// it stands; a document that declares entities but uses none in attributes keeps its values.
+TEST_F(XmlLoadTest, EveryAttributeReferringToEntitiesIsExpandedInPlace)
+{
+    const struct {
+        const char* text;
+        const char* root; // the document element's markup once loaded
+    } rows[] = {
+        {"<!DOCTYPE r [<!ENTITY e \"abc\">]><r a=\"x &amp; &#233;\"><c b=\"&lt;\">t</c></r>",
+         "<r a=\"x &amp; é\"><c b=\"&lt;\">t</c></r>"},
+        {"<!DOCTYPE r [<!ENTITY e \"abc\"><!ENTITY f \"&e;-&e;\">]>"
+         "<r a=\"&e;\" z=\"plain\"><c b=\"1&e;2\" d=\"&f;\"><c b=\"&e;&amp;&e;\"/></c><c/>"
+         "<c y=\"&f;\"/></r>",
+         "<r a=\"abc\" z=\"plain\"><c b=\"1abc2\" d=\"abc-abc\"><c b=\"abc&amp;abc\"/></c><c/>"
+         "<c y=\"abc-abc\"/></r>"},
+    };
+    for (const auto& row : rows) {
+        for (const bool resolve : {false, true}) {
+            SCOPED_TRACE(testing::Message() << row.text << ", resolveExternals " << resolve);
+            XmlDocument doc;
+            doc.validateOnParse = false;
+            doc.resolveExternals = resolve;
+            ASSERT_TRUE(doc.loadXML(QString::fromUtf8(row.text)))
+                << doc.parseError().reason.toStdString();
+            EXPECT_EQ(doc.documentElement().xml(), QString::fromUtf8(row.root));
+        }
+    }
+}
+
 TEST_F(XmlLoadTest, ExternalsRootKeepsExternalsInsideItsFolder)
 {
     writeFile(path("root/inside/note.dtd"), kNoteDtd);
@@ -486,6 +515,26 @@ TEST(XmlXPath, AttributeLookupsFollowChangesToTheTree)
     EXPECT_TRUE(spaced.selectNodes("//leaf[@id='a']").empty());
 }
 
+// Document order holds for trees changed before their first query as for trees changed
+// between queries.
+TEST(XmlXPath, ResultsFollowTheOrderOfAChangedTree)
+{
+    for (const bool queriedFirst : {false, true}) {
+        SCOPED_TRACE(queriedFirst ? "queried before the change" : "changed before any query");
+        XmlDocument doc = model();
+        if (queriedFirst)
+            ASSERT_EQ(ids(doc.selectNodes("//leaf")), QStringList({"a", "b", "c", "d"}));
+        const XmlNode snapshot = doc.documentElement().firstChild();
+        XmlNode lifecycle = snapshot.nextSibling();
+        const XmlNode m1 = snapshot.firstChild();
+        lifecycle.appendChild(m1.firstChild());  // leaf a, after d
+        lifecycle.appendChild(m1.nextSibling()); // node m2 with leaf c, after a
+        EXPECT_EQ(ids(doc.selectNodes("//leaf")), QStringList({"b", "d", "a", "c"}));
+        EXPECT_EQ(ids(doc.selectNodes("//node | //leaf")),
+                  QStringList({"m1", "m1.1", "b", "d", "a", "m2", "c"}));
+    }
+}
+
 TEST(XmlXPath, InvalidExpressionsRaise)
 {
     const XmlDocument doc = model();
@@ -538,6 +587,58 @@ TEST(XmlNodeModel, NamesValuesAndNavigation)
     const QVariant carried = QVariant::fromValue(root);
     EXPECT_EQ(carried.value<XmlNode>(), root);
     EXPECT_EQ(QVariant::fromValue(doc).value<XmlDocument>(), doc);
+}
+
+// The UTF-8 readings give what the text ones give, in UTF-8, whatever the value is made of.
+TEST(XmlNodeModel, Utf8ReadingsGiveTheTextOnesInUtf8)
+{
+    const QString text =
+        "<!DOCTYPE r [<!ENTITY e \"ent&#233;\">]>"
+        "<r xmlns:xlink=\"http://www.w3.org/1999/xlink\" plain=\"v1\" xlink:href=\"a/b.pdf\" "
+        "chr=\"x&#38;y&#233;\" ent=\"[&e;]\" utf=\"Grüße ✓\" empty=\"\">"
+        "<lone>just text</lone><mixed>a<k>b</k><![CDATA[<c>]]>d</mixed><none/>"
+        "<viaEntity>&e;</viaEntity><around>x&e;y</around></r>";
+    const struct {
+        const char* name;
+        const char* value;
+    } attributes[] = {
+        {"plain", "v1"},    {"missing", ""},
+        {"empty", ""},      {"xlink:href", "a/b.pdf"},
+        {"href", ""},       {"xmlns:xlink", "http://www.w3.org/1999/xlink"},
+        {"chr", "x&yé"},    {"ent", "[enté]"},
+        {"utf", "Grüße ✓"},
+    };
+    const struct {
+        const char* path;
+        const char* text;
+    } texts[] = {
+        {"//lone", "just text"}, {"//mixed", "ab<c>d"},  {"//none", ""},
+        {"//viaEntity", "enté"}, {"//around", "xentéy"}, {"//lone/text()", "just text"},
+        {"//@utf", "Grüße ✓"},
+    };
+    // Entities left as references, and substituted by the parser.
+    for (const bool resolve : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "resolveExternals " << resolve);
+        XmlDocument doc;
+        doc.validateOnParse = false;
+        doc.resolveExternals = resolve;
+        ASSERT_TRUE(doc.loadXML(text)) << doc.parseError().reason.toStdString();
+        const XmlNode root = doc.documentElement();
+        for (const auto& row : attributes) {
+            SCOPED_TRACE(row.name);
+            const QByteArray utf8 = root.attributeUtf8(row.name);
+            EXPECT_EQ(utf8.toStdString(), row.value);
+            EXPECT_EQ(utf8.toStdString(),
+                      root.attributeText(QString::fromUtf8(row.name)).toUtf8().toStdString());
+        }
+        for (const auto& row : texts) {
+            SCOPED_TRACE(row.path);
+            const XmlNode node = doc.selectSingleNode(row.path);
+            ASSERT_FALSE(node.isNull());
+            EXPECT_EQ(node.textUtf8().toStdString(), row.text);
+            EXPECT_EQ(node.textUtf8().toStdString(), node.text().toUtf8().toStdString());
+        }
+    }
 }
 
 TEST(XmlNodeModel, XmlRoundTripsWithoutAddedFormatting)
