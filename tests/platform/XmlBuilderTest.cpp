@@ -3,6 +3,8 @@
 #include "platform/XmlBuilder.h"
 
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 namespace rv {
 namespace {
@@ -54,6 +56,81 @@ TEST(XmlBuilder, BuiltDocumentReadsEditsAndCopiesLikeAParsedOne)
     EXPECT_EQ(copy.selectNodes("//node/leaf").size(), 3u);
     EXPECT_EQ(copy.documentElement().firstChild().attributeText("title"), "Grüße");
     EXPECT_EQ(copy.selectNodes("//leaf[@by=\"Grüße\"]").size(), 2u);
+}
+
+// Values of every length around what a text node holds inside itself read back, compare,
+// serialize, change, copy and free like any other, whatever becomes of their element.
+TEST(XmlBuilder, ValuesOfEveryLengthLiveAndDieWithTheirAttribute)
+{
+    const QByteArray e = "\xC3\xA9";        // é, two bytes
+    const QByteArray euro = "\xE2\x82\xAC"; // three bytes
+    const QByteArray values[] = {
+        "",
+        "x",
+        QByteArray(14, 'a'),
+        QByteArray(15, 'b'),
+        QByteArray(16, 'c'),
+        QByteArray(17, 'd'),
+        QByteArray(40, 'f'),
+        QByteArray(1000, 'g'),
+        e.repeated(7),         // 14 bytes
+        e.repeated(7) + "h",   // 15
+        e.repeated(8),         // 16
+        e.repeated(8) + "i",   // 17
+        euro.repeated(5),      // 15
+        euro.repeated(5) + "j" // 16
+    };
+    const auto text = [](const QByteArray& utf8) { return QString::fromUtf8(utf8); };
+    QString expectedXml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r>";
+    XmlDocument doc;
+    {
+        XmlBuilder builder("r");
+        const XmlBuilder::Name a = builder.name("a");
+        for (const QByteArray& value : values) {
+            const XmlBuilder::Element element = builder.add(builder.root(), "e");
+            // From a copy that is gone once set: the attribute must hold its own.
+            builder.set(element, a, QByteArray(value.constData(), value.size()));
+            builder.set(element, "b", QByteArray(value + "!"));
+            expectedXml += "<e a=\"" + text(value) + "\" b=\"" + text(value) + "!\"/>";
+        }
+        doc = builder.finish();
+    }
+    EXPECT_EQ(doc.xml(), expectedXml + "</r>\n");
+
+    const XmlNodeList elements = doc.selectNodes("/r/e");
+    ASSERT_EQ(elements.size(), std::size(values));
+    std::vector<std::pair<XmlNode, QString>> removed; // with the value of its "b"
+    for (size_t i = 0; i < elements.size(); ++i) {
+        const QString value = text(values[i]);
+        SCOPED_TRACE(testing::Message()
+                     << values[i].size() << " bytes: " << values[i].left(20).toStdString());
+        XmlNode element = elements[i];
+        EXPECT_EQ(element.attribute("a"), value);
+        EXPECT_EQ(element.attributeText("b"), value + u'!');
+        for (const QString& query :
+             {QStringLiteral("//e[@a='%1']"), QStringLiteral("//e[@a='%1' and true()]")}) {
+            const XmlNodeList found = doc.selectNodes(query.arg(value));
+            ASSERT_EQ(found.size(), 1u) << query.toStdString();
+            EXPECT_EQ(found[0], element);
+        }
+        const XmlNode copy = element.cloneNode(true);
+        EXPECT_EQ(copy.attribute("a"), value);
+        EXPECT_EQ(copy.attributeText("b"), value + u'!');
+        // Every other one overwritten, every third one taken out of the tree.
+        if (i % 2 == 0) {
+            element.setAttribute("a", value + u'+');
+            EXPECT_EQ(element.attribute("a"), value + u'+');
+            EXPECT_EQ(doc.selectNodes(QStringLiteral("//e[@a='%1+']").arg(value)).size(), 1u);
+        }
+        if (i % 3 == 0)
+            removed.emplace_back(doc.documentElement().removeChild(element), value + u'!');
+    }
+    // The removed elements are freed with the document, once nothing refers to either.
+    doc = XmlDocument();
+    ASSERT_EQ(removed.size(), 5u);
+    for (const auto& [element, b] : removed)
+        EXPECT_EQ(element.attributeText("b"), b);
+    removed.clear();
 }
 
 TEST(XmlBuilder, UnfinishedBuilderFreesItsTree)
