@@ -522,8 +522,9 @@ TEST(XmlXPath, ResultsFollowTheOrderOfAChangedTree)
     for (const bool queriedFirst : {false, true}) {
         SCOPED_TRACE(queriedFirst ? "queried before the change" : "changed before any query");
         XmlDocument doc = model();
-        if (queriedFirst)
+        if (queriedFirst) {
             ASSERT_EQ(ids(doc.selectNodes("//leaf")), QStringList({"a", "b", "c", "d"}));
+        }
         const XmlNode snapshot = doc.documentElement().firstChild();
         XmlNode lifecycle = snapshot.nextSibling();
         const XmlNode m1 = snapshot.firstChild();
