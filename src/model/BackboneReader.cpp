@@ -36,17 +36,19 @@ QString moduleTitle(int module, const QString& title)
     return QStringLiteral("Module %1: %2").arg(module).arg(title);
 }
 
-XmlNode firstChildNamed(const XmlNode& element, QLatin1String name)
+using Node = XmlElementTree::Node;
+
+Node firstChildNamed(const Node& element, QByteArrayView name)
 {
-    for (XmlNode child = element.firstChild(); child; child = child.nextSibling())
-        if (child.nodeType() == NODE_ELEMENT && child.nodeName() == name)
+    for (Node child = element.firstChild(); child; child = child.nextSibling())
+        if (child.nameUtf8() == name)
             return child;
     return {};
 }
 
-QString childText(const XmlNode& element, QLatin1String name)
+QString childText(const Node& element, QByteArrayView name)
 {
-    const XmlNode child = firstChildNamed(element, name);
+    const Node child = firstChildNamed(element, name);
     return child ? child.text().simplified() : QString();
 }
 
@@ -95,27 +97,22 @@ std::optional<QString> BackboneReader::readSequence(LoadedSequence& loaded)
     return std::nullopt;
 }
 
-void BackboneReader::readEnvelope(const XmlNode& root, Sequence& sequence, bool firstSequence)
+void BackboneReader::readEnvelope(const Node& root, Sequence& sequence, bool firstSequence)
 {
-    const XmlNode envelope = firstChildNamed(firstChildNamed(root, QLatin1String("eu-envelope")),
-                                             QLatin1String("envelope"));
+    const Node envelope = firstChildNamed(firstChildNamed(root, "eu-envelope"), "envelope");
     QString type;
     QString unit;
     if (envelope) {
-        type = firstChildNamed(envelope, QLatin1String("submission"))
-                   .attributeText(QStringLiteral("type"));
-        unit = firstChildNamed(envelope, QLatin1String("submission-unit"))
-                   .attributeText(QStringLiteral("type"));
-        sequence.submissionDate = childText(envelope, QLatin1String("submission-date"));
+        type = firstChildNamed(envelope, "submission").attributeText(QStringLiteral("type"));
+        unit = firstChildNamed(envelope, "submission-unit").attributeText(QStringLiteral("type"));
+        sequence.submissionDate = childText(envelope, "submission-date");
     }
     sequence.subType = submissionTypeOf(firstSequence, type, unit);
 }
 
-void BackboneReader::readModules(const XmlNode& root, const Backbone& backbone)
+void BackboneReader::readModules(const Node& root, const Backbone& backbone)
 {
-    for (XmlNode element = root.firstChild(); element; element = element.nextSibling()) {
-        if (element.nodeType() != NODE_ELEMENT)
-            continue;
+    for (Node element = root.firstChild(); element; element = element.nextSibling()) {
         const QString name = element.nodeName();
         const int module = moduleOf(name);
         if (module == 0) {
@@ -134,14 +131,13 @@ void BackboneReader::readModules(const XmlNode& root, const Backbone& backbone)
     }
 }
 
-void BackboneReader::readRegional(const XmlNode& root, Backbone backbone)
+void BackboneReader::readRegional(const Node& root, Backbone backbone)
 {
     const QString title = moduleTitle(1, QStringLiteral("Administrative Information"));
     const int revisionParent = revisionModule(backbone, title);
     const int snapshotParent = snapshotModule(1, title);
-    for (XmlNode element = root.firstChild(); element; element = element.nextSibling()) {
-        if (element.nodeType() != NODE_ELEMENT ||
-            element.nodeName() == QLatin1String("eu-envelope"))
+    for (Node element = root.firstChild(); element; element = element.nextSibling()) {
+        if (element.nameUtf8() == "eu-envelope")
             continue;
         const QString name = element.nodeName();
         const QString heading = headingTitle(element, backbone);
@@ -153,12 +149,12 @@ void BackboneReader::readRegional(const XmlNode& root, Backbone backbone)
     }
 }
 
-void BackboneReader::readHeadingTree(const XmlNode& element, const Backbone& backbone,
+void BackboneReader::readHeadingTree(const Node& element, const Backbone& backbone,
                                      int revisionParent, int snapshotParent)
 {
     // Depth-first without recursion: backbones may nest deeper than the stack allows.
     struct Level {
-        XmlNode next;
+        Node next;
         int revision;
         int snapshot;
     };
@@ -169,17 +165,15 @@ void BackboneReader::readHeadingTree(const XmlNode& element, const Backbone& bac
             levels.pop_back();
             continue;
         }
-        const XmlNode child = level.next;
+        const Node child = level.next;
         level.next = child.nextSibling();
-        if (child.nodeType() != NODE_ELEMENT)
-            continue;
-        const QString name = child.nodeName();
-        if (name == QLatin1String("leaf")) {
+        if (child.nameUtf8() == "leaf") {
             addVersion(child, backbone, level.revision, level.snapshot);
             continue;
         }
-        if (name == QLatin1String("title"))
+        if (child.nameUtf8() == "title")
             continue; // a node-extension's own title
+        const QString name = child.nodeName();
         const QString title = headingTitle(child, backbone);
         const int revision =
             addHeading(level.revision, content_.headings[level.revision].top, title);
@@ -188,11 +182,11 @@ void BackboneReader::readHeadingTree(const XmlNode& element, const Backbone& bac
     }
 }
 
-QString BackboneReader::headingTitle(const XmlNode& element, const Backbone& backbone)
+QString BackboneReader::headingTitle(const Node& element, const Backbone& backbone)
 {
     const QString name = element.nodeName();
     if (name == QLatin1String("node-extension")) {
-        const QString title = childText(element, QLatin1String("title"));
+        const QString title = childText(element, "title");
         return title.isEmpty() ? name : title;
     }
     if (name == QLatin1String("specific"))
@@ -258,7 +252,7 @@ int BackboneReader::revisionModule(const Backbone& backbone, const QString& titl
     return index;
 }
 
-void BackboneReader::addVersion(const XmlNode& leaf, const Backbone& backbone, int revisionHeading,
+void BackboneReader::addVersion(const Node& leaf, const Backbone& backbone, int revisionHeading,
                                 int snapshotHeading)
 {
     static const LeafFacts none;

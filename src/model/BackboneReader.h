@@ -2,7 +2,7 @@
 
 #include "ModelContent.h"
 #include "SequenceLoader.h"
-#include "platform/XmlDocument.h"
+#include "platform/XmlElementTree.h"
 
 #include <QHash>
 #include <QString>
@@ -41,12 +41,12 @@ private:
         int module = 0;
     };
 
-    void readEnvelope(const XmlNode& root, Sequence& sequence, bool firstSequence);
-    void readModules(const XmlNode& root, const Backbone& backbone);
-    void readRegional(const XmlNode& root, Backbone backbone);
-    void readHeadingTree(const XmlNode& element, const Backbone& backbone, int revisionParent,
-                         int snapshotParent);
-    void addVersion(const XmlNode& leaf, const Backbone& backbone, int revisionHeading,
+    void readEnvelope(const XmlElementTree::Node& root, Sequence& sequence, bool firstSequence);
+    void readModules(const XmlElementTree::Node& root, const Backbone& backbone);
+    void readRegional(const XmlElementTree::Node& root, Backbone backbone);
+    void readHeadingTree(const XmlElementTree::Node& element, const Backbone& backbone,
+                         int revisionParent, int snapshotParent);
+    void addVersion(const XmlElementTree::Node& leaf, const Backbone& backbone, int revisionHeading,
                     int snapshotHeading);
     void applyLifecycle(Version& version, int index, const LeafFacts& facts,
                         const Backbone& backbone);
@@ -54,7 +54,7 @@ private:
     void markChain(int first, const std::vector<int>& next, Status status);
     void warnOutside(const QString& href, const Backbone& backbone, const QString& ctdId);
 
-    QString headingTitle(const XmlNode& element, const Backbone& backbone);
+    QString headingTitle(const XmlElementTree::Node& element, const Backbone& backbone);
     int addHeading(int parent, const QByteArray& top, const QString& title);
     int snapshotHeading(int parent, const QString& name, const QString& title);
     int snapshotModule(int module, const QString& title);

@@ -1,5 +1,6 @@
 #include "SequenceLoader.h"
 
+#include "platform/XmlDocument.h"
 #include "validation/SequenceLocation.h"
 
 #include <QDir>
@@ -64,12 +65,19 @@ QByteArray simplified(const QByteArray& utf8)
     return utf8.simplified();
 }
 
-QByteArray titleOf(const XmlNode& leaf)
+QByteArray titleOf(const XmlElementTree::Node& leaf)
 {
-    for (XmlNode child = leaf.firstChild(); child; child = child.nextSibling())
-        if (child.nodeType() == NODE_ELEMENT && child.nodeName() == QLatin1String("title"))
+    for (auto child = leaf.firstChild(); child; child = child.nextSibling())
+        if (child.nameUtf8() == "title")
             return simplified(child.textUtf8());
     return {};
+}
+
+// The attribute's value where the backbone holds it, for as long as it is read.
+QByteArray attributeOf(const XmlElementTree::Node& element, QByteArrayView name)
+{
+    const QByteArrayView value = element.attributeUtf8(name).value_or(QByteArrayView());
+    return QByteArray::fromRawData(value.data(), value.size());
 }
 
 LeafFacts::Operation operationOf(const QByteArray& operation)
@@ -152,12 +160,18 @@ LoadedSequence SequenceLoader::load(const QString& number) const
     return sequence;
 }
 
-QString SequenceLoader::loadBackbone(const QString& relativePath, XmlDocument& document) const
+QString SequenceLoader::loadBackbone(const QString& relativePath, XmlElementTree& tree) const
 {
     const QString path = applicationFolder_ + u'/' + relativePath;
-    document.validateOnParse = false;
-    if (document.load(path))
+    if (tree.load(path))
         return {};
+    // What the plain reading leaves, a document tree reads or says what is wrong with.
+    XmlDocument document;
+    document.validateOnParse = false;
+    if (document.load(path)) {
+        tree = XmlElementTree::fromDocument(document);
+        return {};
+    }
     // A backbone that leaves the xlink declaration to its DTD needs the DTD read (from
     // within the application folder only).
     const XmlParseError first = document.parseError();
@@ -166,7 +180,7 @@ QString SequenceLoader::loadBackbone(const QString& relativePath, XmlDocument& d
     withDtd.resolveExternals = true;
     withDtd.externalsRoot = applicationFolder_;
     if (QFileInfo(path).isFile() && withDtd.load(path)) {
-        document = withDtd;
+        tree = XmlElementTree::fromDocument(withDtd);
         return {};
     }
     return QStringLiteral("%1:%2:%3: the backbone cannot be read: %4")
@@ -188,19 +202,17 @@ QStringList SequenceLoader::utilFilesOf(const QString& number) const
     return files;
 }
 
-void SequenceLoader::readLeaves(const XmlDocument& backbone, BackbonePlace& place,
+void SequenceLoader::readLeaves(const XmlElementTree& backbone, BackbonePlace& place,
                                 LoadedSequence& sequence) const
 {
     // Every leaf at any depth, without recursion: backbones may nest deeper than the stack
     // allows.
-    std::vector<XmlNode> pending{backbone.documentElement()};
+    std::vector<XmlElementTree::Node> pending{backbone.documentElement()};
     while (!pending.empty()) {
-        const XmlNode element = pending.back();
+        const XmlElementTree::Node element = pending.back();
         pending.pop_back();
-        for (XmlNode child = element.firstChild(); child; child = child.nextSibling()) {
-            if (child.nodeType() != NODE_ELEMENT)
-                continue;
-            if (child.nodeName() == QLatin1String("leaf"))
+        for (auto child = element.firstChild(); child; child = child.nextSibling()) {
+            if (child.nameUtf8() == "leaf")
                 sequence.leaves.emplace(child.identity(), factsOf(child, place, sequence.texts));
             else
                 pending.push_back(child);
@@ -215,17 +227,18 @@ SequenceLoader::BackbonePlace::BackbonePlace(const QString& path, const QString&
 {
 }
 
-LeafFacts SequenceLoader::factsOf(const XmlNode& leaf, BackbonePlace& place, LeafTexts& texts) const
+LeafFacts SequenceLoader::factsOf(const XmlElementTree::Node& leaf, BackbonePlace& place,
+                                  LeafTexts& texts) const
 {
     LeafFacts facts;
-    const QByteArray ctdId = leaf.attributeUtf8("ID");
-    const QByteArray operation = leaf.attributeUtf8("operation");
-    const QByteArray modifiedFile = leaf.attributeUtf8("modified-file");
-    const QByteArray givenHref = leaf.attributeUtf8("xlink:href");
+    const QByteArray ctdId = attributeOf(leaf, "ID");
+    const QByteArray operation = attributeOf(leaf, "operation");
+    const QByteArray modifiedFile = attributeOf(leaf, "modified-file");
+    const QByteArray givenHref = attributeOf(leaf, "xlink:href");
     facts.ctdId = texts.add(ctdId);
     facts.operation = texts.add(operation);
     facts.kind = operationOf(operation);
-    facts.applicationVersion = texts.add(leaf.attributeUtf8("application-version"));
+    facts.applicationVersion = texts.add(attributeOf(leaf, "application-version"));
     facts.modifiedFile = texts.add(modifiedFile);
     if (!ctdId.isEmpty())
         facts.key = texts.addKey({place.relativePathUtf8, "#", ctdId});

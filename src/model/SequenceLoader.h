@@ -1,7 +1,7 @@
 #pragma once
 
 #include "LeafTexts.h"
-#include "platform/XmlDocument.h"
+#include "platform/XmlElementTree.h"
 #include "validation/ConfinedFiles.h"
 
 #include <QHash>
@@ -55,8 +55,8 @@ struct LeafFacts {
 // One sequence's backbones, loaded, with the facts of every leaf found by its node.
 struct LoadedSequence {
     QString number;
-    XmlDocument index;
-    XmlDocument regional;
+    XmlElementTree index;
+    XmlElementTree regional;
     bool hasRegional = false;
     QString error; // why a backbone could not be read; not logged yet
     QStringList utilFiles;
@@ -72,7 +72,7 @@ public:
     LoadedSequence load(const QString& number) const;
 
 private:
-    QString loadBackbone(const QString& relativePath, XmlDocument& document) const;
+    QString loadBackbone(const QString& relativePath, XmlElementTree& tree) const;
     // Where a backbone lies, and what its leaves name more than once, each worked out once.
     struct BackbonePlace {
         BackbonePlace(const QString& path, const QString& folder, const QString& sequence);
@@ -87,9 +87,10 @@ private:
         std::unordered_map<QByteArray, ConfinedFolder> folders;
     };
 
-    void readLeaves(const XmlDocument& backbone, BackbonePlace& place,
+    void readLeaves(const XmlElementTree& backbone, BackbonePlace& place,
                     LoadedSequence& sequence) const;
-    LeafFacts factsOf(const XmlNode& leaf, BackbonePlace& place, LeafTexts& texts) const;
+    LeafFacts factsOf(const XmlElementTree::Node& leaf, BackbonePlace& place,
+                      LeafTexts& texts) const;
     ConfinedEntry entryOf(const QByteArray& cleanedHref, BackbonePlace& place) const;
     QStringList utilFilesOf(const QString& number) const;
     static void addTargets(const QByteArray& modifiedFile, BackbonePlace& place, LeafTexts& texts,

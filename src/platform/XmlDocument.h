@@ -146,6 +146,7 @@ public:
 private:
     friend class XmlNode;
     friend class XmlBuilder;
+    friend class XmlElementTree;
     explicit XmlDocument(std::shared_ptr<detail::XmlDocumentData> data);
     std::shared_ptr<detail::XmlDocumentData> data_;
 };

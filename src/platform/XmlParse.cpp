@@ -349,6 +349,32 @@ XmlParseResult parseWith(const XmlLoadOptions& options, bool utf8Text,
 
 } // namespace
 
+bool parseXmlEvents(const QByteArray& bytes, const QByteArray& baseUrl,
+                    const xmlSAXHandler& handler, void* user)
+{
+    if (bytes.size() > kLargestDocument)
+        return false;
+    installLoader();
+    std::unique_ptr<xmlParserCtxt, ParserContextDeleter> ctxt(xmlNewParserCtxt());
+    if (!ctxt)
+        return false;
+    *ctxt->sax = handler;
+    ctxt->_private = user;
+    const XmlLoadOptions options; // no validation, no externals
+    XmlErrorCapture errors;
+    LoadSession session;
+    session.options = &options;
+    session.errors = &errors;
+    session.mainContext = ctxt.get();
+    SessionScope scope(&session);
+    xmlDocPtr doc = xmlCtxtReadMemory(ctxt.get(), bytes.constData(), static_cast<int>(bytes.size()),
+                                      baseUrl.isEmpty() ? nullptr : baseUrl.constData(), nullptr,
+                                      XML_PARSE_NONET);
+    if (doc)
+        xmlFreeDoc(doc); // none is made without the callbacks that make one
+    return ctxt->wellFormed && !ctxt->disableSAX && !errors.failed();
+}
+
 XmlParseResult parseXml(const QByteArray& bytes, const QByteArray& baseUrl, bool utf8Text,
                         const XmlLoadOptions& options)
 {

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 
@@ -33,6 +34,13 @@ struct XmlParseResult {
 // Only local files are ever read for externals, and only when the options ask for them.
 XmlParseResult parseXml(const QByteArray& bytes, const QByteArray& baseUrl, bool utf8Text,
                         const XmlLoadOptions& options);
+
+// Parses a document held in memory into the caller's SAX2 callbacks, which get the parser
+// context, its _private set to user; under parseXml's policy for a load without validation
+// or externals, and without a document type kept. True when the document was read whole,
+// well-formed, nothing refused and no callback stopped the parser.
+bool parseXmlEvents(const QByteArray& bytes, const QByteArray& baseUrl,
+                    const xmlSAXHandler& handler, void* user);
 
 // The local path a location names: a path as it is, a file: URL decoded; empty for anything
 // else (a URL with another scheme or a remote host).

@@ -133,14 +133,26 @@ bool PlacementRules::fileExists(const QString& path)
     return QFileInfo(normalizePath(path)).isFile();
 }
 
-QString PlacementRules::substituteAttribute(const XmlNode& element, const QString& pattern,
-                                            const QString& attribute)
+namespace {
+
+bool isElement(const XmlNode& node)
+{
+    return node.nodeType() == NODE_ELEMENT;
+}
+
+bool isElement(const XmlElementTree::Node&)
+{
+    return true;
+}
+
+template <class Element>
+QString substitutedAttribute(const Element& element, const QString& pattern,
+                             const QString& attribute)
 {
     const QString token = u'?' + attribute;
     if (element.isNull() || !pattern.contains(token))
         return pattern;
-    for (XmlNode node = element; !node.isNull() && node.nodeType() == NODE_ELEMENT;
-         node = node.parentNode()) {
+    for (Element node = element; !node.isNull() && isElement(node); node = node.parentNode()) {
         if (const auto value = node.attribute(attribute)) {
             QString result = pattern;
             return result.replace(token, value->toLower());
@@ -149,13 +161,21 @@ QString PlacementRules::substituteAttribute(const XmlNode& element, const QStrin
     return pattern;
 }
 
-QString PlacementRules::substituteAll(const XmlNode& element, QString pattern) const
+template <class Element> QString substitutedAll(const Element& element, QString pattern)
 {
     if (!pattern.contains(u'?'))
         return pattern;
     for (const QLatin1String& attribute : kPlaceholderAttributes)
-        pattern = substituteAttribute(element, pattern, attribute);
+        pattern = substitutedAttribute(element, pattern, attribute);
     return pattern;
+}
+
+} // namespace
+
+QString PlacementRules::substituteAttribute(const XmlNode& element, const QString& pattern,
+                                            const QString& attribute)
+{
+    return substitutedAttribute(element, pattern, attribute);
 }
 
 QString PlacementRules::getFolderFor(const XmlNode& leaf)
@@ -223,7 +243,7 @@ bool PlacementRules::checkFile(const QString& filePath, const XmlNode& leaf,
                          .arg(ValidationLog::quoted(describedElementName(leaf))));
         ok = false;
     } else {
-        expected = substituteAll(leaf, expected);
+        expected = substitutedAll(leaf, expected);
         inExpectedFolder = inSequence(normalised, where).startsWith(expected);
         if (inExpectedFolder) {
             log_.info(QStringLiteral("    Directory is correct."));
@@ -310,6 +330,16 @@ bool PlacementRules::checkFolderNames(const QString& measuredPart)
 
 QString PlacementRules::getElementTitle(const XmlNode& node)
 {
+    return elementTitle(node);
+}
+
+QString PlacementRules::getElementTitle(const XmlElementTree::Node& node)
+{
+    return elementTitle(node);
+}
+
+template <class Element> QString PlacementRules::elementTitle(const Element& node)
+{
     const QString name = node.nodeName();
     log_.trace(
         QStringLiteral("ENTRY: Validator.getElementTitle(%1)").arg(ValidationLog::quoted(name)));
@@ -318,7 +348,7 @@ QString PlacementRules::getElementTitle(const XmlNode& node)
     if (entry.isNull()) {
         log_.warning(QStringLiteral("    %1 does not have a title associated with it.").arg(name));
     } else if (const auto text = entry.attribute(QStringLiteral("title"))) {
-        title = substituteAll(node, *text);
+        title = substitutedAll(node, *text);
     }
     log_.trace(QStringLiteral("EXIT: Validator.getElementTitle = ") + title);
     return title;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/XmlDocument.h"
+#include "platform/XmlElementTree.h"
 
 #include <QHash>
 #include <QString>
@@ -35,12 +36,13 @@ public:
 
     // The display title of a backbone element. Raises when the element is null.
     QString getElementTitle(const XmlNode& node);
+    QString getElementTitle(const XmlElementTree::Node& node);
 
 private:
     // The organization file's entry for an element name (null when none); the file never
     // changes, so each name is looked up once.
     XmlNode entryFor(const QString& name);
-    QString substituteAll(const XmlNode& element, QString pattern) const;
+    template <class Element> QString elementTitle(const Element& node);
     bool checkFolderNames(const QString& measuredPart);
 
     ValidationLog& log_;
