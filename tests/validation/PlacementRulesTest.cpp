@@ -249,6 +249,62 @@ TEST(PlacementRules, ElementTitlesWithTheirAttributes)
               QStringList({"WARNING:     m9-unknown does not have a title associated with it."}));
 }
 
+void addTitlesBelow(PlacementRules& rules, const XmlElementTree::Node& element, QStringList& titles)
+{
+    titles << rules.getElementTitle(element);
+    for (auto child = element.firstChild(); child; child = child.nextSibling())
+        addTitlesBelow(rules, child, titles);
+}
+
+// The model reads backbones into an element tree, the validator into a document tree: each
+// element has the same title in both, with values from the element and from its ancestors.
+TEST(PlacementRules, ElementTitlesAlikeFromElementTreeAndDocumentTree)
+{
+    const struct {
+        QByteArray backbone;
+        QStringList titles; // of every element, in document order
+    } rows[] = {
+        {"<m3-quality><m3-2-body-of-data>"
+         "<m3-2-s-drug-substance substance=\"Aspirin\" manufacturer=\"ACME &amp; Sons\">"
+         "<m3-2-s-1-general-information/></m3-2-s-drug-substance>"
+         "<m3-2-p-drug-product product-name=\"Pill\" dosageform=\"Tablet\" "
+         "manufacturer=\"\xC3\x84rzte\"><m3-2-p-4-control-of-excipients excipient=\"Lactose\"/>"
+         "<m3-2-a-1-facilities-and-equipment substance=\"Salt\"/></m3-2-p-drug-product>"
+         "<m3-2-a-2-adventitious-agents-safety-evaluation/>"
+         "</m3-2-body-of-data></m3-quality>",
+         {"Quality", "Body of Data", "Drug Substance (aspirin, acme & sons)", "General Information",
+          "Drug Product (\u00e4rzte, pill, tablet)", "Control of Excipients (lactose)",
+          "Facilities and Equipment (salt, \u00e4rzte, pill, tablet)",
+          "Adventitious Agents Safety Evaluation (?substance, ?manufacturer, ?product-name, "
+          "?dosageform)"}},
+        {"<m1-eu><m1-3-pi><m1-3-1-spc-label-pl><pi-doc xml:lang=\"fr\" type=\"spc\" "
+         "country=\"FR\"/></m1-3-1-spc-label-pl></m1-3-pi></m1-eu>",
+         {"Module 1 EU", "Product Information", "SmPC, Labelling and Package Leaflet",
+          "SmPC, Labelling and Package Leaflet (fr)"}},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/backbone.xml");
+    RulesHarness harness(MessageHandler::SCORE_WARNING);
+    for (const auto& row : rows) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(row.backbone);
+        file.close();
+        XmlElementTree tree;
+        ASSERT_TRUE(tree.load(path));
+        QStringList fromTree;
+        addTitlesBelow(harness.rules, tree.documentElement(), fromTree);
+        XmlDocument document;
+        document.validateOnParse = false;
+        ASSERT_TRUE(document.load(path));
+        QStringList fromDocument;
+        for (const XmlNode& element : document.selectNodes(QStringLiteral("//*")))
+            fromDocument << harness.rules.getElementTitle(element);
+        EXPECT_EQ(fromTree, row.titles);
+        EXPECT_EQ(fromDocument, row.titles);
+    }
+}
+
 // Every element of the ICH and EU folder tables has an entry with a title and the table's
 // folder, but for the differences the file's header gives reasons for: entries stop above
 // the country folder ("specific" adds it) and above the 1.3.1 language folder, and the novel

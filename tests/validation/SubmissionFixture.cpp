@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <cctype>
 #include <cstdio>
 #include <ftw.h>
 
@@ -160,15 +159,6 @@ void removeTreeContents(const QString& folder)
         return at->level == 0 ? 0 : ::remove(path);
     };
     ::nftw(QFile::encodeName(folder).constData(), remove, 16, FTW_DEPTH | FTW_PHYS);
-}
-
-std::string caseName(const char* description)
-{
-    std::string name;
-    for (const char* p = description; *p; ++p)
-        if (std::isalnum(static_cast<unsigned char>(*p)))
-            name += *p;
-    return name;
 }
 
 QStringList logLines(const QString& logFile)

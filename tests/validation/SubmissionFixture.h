@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/CaseName.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -55,9 +57,6 @@ private:
 // Removes everything below a folder by the names as stored (a name that is not UTF-8 cannot
 // be spelled as text), never following links.
 void removeTreeContents(const QString& folder);
-
-// A table case's description as a test name: its letters and digits.
-std::string caseName(const char* description);
 
 // The lines of a log file after their timestamp and " - ".
 QStringList logLines(const QString& logFile);
