@@ -165,9 +165,12 @@ QString SequenceLoader::loadBackbone(const QString& relativePath, XmlElementTree
     const QString path = applicationFolder_ + u'/' + relativePath;
     if (tree.load(path))
         return {};
-    // What the plain reading leaves, a document tree reads or says what is wrong with.
+    // What the plain reading leaves, a document tree reads or says what is wrong with. It
+    // keeps white space as the plain reading does: a blank between two entity references or
+    // comments is part of a title.
     XmlDocument document;
     document.validateOnParse = false;
+    document.preserveWhiteSpace = true;
     if (document.load(path)) {
         tree = XmlElementTree::fromDocument(document);
         return {};
@@ -177,6 +180,7 @@ QString SequenceLoader::loadBackbone(const QString& relativePath, XmlElementTree
     const XmlParseError first = document.parseError();
     XmlDocument withDtd;
     withDtd.validateOnParse = false;
+    withDtd.preserveWhiteSpace = true;
     withDtd.resolveExternals = true;
     withDtd.externalsRoot = applicationFolder_;
     if (QFileInfo(path).isFile() && withDtd.load(path)) {

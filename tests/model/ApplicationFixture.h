@@ -7,8 +7,6 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <cctype>
-#include <string>
 
 namespace rv::testing {
 
@@ -28,16 +26,20 @@ public:
             out.write(content);
     }
 
-    // index.xml holding the given module elements.
-    void backbone(const QString& sequence, const QString& modules)
+    // index.xml holding the given module elements, and the declarations of its document type
+    // that it holds itself (none when empty).
+    void backbone(const QString& sequence, const QString& modules,
+                  const QString& internalSubset = {})
     {
         file(sequence, QStringLiteral("index.xml"),
              QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                            "<!DOCTYPE ectd:ectd SYSTEM \"util/dtd/ich-ectd-3-2.dtd\">\n"
+                            "<!DOCTYPE ectd:ectd SYSTEM \"util/dtd/ich-ectd-3-2.dtd\"%2>\n"
                             "<ectd:ectd xmlns:ectd=\"http://www.ich.org/ectd\" "
                             "xmlns:xlink=\"http://www.w3c.org/1999/xlink\" dtd-version=\"3.2\">\n"
                             "%1\n</ectd:ectd>\n")
-                 .arg(modules)
+                 .arg(modules, internalSubset.isEmpty()
+                                   ? QString()
+                                   : QStringLiteral(" [\n%1\n]").arg(internalSubset))
                  .toUtf8());
     }
 
@@ -98,16 +100,6 @@ inline QString attributesOf(const XmlDocument& document, const QString& xpath,
     for (const XmlNode& node : document.selectNodes(xpath))
         values << node.attribute(attribute).value_or(QStringLiteral("<none>"));
     return values.join(u'|');
-}
-
-// A table row's description as a test name: its letters and digits.
-inline std::string testName(const char* description)
-{
-    std::string name;
-    for (const char* p = description; *p; ++p)
-        if (std::isalnum(static_cast<unsigned char>(*p)))
-            name += *p;
-    return name;
 }
 
 } // namespace rv::testing

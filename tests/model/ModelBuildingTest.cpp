@@ -2,6 +2,7 @@
 // documents in the three trees, and what happens to documents that cannot be used as given.
 #include "ApplicationFixture.h"
 #include "shared/MessageHandler.h"
+#include "support/CaseName.h"
 
 #include <QSet>
 
@@ -152,6 +153,65 @@ const ModelCase kCases[] = {
      },
      {{kLifecycle, "title", "Übersicht.pdf|bare"}, {kSnapshot, "title", "Übersicht.pdf|bare"}},
      {}},
+    // Backbones the fast reading leaves to a document tree show the same as any other.
+    {"title href and heading attribute through internal entities",
+     [](ApplicationFixture& app) {
+         app.file("0000", "m3/32-body-data/32s-drug-sub/a.pdf");
+         app.backbone("0000",
+                      "<m3-quality><m3-2-body-of-data><m3-2-s-drug-substance "
+                      "substance=\"&product; base\" manufacturer=\"ACME\"><leaf ID=\"a\" "
+                      "operation=\"new\" xlink:href=\"&folder;/a.pdf\"><title>Doc &product; "
+                      "&amp; more</title></leaf></m3-2-s-drug-substance></m3-2-body-of-data>"
+                      "</m3-quality>",
+                      "<!ENTITY product \"Aspirin\">\n"
+                      "<!ENTITY folder \"m3/32-body-data/32s-drug-sub\">");
+     },
+     {{kLifecycle, "title", "Doc Aspirin & more"},
+      {kLifecycle, "href", "0000/m3/32-body-data/32s-drug-sub/a.pdf"},
+      {kLifecycle, "filesize", "17"},
+      {kSnapshot + "/..", "title", "Drug Substance (aspirin base, acme)"}},
+     {}},
+    {"blank text between references and comments",
+     [](ApplicationFixture& app) {
+         app.backbone("0000",
+                      module2("<leaf ID=\"a\" operation=\"new\"><title>&product; &version;"
+                              "</title></leaf><leaf ID=\"b\" operation=\"new\"><title>x<!--1--> "
+                              "<!--2-->y</title></leaf>"),
+                      "<!ENTITY product \"Aspirin\">\n<!ENTITY version \"1.0\">");
+         app.backbone("0001", module2("<leaf ID=\"c\" operation=\"new\"><title>x<!--1--> <!--2-->y"
+                                      "</title></leaf>"));
+     },
+     {{kLifecycle, "title", "Aspirin 1.0|x y|x y"}},
+     {}},
+    {"xlink declared by the DTD only",
+     [](ApplicationFixture& app) {
+         QFile dtd(QStringLiteral(RV_ECTD_DIR "/ich-ectd-3-2.dtd"));
+         ASSERT_TRUE(dtd.open(QIODevice::ReadOnly));
+         app.file("0000", "util/dtd/ich-ectd-3-2.dtd", dtd.readAll());
+         app.file("0000", "m2/22-intro/a.pdf");
+         app.file("0000", "index.xml",
+                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                  "<!DOCTYPE ectd:ectd SYSTEM \"util/dtd/ich-ectd-3-2.dtd\">\n<ectd:ectd>" +
+                      module2("<leaf ID=\"a\" operation=\"new\" xlink:href=\"m2/22-intro/a.pdf\">"
+                              "<title>x<!--1--> <!--2-->y</title></leaf>")
+                          .toUtf8() +
+                      "</ectd:ectd>\n");
+     },
+     {{kLifecycle, "title", "x y"},
+      {kLifecycle, "href", "0000/m2/22-intro/a.pdf"},
+      {kLifecycle, "filesize", "17"}},
+     {}},
+    {"ampersands in a title and an href",
+     [](ApplicationFixture& app) {
+         app.file("0000", "m2/22-intro/r&d.pdf");
+         app.backbone("0000", module2("<leaf ID=\"a\" operation=\"new\" "
+                                      "xlink:href=\"m2/22-intro/r&amp;d.pdf\"><title>R&amp;D "
+                                      "&#38; co</title></leaf>"));
+     },
+     {{kLifecycle, "title", "R&D & co"},
+      {kLifecycle, "href", "0000/m2/22-intro/r&d.pdf"},
+      {kLifecycle, "filesize", "17"}},
+     {}},
     {"EU regional leaves into Module 1",
      [](ApplicationFixture& app) {
          app.file("0000", "m1/eu/10-cover/fr/cover.pdf");
@@ -252,9 +312,7 @@ TEST_P(ModelBuilding, BuildsTheExpectedModel)
 }
 
 INSTANTIATE_TEST_SUITE_P(Backbones, ModelBuilding, ::testing::ValuesIn(kCases),
-                         [](const auto& info) {
-                             return testing::testName(info.param.description);
-                         });
+                         [](const auto& info) { return caseName(info.param.description); });
 
 } // namespace
 } // namespace rv
