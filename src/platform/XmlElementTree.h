@@ -52,6 +52,13 @@ public:
         int item_ = -1;
     };
 
+    XmlElementTree() = default;
+    // Move-only: an element's identity is where the tree keeps it, which a copy would change.
+    XmlElementTree(XmlElementTree&&) noexcept = default;
+    XmlElementTree& operator=(XmlElementTree&&) noexcept = default;
+    XmlElementTree(const XmlElementTree&) = delete;
+    XmlElementTree& operator=(const XmlElementTree&) = delete;
+
     // Reads a file with XmlDocument's policy for a document loaded without validation or
     // externals; true when read whole. Only plain documents are read this way: one that is
     // not well-formed, declares or refers to entities, or has anything read refused gives

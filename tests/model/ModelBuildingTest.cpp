@@ -285,6 +285,16 @@ const ModelCase kCases[] = {
      },
      {{"/mirv/snapshot/node/node", "title", "m2-9-invented"}, {kSnapshot, "ID", "a"}},
      "m2-9-invented"},
+    {"prefixed element",
+     [](ApplicationFixture& app) {
+         app.file("0000", "m2/22-intro/a.pdf");
+         app.backbone("0000", "<m2-common-technical-document-summaries><ectd:m2-2-introduction>" +
+                                  leaf("a", "m2/22-intro/a.pdf") +
+                                  "</ectd:m2-2-introduction></m2-common-technical-document-"
+                                  "summaries>");
+     },
+     {{"/mirv/snapshot/node/node", "title", "ectd:m2-2-introduction"}, {kSnapshot, "ID", "a"}},
+     "ectd:m2-2-introduction"},
 };
 
 void PrintTo(const ModelCase& row, std::ostream* out)
