@@ -60,9 +60,6 @@ public:
     std::optional<QString> attribute(const QString& qualifiedName) const;
     // The attribute's value, or the empty text when absent.
     QString attributeText(const QString& qualifiedName) const;
-    // The same two as UTF-8, for reading many nodes fast.
-    QByteArray attributeUtf8(const QByteArray& qualifiedName) const;
-    QByteArray textUtf8() const;
     void setAttribute(const QString& qualifiedName, const QString& value);
 
     // XPath 1.0, relative to this node; an invalid expression raises.

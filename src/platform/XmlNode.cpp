@@ -72,16 +72,6 @@ bool hasQualifiedName(const xmlAttr* attr, const QByteArray& wanted)
            std::strcmp(wanted.constData() + prefixLength + 1, name) == 0;
 }
 
-// The text of a node and its descendants, copied once; a lone text child is read in place.
-QByteArray contentUtf8(xmlNodePtr node)
-{
-    const xmlNode* only = node->children;
-    if (only && !only->next && only->type == XML_TEXT_NODE)
-        return QByteArray(reinterpret_cast<const char*>(only->content));
-    const detail::XmlOwnedText owned(xmlNodeGetContent(node));
-    return QByteArray(reinterpret_cast<const char*>(owned.get()));
-}
-
 xmlAttrPtr findAttributeUtf8(xmlNodePtr element, const QByteArray& wanted)
 {
     if (element->type != XML_ELEMENT_NODE)
@@ -297,21 +287,6 @@ std::optional<QString> XmlNode::attribute(const QString& qualifiedNameText) cons
 QString XmlNode::attributeText(const QString& qualifiedNameText) const
 {
     return attribute(qualifiedNameText).value_or(QString());
-}
-
-QByteArray XmlNode::attributeUtf8(const QByteArray& qualifiedNameText) const
-{
-    const xmlNodePtr node = asXml(node_);
-    if (xmlAttrPtr attr = findAttributeUtf8(node, qualifiedNameText))
-        return contentUtf8(reinterpret_cast<xmlNodePtr>(attr));
-    return namespaceDeclaration(node, QString::fromUtf8(qualifiedNameText))
-        .value_or(QString())
-        .toUtf8();
-}
-
-QByteArray XmlNode::textUtf8() const
-{
-    return contentUtf8(asXml(node_));
 }
 
 void XmlNode::setAttribute(const QString& qualifiedNameText, const QString& value)

@@ -590,58 +590,6 @@ TEST(XmlNodeModel, NamesValuesAndNavigation)
     EXPECT_EQ(QVariant::fromValue(doc).value<XmlDocument>(), doc);
 }
 
-// The UTF-8 readings give what the text ones give, in UTF-8, whatever the value is made of.
-TEST(XmlNodeModel, Utf8ReadingsGiveTheTextOnesInUtf8)
-{
-    const QString text =
-        "<!DOCTYPE r [<!ENTITY e \"ent&#233;\">]>"
-        "<r xmlns:xlink=\"http://www.w3.org/1999/xlink\" plain=\"v1\" xlink:href=\"a/b.pdf\" "
-        "chr=\"x&#38;y&#233;\" ent=\"[&e;]\" utf=\"Grüße ✓\" empty=\"\">"
-        "<lone>just text</lone><mixed>a<k>b</k><![CDATA[<c>]]>d</mixed><none/>"
-        "<viaEntity>&e;</viaEntity><around>x&e;y</around></r>";
-    const struct {
-        const char* name;
-        const char* value;
-    } attributes[] = {
-        {"plain", "v1"},    {"missing", ""},
-        {"empty", ""},      {"xlink:href", "a/b.pdf"},
-        {"href", ""},       {"xmlns:xlink", "http://www.w3.org/1999/xlink"},
-        {"chr", "x&yé"},    {"ent", "[enté]"},
-        {"utf", "Grüße ✓"},
-    };
-    const struct {
-        const char* path;
-        const char* text;
-    } texts[] = {
-        {"//lone", "just text"}, {"//mixed", "ab<c>d"},  {"//none", ""},
-        {"//viaEntity", "enté"}, {"//around", "xentéy"}, {"//lone/text()", "just text"},
-        {"//@utf", "Grüße ✓"},
-    };
-    // Entities left as references, and substituted by the parser.
-    for (const bool resolve : {false, true}) {
-        SCOPED_TRACE(testing::Message() << "resolveExternals " << resolve);
-        XmlDocument doc;
-        doc.validateOnParse = false;
-        doc.resolveExternals = resolve;
-        ASSERT_TRUE(doc.loadXML(text)) << doc.parseError().reason.toStdString();
-        const XmlNode root = doc.documentElement();
-        for (const auto& row : attributes) {
-            SCOPED_TRACE(row.name);
-            const QByteArray utf8 = root.attributeUtf8(row.name);
-            EXPECT_EQ(utf8.toStdString(), row.value);
-            EXPECT_EQ(utf8.toStdString(),
-                      root.attributeText(QString::fromUtf8(row.name)).toUtf8().toStdString());
-        }
-        for (const auto& row : texts) {
-            SCOPED_TRACE(row.path);
-            const XmlNode node = doc.selectSingleNode(row.path);
-            ASSERT_FALSE(node.isNull());
-            EXPECT_EQ(node.textUtf8().toStdString(), row.text);
-            EXPECT_EQ(node.textUtf8().toStdString(), node.text().toUtf8().toStdString());
-        }
-    }
-}
-
 TEST(XmlNodeModel, XmlRoundTripsWithoutAddedFormatting)
 {
     XmlDocument doc;

@@ -57,7 +57,7 @@ ElementFacts factsOf(const Node& element, const std::vector<QByteArray>& names)
 
 ElementFacts factsOf(const XmlNode& element, const std::vector<QByteArray>& names)
 {
-    ElementFacts facts{element.nodeName().toStdString(), {}, element.textUtf8().toStdString(), {}};
+    ElementFacts facts{element.nodeName().toStdString(), {}, element.text().toStdString(), {}};
     if (const XmlNode parent = element.parentNode(); parent.nodeType() == NODE_ELEMENT)
         facts.parent = parent.nodeName().toStdString();
     for (const QByteArray& name : names) {
