@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
+#include <algorithm>
 #include <libxml/parserInternals.h>
 
 namespace rv {
@@ -175,9 +176,12 @@ bool XmlElementTree::load(const QString& path)
     const QByteArray bytes = mapped ? QByteArray::fromRawData(reinterpret_cast<const char*>(mapped),
                                                               static_cast<qsizetype>(size))
                                     : file.readAll();
-    // About one element in forty bytes of a typical document.
-    items_.reserve(static_cast<size_t>(bytes.size() / 40));
-    bytes_.reserve(bytes.size() / 2);
+    // About one element in forty bytes of a typical document; no more is set aside than a
+    // large backbone needs, whatever size a file claims.
+    constexpr qsizetype kLargestReservation = qsizetype(64) << 20;
+    const qsizetype expected = std::min(bytes.size(), kLargestReservation);
+    items_.reserve(static_cast<size_t>(expected / 40));
+    bytes_.reserve(expected / 2);
     Reading reading{*this};
     const bool read = detail::parseXmlEvents(
         bytes, QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded(), plainReader(),
