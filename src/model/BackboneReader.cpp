@@ -2,6 +2,7 @@
 
 #include "ModelLog.h"
 #include "SubmissionType.h"
+#include "platform/AutomationError.h"
 #include "shared/StartupTables.h"
 #include "validation/PlacementRules.h"
 #include "validation/SequenceLocation.h"
@@ -191,7 +192,13 @@ QString BackboneReader::headingTitle(const Node& element, const Backbone& backbo
     }
     if (name == QLatin1String("specific"))
         return element.attribute(QStringLiteral("country")).value_or(name);
-    const QString title = titles_.getElementTitle(element);
+    QString title = name;
+    try {
+        title = titles_.getElementTitle(element);
+    } catch (const AutomationError&) {
+        // The title file cannot be asked for every name (one with a prefix is an error
+        // there): such an element is an unknown heading like any other.
+    }
     if (title == name)
         log_.warning(QStringLiteral("The element %1 of %2 is not a known heading; it is shown by "
                                     "its name.")

@@ -123,11 +123,7 @@ XmlNode PlacementRules::entryFor(const QString& name)
     const auto known = entries_.constFind(name);
     if (known != entries_.constEnd())
         return *known;
-    // The file names no element with a prefix; asked for as a path, a prefix would be an
-    // error where the element is simply unknown.
-    const XmlNode entry = name.contains(u':')
-                              ? XmlNode()
-                              : organization_.selectSingleNode(QStringLiteral("//") + name);
+    const XmlNode entry = organization_.selectSingleNode(QStringLiteral("//") + name);
     entries_.insert(name, entry);
     return entry;
 }
