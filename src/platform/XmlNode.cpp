@@ -72,20 +72,16 @@ bool hasQualifiedName(const xmlAttr* attr, const QByteArray& wanted)
            std::strcmp(wanted.constData() + prefixLength + 1, name) == 0;
 }
 
-xmlAttrPtr findAttributeUtf8(xmlNodePtr element, const QByteArray& wanted)
+xmlAttrPtr findAttribute(xmlNodePtr element, const QString& qualifiedNameText)
 {
     if (element->type != XML_ELEMENT_NODE)
         return nullptr;
+    const QByteArray wanted = qualifiedNameText.toUtf8();
     for (xmlAttrPtr attr = element->properties; attr; attr = attr->next) {
         if (hasQualifiedName(attr, wanted))
             return attr;
     }
     return nullptr;
-}
-
-xmlAttrPtr findAttribute(xmlNodePtr element, const QString& qualifiedNameText)
-{
-    return findAttributeUtf8(element, qualifiedNameText.toUtf8());
 }
 
 // A namespace declaration read as the attribute it is written as ("xmlns:xlink").
