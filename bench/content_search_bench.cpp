@@ -199,13 +199,6 @@ void fiveRuns(benchmark::internal::Benchmark* run)
 BENCHMARK(BasicContentSearch)->Apply(fiveRuns);
 BENCHMARK(PdfgrepListing)->Apply(fiveRuns);
 
-void printLoad(const char* when)
-{
-    QFile load(QStringLiteral("/proc/loadavg"));
-    if (load.open(QIODevice::ReadOnly))
-        std::printf("load average %s: %s", when, load.readLine().constData());
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -217,11 +210,11 @@ int main(int argc, char** argv)
     int count = int(arguments.size());
     benchmark::Initialize(&count, arguments.data());
     submission();
-    printLoad("before");
+    rv::printLoad("before");
     rv::MedianCollector reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    printLoad("after");
+    rv::printLoad("after");
     const double search = reporter.median("BasicContentSearch");
     const double pdfgrep = reporter.median("PdfgrepListing");
     std::printf("median of %d runs: basic content search %.0f ms, pdfgrep -l -i %.0f ms\n", kRuns,
