@@ -2,6 +2,7 @@
 // same backbones: the model's own work (lifecycle, titles, file sizes, three trees) must stay
 // within twice the parse. The last line printed is that ratio.
 #include "model/SubmissionModel.h"
+#include "support/BenchmarkMedians.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -11,14 +12,13 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <libxml/parser.h>
-#include <map>
 #include <memory>
-#include <string>
 
 namespace {
 
 constexpr int kSequences = 10;
 constexpr int kLeavesPerSequence = 2000;
+constexpr int kRuns = 15;
 
 void writeFile(const QString& path, const QByteArray& content)
 {
@@ -169,44 +169,40 @@ void ParseBackbonesWithLibxml2(benchmark::State& state)
     }
 }
 
-BENCHMARK(BuildModel20000Leaves)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Repetitions(7)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(ParseBackbonesWithLibxml2)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Repetitions(7)
-    ->ReportAggregatesOnly(true);
+// Each once per repetition, the repetitions of both interleaved (the default) so that other
+// programs' load falls on both alike. The model is built on all cores and the parse on one,
+// so a busy machine slows the model more; CPU time, of every thread, sways less.
+void interleavedRuns(benchmark::internal::Benchmark* run)
+{
+    run->Iterations(1)
+        ->Repetitions(kRuns)
+        ->ReportAggregatesOnly(true)
+        ->Unit(benchmark::kMillisecond)
+        ->MeasureProcessCPUTime()
+        ->UseRealTime();
+}
 
-// Prints as usual and keeps each benchmark's median.
-class MedianReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.aggregate_name == "median")
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> medians;
-};
+BENCHMARK(BuildModel20000Leaves)->Apply(interleavedRuns);
+BENCHMARK(ParseBackbonesWithLibxml2)->Apply(interleavedRuns);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    rv::MedianCollector reporter;
+    rv::runInterleavedBenchmarks(argc, argv, reporter);
     generated.reset();
-    const auto build = reporter.medians.find("BuildModel20000Leaves");
-    const auto parse = reporter.medians.find("ParseBackbonesWithLibxml2");
-    if (build != reporter.medians.end() && parse != reporter.medians.end() && parse->second > 0)
+    const double build = reporter.median("BuildModel20000Leaves");
+    const double parse = reporter.median("ParseBackbonesWithLibxml2");
+    const double buildCpu = reporter.cpuMedian("BuildModel20000Leaves");
+    const double parseCpu = reporter.cpuMedian("ParseBackbonesWithLibxml2");
+    if (buildCpu > 0 && parseCpu > 0)
+        std::printf("model build / libxml2 parse, CPU time of all threads (medians %.1f ms / "
+                    "%.1f ms): %.2fx\n",
+                    buildCpu, parseCpu, buildCpu / parseCpu);
+    if (build > 0 && parse > 0)
         std::printf("model build / libxml2 parse (medians %.1f ms / %.1f ms): %.2fx (target at "
                     "most 2x)\n",
-                    build->second, parse->second, build->second / parse->second);
+                    build, parse, build / parse);
     return 0;
 }
