@@ -1,6 +1,7 @@
 // The download job over a generated submission of 10,000 documents (about 1 GB) from a local
 // folder with the whole queue selected, timed next to "cp -r" of the same tree in the same
-// run; and pruning plus writing the index of a 10 MB model.
+// run; and pruning plus writing the index of a 10 MB model. The last line printed is the
+// download's ratio against cp.
 #include "platform/Currency.h"
 #include "platform/XmlDocument.h"
 #include "support/WidgetBenchmarkMain.h"
@@ -17,6 +18,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -36,6 +38,7 @@ private:
 constexpr int DocumentCount = 10000;
 constexpr int LargeDocuments = 10;
 constexpr qint64 LargeSize = 40LL * 1024 * 1024;
+constexpr int kRuns = 5;
 
 // The generated submission, made once for the whole run.
 struct Submission {
@@ -204,18 +207,35 @@ void PruneAndWriteIndex10MB(benchmark::State& state)
     state.counters["model_MB"] = double(model.text.toUtf8().size()) / 1e6;
 }
 
-} // namespace
+// Each once per repetition, the repetitions of all interleaved (the default) so that other
+// programs' load falls on the download and on cp alike.
+void interleavedRuns(benchmark::internal::Benchmark* run)
+{
+    run->Iterations(1)
+        ->Repetitions(kRuns)
+        ->ReportAggregatesOnly(true)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+}
 
-// One pass each per repetition; run with --benchmark_repetitions=5
-// --benchmark_enable_random_interleaving=true so both see the same machine load.
-BENCHMARK(CopyTreeWithCp)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(DownloadWholeQueue)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(CopyTreeWithCp)->Apply(interleavedRuns);
+BENCHMARK(DownloadWholeQueue)->Apply(interleavedRuns);
 BENCHMARK(CopyModel10MB)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PruneAndWriteIndex10MB)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+} // namespace
+
 int main(int argc, char** argv)
 {
-    return rv::runWidgetBenchmarks(argc, argv);
+    rv::MedianCollector reporter;
+    rv::runInterleavedWidgetBenchmarks(argc, argv, reporter);
+    const double download = reporter.median("DownloadWholeQueue");
+    const double cp = reporter.median("CopyTreeWithCp");
+    if (download > 0 && cp > 0)
+        std::printf("download / cp -r over %d documents (medians of %d runs, %.0f ms / %.0f ms): "
+                    "%.2fx\n",
+                    DocumentCount, kRuns, download, cp, download / cp);
+    return 0;
 }
 
 #include "transfer_download_bench.moc"
