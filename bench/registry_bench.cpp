@@ -1,30 +1,46 @@
 // Settings are read one value at a time (the favorites dialog reads three per favorite), so
 // a read must stay cheap when the store holds many keys.
+#include "platform/RegistryKey.h"
 #include "platform/RegistryStore.h"
+#include "support/TemporaryRegistry.h"
 
-#include <QTemporaryDir>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
 #include <benchmark/benchmark.h>
 
 namespace {
 
 const QString favorites = QStringLiteral("Software\\Tolk\\Brindlemoor\\Favorites");
 
-// A store file with the given number of favorites, each with three values.
+// A store with the given number of favorites, each with three values. The file is written
+// once, as the store writes it: set one at a time, every value would rewrite the whole file.
 struct FilledStore {
+    rv::TemporaryRegistry registry;
+
     explicit FilledStore(int count)
     {
-        qputenv("RORADIVOD_USER_REGISTRY", folder.filePath("user.json").toUtf8());
-        for (int i = 0; i < count; ++i) {
-            const QString key = favorites + QStringLiteral("\\Favorite %1").arg(i);
-            rv::RegistryStore::createKey(rv::HKEY_CURRENT_USER, key);
-            rv::RegistryStore::setValue(rv::HKEY_CURRENT_USER, key, "Title",
-                                        QStringLiteral("Module 3 quality document %1").arg(i));
-            rv::RegistryStore::setValue(rv::HKEY_CURRENT_USER, key, "Href",
-                                        QStringLiteral("m3/32-body-data/doc-%1.pdf").arg(i));
-            rv::RegistryStore::setValue(rv::HKEY_CURRENT_USER, key, "Application", "hash");
-        }
+        rv::RegistryKey root;
+        rv::RegistryKey* key = &root;
+        for (const QString& part : rv::registryPathParts(favorites))
+            key = &key->ensureSubkey(part);
+        for (int i = 0; i < count; ++i)
+            key->subkeys.push_back(
+                {QStringLiteral("Favorite %1").arg(i),
+                 {},
+                 {{"Title", QStringLiteral("Module 3 quality document %1").arg(i)},
+                  {"Href", QStringLiteral("m3/32-body-data/doc-%1.pdf").arg(i)},
+                  {"Application", "hash"}}});
+        QFile file(rv::RegistryStore::storeFile(rv::HKEY_CURRENT_USER));
+        if (!QDir().mkpath(QFileInfo(file).absolutePath()) || !file.open(QIODevice::WriteOnly) ||
+            file.write(QJsonDocument(root.toJson()).toJson(QJsonDocument::Indented)) < 0)
+            qFatal("cannot write the store");
+        file.close();
+        // The store keeps its last parse, as it would after writing the values itself.
+        QString value;
+        rv::RegistryStore::queryValue(rv::HKEY_CURRENT_USER, favorites, "Title", value);
     }
-    QTemporaryDir folder;
 };
 
 void QueryValue(benchmark::State& state)
