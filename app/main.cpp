@@ -25,7 +25,7 @@ int main(int argc, char** argv)
         out << usageText();
         return 0;
     case CommandLine::Mode::Validate: {
-        // No window, so no display needed: the validator's boxes are answered, never shown.
+        // No window and no box: nothing needs a display.
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QApplication app(argc, argv);
         return validateHeadless(line.folder, line.all, out, err);

@@ -3,6 +3,10 @@
 #include <QString>
 #include <QTextStream>
 
+namespace rv {
+class MessageHandler;
+}
+
 namespace rv::app {
 
 enum ValidationExit { Valid = 0, NotValid = 1, BadArguments = 2 };
@@ -11,5 +15,8 @@ enum ValidationExit { Valid = 0, NotValid = 1, BadArguments = 2 };
 // "0000") without a window, writes each sequence's outcome and the log file's path to out,
 // and returns the exit code.
 int validateHeadless(const QString& folder, bool all, QTextStream& out, QTextStream& err);
+// The same, logging through the given logger.
+int validateHeadless(const QString& folder, bool all, MessageHandler& logger, QTextStream& out,
+                     QTextStream& err);
 
 } // namespace rv::app

@@ -33,6 +33,11 @@ constexpr qint64 kMaxFileContent = 64 << 20;
 // A checksum file holds one checksum and perhaps a label; anything larger is something else.
 constexpr qint64 kMaxChecksumFile = 4096;
 
+QString sequenceName(int number)
+{
+    return QStringLiteral("%1").arg(number, 4, 10, QChar(u'0'));
+}
+
 bool isBlank(QChar c)
 {
     return c == u'\t' || c == u' ' || c == u'\n' || c == u'\r';
@@ -304,6 +309,29 @@ bool SequenceValidator::loadBackbone(XmlDocument& document, const QString& path,
                QString::number(e.line) + u':' + QString::number(e.linepos) + QStringLiteral(". ") +
                e.reason);
     return false;
+}
+
+ValidationOutcome SequenceValidator::validateSequences(const QString& applicationFolder, int latest,
+                                                       bool all)
+{
+    log_.startRun();
+    log_.trace(QStringLiteral("TRACE: Validator.Validate - Application Path = ") +
+               applicationFolder);
+    log_.trace(QStringLiteral("TRACE: Validator.Validate - Submission Path = ") +
+               applicationFolder + u'/' + sequenceName(latest));
+    ValidationOutcome outcome;
+    const int oldest = all ? 0 : latest;
+    for (int k = latest; k >= oldest; --k) {
+        if (all)
+            log_.trace(QStringLiteral("TRACE: Validator.Validate - Submission Number = ") +
+                       QString::number(k));
+        const QString sequence = sequenceName(k);
+        const bool valid =
+            ValidateSubmission(applicationFolder + u'/' + sequence + QStringLiteral("/index.xml"));
+        outcome.sequences.push_back({sequence, valid});
+    }
+    outcome.logWritten = !log_.failed();
+    return outcome;
 }
 
 bool SequenceValidator::ValidateSubmission(const QString& backbonePathIn)

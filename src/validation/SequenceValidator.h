@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DocumentHash.h"
+#include "ValidationOutcome.h"
 #include "platform/AutomationError.h"
 
 #include <QString>
@@ -24,6 +25,12 @@ struct SequenceLocation;
 class SequenceValidator {
 public:
     SequenceValidator(ValidationLog& log, PlacementRules& rules);
+
+    // Starts a run of the log and validates the sequence numbered latest of the application
+    // folder or, with all, every sequence from it down to "0000", also after one failed.
+    // Each outcome is the check's own result, never read back from the log, which other
+    // runs may share.
+    ValidationOutcome validateSequences(const QString& applicationFolder, int latest, bool all);
 
     // True when no check failed.
     bool ValidateSubmission(const QString& backbonePath);

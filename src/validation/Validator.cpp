@@ -23,11 +23,6 @@ namespace {
 const QString kDefaultFolderValue = QStringLiteral("Default folder");
 const QString kAutoresolveValue = QStringLiteral("Autoresolve");
 
-QString sequenceName(int number)
-{
-    return QStringLiteral("%1").arg(number, 4, 10, QChar(u'0'));
-}
-
 // Hands the picker's answer to a function (the control itself cannot also be a QObject
 // interface class).
 class ForwardingReceiver : public IStringReceiverDelegate {
@@ -106,12 +101,6 @@ void Validator::setAutoResolve(bool value)
                  value ? QStringLiteral("True") : QStringLiteral("False"));
 }
 
-bool Validator::validateSequence(const QString& applicationFolder, int number)
-{
-    return engine_->ValidateSubmission(applicationFolder + u'/' + sequenceName(number) +
-                                       QStringLiteral("/index.xml"));
-}
-
 bool Validator::Validate(const QString& Index)
 {
     const QString backbone = normalizePath(Index);
@@ -138,29 +127,15 @@ bool Validator::Validate(const QString& Index)
             sequence + QStringLiteral(" submission."),
         vbYesNo | vbDefaultButton1, applicationTitle(), this);
 
-    log_->startRun();
-    log_->trace(QStringLiteral("TRACE: Validator.Validate - Application Path = ") +
-                applicationFolder);
-    log_->trace(QStringLiteral("TRACE: Validator.Validate - Submission Path = ") + sequenceFolder);
-    bool ok = true;
-    if (all == vbYes) {
-        // Every sequence runs, also after one failed.
-        for (int k = number; k >= 0; --k) {
-            log_->trace(QStringLiteral("TRACE: Validator.Validate - Submission Number = ") +
-                        QString::number(k));
-            const bool valid = validateSequence(applicationFolder, k);
-            ok = ok && valid;
-        }
-    } else {
-        ok = validateSequence(applicationFolder, number);
-    }
-
+    const ValidationOutcome run =
+        engine_->validateSequences(applicationFolder, number, all == vbYes);
+    const bool ok = run.valid();
     const QString outcome =
         ok ? QStringLiteral("Validation completed successfully.")
            : QStringLiteral(
                  "Validation completed with warnings or errors.  Check log for more information.");
     const QString logNow = getLogger()->GetLogFile();
-    if (log_->failed()) {
+    if (!run.logWritten) {
         MsgBox(outcome + QStringLiteral("\n\nThe log could not be written to: ") + logNow, vbOKOnly,
                applicationTitle(), this);
     } else if (MsgBox(outcome + QStringLiteral("\n\nThe log was saved to: ") + logNow +

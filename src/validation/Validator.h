@@ -58,7 +58,6 @@ public:
 
 private:
     void ReceiveString(const QString& Value) { chosenEntry_ = Value; }
-    bool validateSequence(const QString& applicationFolder, int number);
 
     bool validationResult_ = false;
     QString chosenEntry_;

@@ -620,6 +620,26 @@ TEST(SequenceValidator, UnreadableDocumentIsReportedNotCompared)
               QStringList({"ERROR:       Unable to open " + document + "."}));
 }
 
+// Each sequence's outcome comes from its own check, in the order the sequences ran.
+TEST(SequenceValidator, ARunGivesEachSequenceItsOwnOutcome)
+{
+    SubmissionFixture fixture;
+    fixture.writeValidSequence(QStringLiteral("0000"));
+    fixture.writeValidSequence(QStringLiteral("0002"));
+    EngineHarness harness(MessageHandler::SCORE_WARNING);
+
+    const ValidationOutcome all = harness.engine.validateSequences(fixture.application(), 2, true);
+    EXPECT_EQ(all.sequences,
+              (std::vector<SequenceOutcome>{{"0002", true}, {"0001", false}, {"0000", true}}));
+    EXPECT_FALSE(all.valid());
+    EXPECT_TRUE(all.logWritten);
+
+    const ValidationOutcome latest =
+        harness.engine.validateSequences(fixture.application(), 2, false);
+    EXPECT_EQ(latest.sequences, (std::vector<SequenceOutcome>{{"0002", true}}));
+    EXPECT_TRUE(latest.valid());
+}
+
 // Removes a folder when a given line is about to be written, so a folder can vanish
 // between being listed and being read.
 struct VanishingLog : ValidationLog {
