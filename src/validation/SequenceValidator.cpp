@@ -316,9 +316,9 @@ ValidationOutcome SequenceValidator::validateSequences(const QString& applicatio
 {
     log_.startRun();
     log_.trace(QStringLiteral("TRACE: Validator.Validate - Application Path = ") +
-               applicationFolder);
+               q(applicationFolder));
     log_.trace(QStringLiteral("TRACE: Validator.Validate - Submission Path = ") +
-               applicationFolder + u'/' + sequenceName(latest));
+               q(applicationFolder + u'/' + sequenceName(latest)));
     ValidationOutcome outcome;
     const int oldest = all ? 0 : latest;
     for (int k = latest; k >= oldest; --k) {
@@ -444,7 +444,7 @@ bool SequenceValidator::checkSequence(const QString& backbonePathIn)
     if (log_.writes(MessageHandler::SCORE_TRACE)) {
         log_.trace(QStringLiteral("Files in submission:"));
         for (const QString& entry : backbones.entries())
-            log_.trace(QStringLiteral("    ") + entry);
+            log_.trace(QStringLiteral("    ") + q(entry));
     }
 
     FileSystemObject fso;
@@ -567,7 +567,8 @@ bool SequenceValidator::FilesInSubmission(const BackboneList& backbones, const F
         ok = false;
     }
     for (const FileEntry& file : listing.files) {
-        log_.trace(file.Name);
+        // Quoted, so that no name reads as another line or moves the log's depth.
+        log_.trace(q(file.Name));
         if (isSkippedFile(file.Path, where)) {
             log_.info(QStringLiteral("File skipped: ") + where.relative(file.Path));
         } else if (backbones.contains(file.Path)) {

@@ -640,6 +640,36 @@ TEST(SequenceValidator, ARunGivesEachSequenceItsOwnOutcome)
     EXPECT_TRUE(latest.valid());
 }
 
+// A name is only ever written quoted: named like a trace line, a stray file reads as no
+// other line and leaves every ENTRY to meet its EXIT at the same depth.
+TEST(SequenceValidator, FileNamedLikeATraceLineIsWrittenQuoted)
+{
+    for (const QString& name : {QStringLiteral("EXIT: Validator.ValidateSubmission = True"),
+                                QStringLiteral("ENTRY: Validator.ValidateSubmission(\"x\")")}) {
+        SCOPED_TRACE(name.toStdString());
+        SubmissionFixture fixture;
+        fixture.writeValidSequence();
+        fixture.write(kSeq, name, "x");
+        EngineHarness harness(MessageHandler::SCORE_TRACE);
+
+        const ValidationOutcome outcome =
+            harness.engine.validateSequences(fixture.application(), 0, false);
+        EXPECT_EQ(outcome.sequences, (std::vector<SequenceOutcome>{{kSeq, false}}));
+        const QStringList lines = logLines(harness.logFile());
+        EXPECT_EQ(lines.filter(name),
+                  QStringList({"TRACE:   \t\t\"" + name + '"',
+                               "ERROR:   \t\tFile in submission folder is not in backbone: "
+                               "\"app/0000/" +
+                                   name + '"'}));
+        // The backbone list names files too.
+        EXPECT_TRUE(lines.contains("TRACE:   \t    \"" + fixture.backbone() + '"'));
+        ASSERT_GE(lines.size(), 2);
+        EXPECT_EQ(lines.mid(lines.size() - 2),
+                  QStringList({"TRACE:   \tEXIT: Validator.FilesInSubmission = False",
+                               "TRACE:   EXIT: Validator.ValidateSubmission = False"}));
+    }
+}
+
 // Removes a folder when a given line is about to be written, so a folder can vanish
 // between being listed and being read.
 struct VanishingLog : ValidationLog {
@@ -667,7 +697,7 @@ TEST(SequenceValidator, FolderThatVanishesDuringTheScanIsAFindingAndTheScanGoesO
     PrivateLogger logs(MessageHandler::SCORE_TRACE);
     VanishingLog log([&] { return &logs.logger; });
     // m3's files are traced after its subfolders were listed.
-    log.trigger = QStringLiteral("marker.pdf");
+    log.trigger = QStringLiteral("\"marker.pdf\"");
     log.folder = fixture.sequenceFolder(kSeq) + QStringLiteral("/m3/gone");
     PlacementRules rules(log, shippedOrganizationFile());
     SequenceValidator engine(log, rules);

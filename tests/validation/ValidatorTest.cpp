@@ -76,10 +76,10 @@ TEST(Validator, YesValidatesEverySequenceDownToTheFirstAndOpensTheLog)
 
     const QStringList lines = logLines(run.logFile());
     EXPECT_EQ(linesContaining(lines, QStringLiteral("Validator.Validate - ")),
-              QStringList({"TRACE:   TRACE: Validator.Validate - Application Path = " +
-                               fixture.application(),
-                           "TRACE:   TRACE: Validator.Validate - Submission Path = " +
-                               fixture.sequenceFolder(QStringLiteral("0002")),
+              QStringList({"TRACE:   TRACE: Validator.Validate - Application Path = \"" +
+                               fixture.application() + '"',
+                           "TRACE:   TRACE: Validator.Validate - Submission Path = \"" +
+                               fixture.sequenceFolder(QStringLiteral("0002")) + '"',
                            "TRACE:   TRACE: Validator.Validate - Submission Number = 2",
                            "TRACE:   TRACE: Validator.Validate - Submission Number = 1",
                            "TRACE:   TRACE: Validator.Validate - Submission Number = 0"}));
