@@ -124,7 +124,7 @@ void BackboneReader::readModules(const Node& root, const Backbone& backbone)
         }
         Backbone inModule = backbone;
         inModule.module = module;
-        const QString title = moduleTitle(module, titles_.getElementTitle(element));
+        const QString title = moduleTitle(module, titles_.knownTitle(element).value_or(name));
         // In this order, which is the order the ids of module nodes have always had.
         const int snapshot = snapshotModule(module, title);
         const int revision = revisionModule(inModule, title);
@@ -192,18 +192,19 @@ QString BackboneReader::headingTitle(const Node& element, const Backbone& backbo
     }
     if (name == QLatin1String("specific"))
         return element.attribute(QStringLiteral("country")).value_or(name);
-    QString title = name;
+    std::optional<QString> title;
     try {
-        title = titles_.getElementTitle(element);
+        title = titles_.knownTitle(element);
     } catch (const AutomationError&) {
         // The title file cannot be asked for every name (one with a prefix is an error
         // there): such an element is an unknown heading like any other.
     }
-    if (title == name)
-        log_.warning(QStringLiteral("The element %1 of %2 is not a known heading; it is shown by "
-                                    "its name.")
-                         .arg(quoted(name), quoted(backbone.relativePath)));
-    return title;
+    if (title)
+        return *title;
+    log_.warning(QStringLiteral("The element %1 of %2 is not a known heading; it is shown by "
+                                "its name.")
+                     .arg(quoted(name), quoted(backbone.relativePath)));
+    return name;
 }
 
 int BackboneReader::addHeading(int parent, const QByteArray& top, const QString& title)

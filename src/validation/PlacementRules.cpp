@@ -338,6 +338,20 @@ QString PlacementRules::getElementTitle(const XmlElementTree::Node& node)
     return elementTitle(node);
 }
 
+std::optional<QString> PlacementRules::knownTitle(const XmlElementTree::Node& node)
+{
+    const XmlNode entry = entryFor(node.nodeName());
+    if (entry.isNull())
+        return std::nullopt;
+    return titleOf(entry, node);
+}
+
+template <class Element> QString PlacementRules::titleOf(const XmlNode& entry, const Element& node)
+{
+    const auto text = entry.attribute(QStringLiteral("title"));
+    return text ? substitutedAll(node, *text) : node.nodeName();
+}
+
 template <class Element> QString PlacementRules::elementTitle(const Element& node)
 {
     const QString name = node.nodeName();
@@ -345,11 +359,10 @@ template <class Element> QString PlacementRules::elementTitle(const Element& nod
         QStringLiteral("ENTRY: Validator.getElementTitle(%1)").arg(ValidationLog::quoted(name)));
     QString title = name;
     const XmlNode entry = entryFor(name);
-    if (entry.isNull()) {
+    if (entry.isNull())
         log_.warning(QStringLiteral("    %1 does not have a title associated with it.").arg(name));
-    } else if (const auto text = entry.attribute(QStringLiteral("title"))) {
-        title = substitutedAll(node, *text);
-    }
+    else
+        title = titleOf(entry, node);
     log_.trace(QStringLiteral("EXIT: Validator.getElementTitle = ") + title);
     return title;
 }

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QString>
+#include <optional>
 
 namespace rv {
 
@@ -37,12 +38,16 @@ public:
     // The display title of a backbone element. Raises when the element is null.
     QString getElementTitle(const XmlNode& node);
     QString getElementTitle(const XmlElementTree::Node& node);
+    // The same without a line in the log, for what is shown rather than validated; none for
+    // an element the organization file does not name.
+    std::optional<QString> knownTitle(const XmlElementTree::Node& node);
 
 private:
     // The organization file's entry for an element name (null when none); the file never
     // changes, so each name is looked up once.
     XmlNode entryFor(const QString& name);
     template <class Element> QString elementTitle(const Element& node);
+    template <class Element> static QString titleOf(const XmlNode& entry, const Element& node);
     bool checkFolderNames(const QString& measuredPart);
 
     ValidationLog& log_;

@@ -416,5 +416,30 @@ TEST(ModelLogging, WarningsReachTheLogger)
         << text.toStdString();
 }
 
+// Titles are looked up to be shown, not validated: an unknown heading is one warning of the
+// model's own, and no line of the validator's, whatever the log keeps.
+TEST(ModelLogging, UnknownHeadingIsOneWarningWithoutValidatorLines)
+{
+    ApplicationFixture app;
+    app.file("0000", "m2/x/a.pdf");
+    app.backbone("0000", "<m2-common-technical-document-summaries><m2-9-invented>" +
+                             leaf("a", "m2/x/a.pdf") +
+                             "</m2-9-invented></m2-common-technical-document-summaries>");
+    QTemporaryDir logs;
+    MessageHandler logger;
+    logger.SetLogFilePath(logs.path());
+    logger.SetLogLevel(MessageHandler::SCORE_TRACE);
+    const SubmissionModel model = app.build(&logger);
+    ASSERT_TRUE(model.ok());
+    EXPECT_EQ(model.problems,
+              QStringList{"The element \"m2-9-invented\" of \"0000/index.xml\" is not a known "
+                          "heading; it is shown by its name."});
+    QFile log(logger.GetLogFile());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(log.readAll()).split(u'\n');
+    EXPECT_EQ(lines.filter("m2-9-invented").size(), 1) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines.filter("Validator.").isEmpty()) << lines.join(u'\n').toStdString();
+}
+
 } // namespace
 } // namespace rv
