@@ -11,6 +11,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace rv::model {
 
@@ -229,7 +230,25 @@ int BackboneReader::snapshotHeading(int parent, const QString& name, const QStri
         return *known;
     const int index = addHeading(parent, content_.headings[parent].top, title);
     snapshotHeadingsBy_.insert(key, index);
+    placeInOrder(parent, index, titles_.elementOrder(name));
     return index;
+}
+
+void BackboneReader::placeInOrder(int parent, int heading, int order)
+{
+    snapshotOrder_.insert(heading, order);
+    int& last = lastOrderBelow_[parent];
+    if (order >= last) {
+        last = order;
+        return;
+    }
+    // A heading a later sequence brings goes before the first sibling heading that the
+    // backbone's order puts after it.
+    std::vector<Child>& children = content_.headings[static_cast<size_t>(parent)].children;
+    const auto after = std::find_if(children.begin(), children.end() - 1, [&](const Child& c) {
+        return !c.leaf && snapshotOrder_.value(c.index) > order;
+    });
+    std::rotate(after, children.end() - 1, children.end());
 }
 
 int BackboneReader::snapshotModule(int module, const QString& title)

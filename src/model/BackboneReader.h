@@ -57,6 +57,9 @@ private:
     QString headingTitle(const XmlElementTree::Node& element, const Backbone& backbone);
     int addHeading(int parent, const QByteArray& top, const QString& title);
     int snapshotHeading(int parent, const QString& name, const QString& title);
+    // Moves a new snapshot heading, the last child of its parent, to its place in the
+    // backbone's order of headings.
+    void placeInOrder(int parent, int heading, int order);
     int snapshotModule(int module, const QString& title);
     int revisionModule(const Backbone& backbone, const QString& title);
 
@@ -70,6 +73,8 @@ private:
     const LeafTexts* texts_ = nullptr;                      // of the sequence being read
     QHash<LeafKey, int> versionsByLeaf_;
     QHash<QString, int> snapshotHeadingsBy_; // parent, name and title
+    QHash<int, int> snapshotOrder_;          // by snapshot heading: its place in that order
+    QHash<int, int> lastOrderBelow_;         // by snapshot heading: the latest order below it
     QHash<QString, int> revisionModules_;    // sequence and module
 };
 

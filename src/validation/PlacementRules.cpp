@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <limits>
 
 namespace rv {
 
@@ -344,6 +345,20 @@ std::optional<QString> PlacementRules::knownTitle(const XmlElementTree::Node& no
     if (entry.isNull())
         return std::nullopt;
     return titleOf(entry, node);
+}
+
+int PlacementRules::elementOrder(const QString& name)
+{
+    if (order_.isEmpty()) {
+        int position = 0;
+        // An element's first entry is the one used, as for its folder and title.
+        for (const XmlNode& element : organization_.selectNodes(QStringLiteral("//*"))) {
+            if (!order_.contains(element.nodeName()))
+                order_.insert(element.nodeName(), position);
+            ++position;
+        }
+    }
+    return order_.value(name, std::numeric_limits<int>::max());
 }
 
 template <class Element> QString PlacementRules::titleOf(const XmlNode& entry, const Element& node)

@@ -42,6 +42,10 @@ public:
     // an element the organization file does not name.
     std::optional<QString> knownTitle(const XmlElementTree::Node& node);
 
+    // Where an element stands in the backbones' order of elements, which the organization
+    // file keeps; every element it does not name comes after those it names.
+    int elementOrder(const QString& name);
+
 private:
     // The organization file's entry for an element name (null when none); the file never
     // changes, so each name is looked up once.
@@ -54,6 +58,7 @@ private:
     QString organizationFile_;
     XmlDocument organization_;
     QHash<QString, XmlNode> entries_;
+    QHash<QString, int> order_; // filled at the first question
 };
 
 } // namespace rv

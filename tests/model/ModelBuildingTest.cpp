@@ -144,6 +144,35 @@ const ModelCase kCases[] = {
      {{kLifecycle, "variation", "current|replaced|current|current"},
       {kLifecycle, "thread", "t1|t2|t3|t2"}},
      "The ID of \"0001/index.xml#a\" is used twice in its backbone"},
+    // Reviewers find headings by their number, whichever sequence brought them.
+    {"later headings before earlier ones",
+     [](ApplicationFixture& app) {
+         app.file("0000", "m2/25-clin-over/a.pdf");
+         app.backbone("0000", "<m2-common-technical-document-summaries><m2-5-clinical-overview>" +
+                                  leaf("a", "m2/25-clin-over/a.pdf") +
+                                  "</m2-5-clinical-overview></m2-common-technical-document-"
+                                  "summaries>");
+         app.file("0001", "m2/22-intro/b.pdf");
+         app.file("0001", "m2/24-nonclin-over/c.pdf");
+         app.file("0001", "m2/26-nonclin-sum/d.pdf");
+         app.backbone("0001", "<m2-common-technical-document-summaries><m2-2-introduction>" +
+                                  leaf("b", "m2/22-intro/b.pdf") +
+                                  "</m2-2-introduction><m2-4-nonclinical-overview>" +
+                                  leaf("c", "m2/24-nonclin-over/c.pdf") +
+                                  "</m2-4-nonclinical-overview>"
+                                  "<m2-6-nonclinical-written-and-tabulated-summaries>" +
+                                  leaf("d", "m2/26-nonclin-sum/d.pdf") +
+                                  "</m2-6-nonclinical-written-and-tabulated-summaries>"
+                                  "</m2-common-technical-document-summaries>");
+     },
+     {{"/mirv/snapshot/node/node", "title",
+       "Introduction|Nonclinical Overview|Clinical Overview|Nonclinical Written and Tabulated "
+       "Summaries"},
+      {kSnapshot, "ID", "b|c|a|d"},
+      {"/mirv/revisions/node/node/node", "title",
+       "Clinical Overview|Introduction|Nonclinical Overview|Nonclinical Written and Tabulated "
+       "Summaries"}},
+     {}},
     {"leaves without a title",
      [](ApplicationFixture& app) {
          app.file("0000", "m2/22-intro/Übersicht.pdf");

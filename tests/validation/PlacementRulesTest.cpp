@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace rv {
 namespace {
@@ -247,6 +248,45 @@ TEST(PlacementRules, ElementTitlesWithTheirAttributes)
         QStringLiteral("m9-unknown"));
     EXPECT_EQ(logLines(harness.logFile()),
               QStringList({"WARNING:     m9-unknown does not have a title associated with it."}));
+}
+
+// Headings are shown in the order the organization file keeps: that of the DTDs' content
+// models, where the headings below each element are listed in the order they must come.
+TEST(PlacementRules, ElementOrderIsTheOrderOfTheDtds)
+{
+    RulesHarness harness(MessageHandler::SCORE_WARNING);
+    const QRegularExpression declaration(QStringLiteral("<!ELEMENT\\s+(\\S+)\\s+([^>]*)>"));
+    const QRegularExpression name(QStringLiteral("%?[A-Za-z][\\w.:-]*"));
+    int checked = 0;
+    for (const char* dtd : {"ich-ectd-3-2.dtd", "eu-regional.dtd"}) {
+        QFile file(QStringLiteral(RV_ECTD_DIR "/") + QLatin1String(dtd));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << dtd;
+        QString text = QString::fromUtf8(file.readAll());
+        text.remove(QRegularExpression(QStringLiteral("<!--.*?-->"),
+                                       QRegularExpression::DotMatchesEverythingOption));
+        for (const QRegularExpressionMatch& element : declaration.globalMatch(text)) {
+            int previous = -1;
+            QString previousName;
+            for (const QRegularExpressionMatch& child : name.globalMatch(element.captured(2))) {
+                const QString childName = child.captured();
+                if (childName.startsWith(u'%') || childName == QLatin1String("PCDATA"))
+                    continue;
+                const int order = harness.rules.elementOrder(childName);
+                if (order == std::numeric_limits<int>::max())
+                    continue; // leaves, grouping levels and the like: no heading of their own
+                EXPECT_LT(previous, order)
+                    << element.captured(1).toStdString() << ": the DTD has "
+                    << previousName.toStdString() << " before " << childName.toStdString();
+                previous = order;
+                previousName = childName;
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 150);
+    EXPECT_LT(harness.rules.elementOrder(QStringLiteral("m5-3-7-case-report-forms-and-individual-"
+                                                        "patient-listings")),
+              harness.rules.elementOrder(QStringLiteral("m9-unknown")));
 }
 
 void addTitlesBelow(PlacementRules& rules, const XmlElementTree::Node& element, QStringList& titles)
