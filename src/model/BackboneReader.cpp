@@ -345,18 +345,31 @@ std::optional<int> BackboneReader::targetOf(const LeafFacts& facts) const
     return std::nullopt;
 }
 
-void BackboneReader::markChain(int first, const std::vector<int>& next, Status status)
+int BackboneReader::addPlace(int live)
 {
-    for (int version = first; version >= 0; version = next[static_cast<size_t>(version)])
-        content_.versions[static_cast<size_t>(version)].status = status;
+    liveIn_.push_back(live);
+    nextAppend_.push_back(-1);
+    return static_cast<int>(liveIn_.size()) - 1;
 }
 
+void BackboneReader::endPlace(int place, Status status)
+{
+    int& live = liveIn_[static_cast<size_t>(place)];
+    if (live >= 0)
+        content_.versions[static_cast<size_t>(live)].status = status;
+    live = -1;
+}
+
+// An operation affects the version its modified-file names, by that version's place: a
+// replace takes the place over, a delete empties it. The document's own place stands for
+// the whole document, its appends included; an append's place for that append alone.
 void BackboneReader::applyLifecycle(Version& version, int index, const LeafFacts& facts,
                                     const Backbone& backbone)
 {
     using Operation = LeafFacts::Operation;
     const bool modifies = facts.kind == Operation::Replace || facts.kind == Operation::Append ||
                           facts.kind == Operation::Delete;
+    const bool deletes = facts.kind == Operation::Delete;
     const auto where = [&] {
         return quoted(backbone.relativePath + u'#' + texts_->text(version.ctdId));
     };
@@ -368,37 +381,47 @@ void BackboneReader::applyLifecycle(Version& version, int index, const LeafFacts
     if (modifies) {
         target = targetOf(facts);
         if (!target)
-            log_.warning(QStringLiteral("The modified-file %1 of %2 points at no earlier "
-                                        "document; the document is shown as a new one.")
+            log_.warning((deletes ? QStringLiteral("The modified-file %1 of %2 points at no "
+                                                   "earlier document; nothing is deleted.")
+                                  : QStringLiteral("The modified-file %1 of %2 points at no "
+                                                   "earlier document; the document is shown as "
+                                                   "a new one."))
                              .arg(quoted(texts_->text(facts.modifiedFile)), where()));
     }
-    nextLive_.push_back(-1);
-    nextUndeleted_.push_back(-1);
+    // A delete is never a live version, whatever it finds.
+    version.status = deletes ? Status::Deleted : Status::Current;
     if (!target) {
         version.thread = static_cast<int>(threads_.size());
-        threads_.push_back({index, index});
-        version.status = Status::Current;
+        const int place = addPlace(deletes ? -1 : index);
+        threads_.push_back({place, -1});
+        placeOf_.push_back(place);
         return;
     }
     version.thread = content_.versions[static_cast<size_t>(*target)].thread;
     Thread& thread = threads_[static_cast<size_t>(version.thread)];
-    if (facts.kind == Operation::Delete) {
-        markChain(thread.undeleted, nextUndeleted_, Status::Deleted);
-        thread = {};
-        version.status = Status::Deleted;
+    if (facts.kind == Operation::Append) {
+        const int place = addPlace(index);
+        nextAppend_[static_cast<size_t>(place)] = thread.appends;
+        thread.appends = place;
+        placeOf_.push_back(place);
+        version.status = Status::Appended;
         return;
     }
-    if (facts.kind == Operation::Append) {
-        version.status = Status::Appended;
-    } else {
-        markChain(thread.live, nextLive_, Status::Replaced);
-        thread.live = -1;
-        version.status = Status::Current;
+    const int place = placeOf_[static_cast<size_t>(*target)];
+    const bool wholeDocument = place == thread.document;
+    const Status ended = deletes ? Status::Deleted : Status::Replaced;
+    if (wholeDocument) {
+        for (int append = thread.appends; append >= 0;
+             append = nextAppend_[static_cast<size_t>(append)])
+            endPlace(append, ended);
+        thread.appends = -1;
     }
-    nextLive_.back() = thread.live;
-    nextUndeleted_.back() = thread.undeleted;
-    thread.live = index;
-    thread.undeleted = index;
+    endPlace(place, ended);
+    placeOf_.push_back(place);
+    if (deletes)
+        return;
+    liveIn_[static_cast<size_t>(place)] = index;
+    version.status = wholeDocument ? Status::Current : Status::Appended;
 }
 
 } // namespace rv::model

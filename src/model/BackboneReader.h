@@ -29,10 +29,11 @@ public:
     ModelContent& content() noexcept { return content_; }
 
 private:
-    // The versions of one document, as chains through the versions (-1 ends a chain).
+    // One document: its own place, which a replace takes over, and one place for each
+    // append. Each place holds at most one live version.
     struct Thread {
-        int live = -1;      // current and appended versions
-        int undeleted = -1; // every version a delete would mark
+        int document = -1; // its place
+        int appends = -1;  // the first of its append places, chained (-1 ends the chain)
     };
     struct Backbone {
         QString relativePath;   // "0001/m1/eu/eu-regional.xml"
@@ -51,7 +52,8 @@ private:
     void applyLifecycle(Version& version, int index, const LeafFacts& facts,
                         const Backbone& backbone);
     std::optional<int> targetOf(const LeafFacts& facts) const;
-    void markChain(int first, const std::vector<int>& next, Status status);
+    int addPlace(int live);
+    void endPlace(int place, Status status);
     void warnOutside(const QString& href, const Backbone& backbone, const QString& ctdId);
 
     QString headingTitle(const XmlElementTree::Node& element, const Backbone& backbone);
@@ -67,8 +69,9 @@ private:
     PlacementRules& titles_;
     ModelContent content_;
     std::vector<Thread> threads_;
-    std::vector<int> nextLive_;      // by version: the next one in its thread's live chain
-    std::vector<int> nextUndeleted_; // by version: the next one in its undeleted chain
+    std::vector<int> placeOf_;    // by version
+    std::vector<int> liveIn_;     // by place: its live version, -1 when none
+    std::vector<int> nextAppend_; // by place: the next append place of its document
     const QHash<const void*, LeafFacts>* leaves_ = nullptr; // of the sequence being read
     const LeafTexts* texts_ = nullptr;                      // of the sequence being read
     QHash<LeafKey, int> versionsByLeaf_;

@@ -118,6 +118,56 @@ const ModelCase kCases[] = {
       {kLifecycle, "thread", "t1|t1|t1"},
       {kSnapshot, "ID", "a|b|c"}},
      {}},
+    // An operation affects the version it names: an append alone, or a document with its
+    // appends.
+    {"delete of an append",
+     [](ApplicationFixture& app) {
+         writeThree(app, leaf("b", "m2/22-intro/b.pdf", "append", "../0000/index.xml#a"),
+                    leaf("c", {}, "delete", "../0001/index.xml#b"));
+     },
+     {{kLifecycle, "variation", "current|deleted|deleted"},
+      {kLifecycle, "thread", "t1|t1|t1"},
+      {kSnapshot, "ID", "a"}},
+     {}},
+    {"replace of an append",
+     [](ApplicationFixture& app) {
+         writeThree(app, leaf("b", "m2/22-intro/b.pdf", "append", "../0000/index.xml#a"),
+                    leaf("c", "m2/22-intro/c.pdf", "replace", "../0001/index.xml#b"));
+     },
+     {{kLifecycle, "variation", "current|replaced|current - appended"},
+      {kLifecycle, "thread", "t1|t1|t1"},
+      {kSnapshot, "ID", "a|c"}},
+     {}},
+    {"replace of a document with an append",
+     [](ApplicationFixture& app) {
+         writeThree(app, leaf("b", "m2/22-intro/b.pdf", "append", "../0000/index.xml#a"),
+                    leaf("c", "m2/22-intro/c.pdf", "replace", "../0000/index.xml#a"));
+     },
+     {{kLifecycle, "variation", "replaced|replaced|current"}, {kSnapshot, "ID", "c"}},
+     {}},
+    {"delete of a document with an append",
+     [](ApplicationFixture& app) {
+         writeThree(app, leaf("b", "m2/22-intro/b.pdf", "append", "../0000/index.xml#a"),
+                    leaf("c", {}, "delete", "../0000/index.xml#a"));
+     },
+     {{kLifecycle, "variation", "deleted|deleted|deleted"}, {kSnapshot, "ID", ""}},
+     {}},
+    {"delete of a replaced document",
+     [](ApplicationFixture& app) {
+         writeThree(app, leaf("b", "m2/22-intro/b.pdf", "replace", "../0000/index.xml#a"),
+                    leaf("c", {}, "delete", "../0001/index.xml#b"));
+     },
+     {{kLifecycle, "variation", "replaced|deleted|deleted"}, {kSnapshot, "ID", ""}},
+     {}},
+    {"delete pointing nowhere",
+     [](ApplicationFixture& app) {
+         writeThree(app, leaf("b", {}, "delete", "../0000/index.xml#zz"), {});
+     },
+     {{kLifecycle, "variation", "current|deleted"},
+      {kLifecycle, "thread", "t1|t2"},
+      {kSnapshot, "ID", "a"}},
+     "The modified-file \"../0000/index.xml#zz\" of \"0001/index.xml#b\" points at no earlier "
+     "document; nothing is deleted."},
     {"modified-file pointing nowhere",
      [](ApplicationFixture& app) {
          writeThree(app, leaf("b", "m2/22-intro/b.pdf", "replace", "../0000/index.xml#zz"), {});
