@@ -65,6 +65,11 @@ private:
     ChecksumLookahead* previous_;
 };
 
+bool isDelete(const XmlNode& leaf)
+{
+    return leaf.attributeText(QStringLiteral("operation")) == QLatin1String("delete");
+}
+
 bool isSkippedFile(const QString& path, const SequenceLocation& where)
 {
     const QString below = path.mid(where.sequenceFolder.size());
@@ -467,12 +472,12 @@ bool SequenceValidator::verifyLeaves(const XmlNodeList& leaves, BackboneList& ba
     // Hashed ahead on the other cores; checked and logged here in backbone order.
     XmlNodeList verified;
     for (const XmlNode& leaf : leaves)
-        if (leaf.attributeText(QStringLiteral("operation")) != QLatin1String("delete"))
+        if (!isDelete(leaf))
             verified.push_back(leaf);
     ChecksumLookahead ahead(documentsToHash(verified, sequenceFolder), where, hashWorkers_);
     const LookaheadScope scope(lookahead_, ahead);
     for (const XmlNode& leaf : leaves) {
-        if (leaf.attributeText(QStringLiteral("operation")) == QLatin1String("delete")) {
+        if (isDelete(leaf)) {
             DoEvents();
             continue;
         }
@@ -531,6 +536,9 @@ bool SequenceValidator::verifyRegionalDocument(const XmlNode& leaf, const QStrin
 {
     bool ok = true;
     const QString href = leaf.attributeText(QStringLiteral("xlink:href"));
+    // A delete without an href names no file of its own, only the earlier document it ends.
+    if (href.isEmpty() && isDelete(leaf))
+        return true;
     log_.info(QStringLiteral("Verifying ") + q(where.relative(regionalFolder) + u'/' + href) +
               QStringLiteral(" (Leaf ID = ") + q(leaf.attributeText(QStringLiteral("ID"))) +
               QStringLiteral(")."));

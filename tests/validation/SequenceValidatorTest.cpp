@@ -407,11 +407,28 @@ const EngineCase kCases[] = {
      {"ERROR:       File \"app/0000/index-md5.txt\" is not a checksum file: it holds more than "
       "4096 bytes."},
      false},
-    {"leaves without href, deleted in the regional backbone or not",
+    // As the EU rules write it: no href and an empty checksum.
+    {"regional delete without href names no file",
+     [](SubmissionFixture& f) {
+         f.writeValidSequence();
+         f.writeRegional(kSeq,
+                         QStringLiteral("<m1-0-cover><specific country=\"fr\">") +
+                             f.leaf(kSeq, QStringLiteral("m1/eu/"),
+                                    QStringLiteral("10-cover/fr/cover.pdf"), QStringLiteral("c")) +
+                             QStringLiteral("</specific></m1-0-cover><m1-2-form><specific "
+                                            "country=\"fr\"><leaf ID=\"d\" operation=\"delete\" "
+                                            "checksum=\"\" checksum-type=\"md5\" modified-file="
+                                            "\"../../../0000/m1/eu/eu-regional.xml#f\"><title>d"
+                                            "</title></leaf></specific></m1-2-form>"));
+         f.writeBackbone(kSeq, f.module1Xml(kSeq) + f.module2Xml(kSeq));
+     },
+     {},
+     true},
+    {"leaves without href that delete nothing",
      [](SubmissionFixture& f) {
          replaceRegional(f, undeclaredRegional(QStringLiteral(
                                 "<m1-0-cover><specific country=\"fr\"><leaf ID=\"c\" "
-                                "operation=\"delete\"/></specific></m1-0-cover>")));
+                                "operation=\"replace\"/></specific></m1-0-cover>")));
          writeWithIntroductionLeaves(
              f,
              f.leaf(kSeq, {}, QStringLiteral("m2/22-intro/introduction.pdf"), QStringLiteral("a")) +
