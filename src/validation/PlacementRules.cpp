@@ -74,6 +74,31 @@ bool isLegalFolderName(const QString& component)
     return !component.isEmpty() && runEnd(component, 0) == component.size();
 }
 
+// A folder path whose every folder the naming rules allow.
+bool isLegalFolderPath(const QString& path)
+{
+    for (const QString& component : path.split(u'/', Qt::SkipEmptyParts))
+        if (!isLegalFolderName(component))
+            return false;
+    return true;
+}
+
+// Lower-case letters, digits and "/" only: an attribute value such as "chenodeoxycholic
+// acid" names a folder "chenodeoxycholic-acid" or "chenodeoxycholicacid".
+QString reducedName(const QString& path)
+{
+    QString reduced;
+    reduced.reserve(path.size());
+    for (const QChar c : path) {
+        const char16_t u = c.unicode();
+        if (u >= u'A' && u <= u'Z')
+            reduced += QChar(u - u'A' + u'a');
+        else if ((u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') || u == u'/')
+            reduced += c;
+    }
+    return reduced;
+}
+
 bool isGroupingLevel(const QString& name)
 {
     return name == QLatin1String("specific") || name == QLatin1String("node-extension");
@@ -239,13 +264,23 @@ bool PlacementRules::checkFile(const QString& filePath, const XmlNode& leaf,
 
     QString expected = getFolderFor(leaf);
     bool inExpectedFolder = false;
+    // Where the path begins to match an expected folder that no folder can be named.
+    qsizetype reducedMatch = -1;
     if (expected.isEmpty()) {
         log_.warning(QStringLiteral("    Could not determine the proper directory for %1.")
                          .arg(ValidationLog::quoted(describedElementName(leaf))));
         ok = false;
     } else {
         expected = substitutedAll(leaf, expected);
-        inExpectedFolder = inSequence(normalised, where).startsWith(expected);
+        const QString below = inSequence(normalised, where);
+        inExpectedFolder = below.startsWith(expected);
+        if (!inExpectedFolder && !isLegalFolderPath(expected) &&
+            reducedName(below).startsWith(reducedName(expected))) {
+            inExpectedFolder = true;
+            reducedMatch = normalised.startsWith(where.sequenceFolder + u'/')
+                               ? where.sequenceFolder.size() + 1
+                               : -1;
+        }
         if (inExpectedFolder) {
             log_.info(QStringLiteral("    Directory is correct."));
         } else {
@@ -284,7 +319,9 @@ bool PlacementRules::checkFile(const QString& filePath, const XmlNode& leaf,
 
     // From the sequence number on when the expected folder was found, else the file's
     // own folder and its name.
-    const qsizetype found = inExpectedFolder ? normalised.lastIndexOf(expected) : -1;
+    const qsizetype found = reducedMatch >= 0  ? reducedMatch
+                            : inExpectedFolder ? normalised.lastIndexOf(expected)
+                                               : -1;
     const qsizetype p2 = found < 0    ? normalised.lastIndexOf(u'/')
                          : found == 0 ? -1
                                       : normalised.lastIndexOf(u'/', found - 1);

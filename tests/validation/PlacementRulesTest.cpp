@@ -34,6 +34,17 @@ QString closingTags(const QString& openingTags)
 
 const QString kLong64 = QString(60, u'a') + QStringLiteral(".pdf");
 
+// A substance named with a blank, as real backbones name them.
+const QString kBlankSubstance = QStringLiteral(
+    "<m3-quality><m3-2-body-of-data><m3-2-s-drug-substance substance=\"Chenodeoxycholic Acid\" "
+    "manufacturer=\"Basaluzzo\"><m3-2-s-1-general-information>");
+const QString kSubstances = QStringLiteral("m3/32-body-data/32s-drug-sub/");
+// Below the hyphenated substance folder, 231 characters from the sequence number on.
+const QString kLongBelowSubstance =
+    kSubstances + QStringLiteral("chenodeoxycholic-acid-basaluzzo/32s1-gen-info/") +
+    QString(60, u'd') + u'/' + QString(60, u'e') + u'/' + QString(25, u'x') +
+    QStringLiteral(".pdf");
+
 const RulesCase kCases[] = {
     {"legal name in its folder",
      "<m2-common-technical-document-summaries><m2-2-introduction>",
@@ -104,6 +115,41 @@ const RulesCase kCases[] = {
      {"WARNING:     File \"app/0000/m3/32-body-data/32s-drug-sub/other-acme/32s1-gen-info/"
       "nomenclature.pdf\" should be located in folder \"app/0000/m3/32-body-data/32s-drug-sub/"
       "aspirin-acme/32s1-gen-info/\"."},
+     false},
+    {"attribute value with a blank, folder without it",
+     kBlankSubstance,
+     kSubstances + "chenodeoxycholicacid-basaluzzo/32s1-gen-info/nomenclature.pdf",
+     {},
+     true},
+    {"attribute value with a blank, folder with a hyphen for it",
+     kBlankSubstance,
+     kSubstances + "chenodeoxycholic-acid-basaluzzo/32s1-gen-info/nomenclature.pdf",
+     {},
+     true},
+    {"attribute value with a blank, folder of another substance",
+     kBlankSubstance,
+     kSubstances + "ursodeoxycholic-acid-basaluzzo/32s1-gen-info/nomenclature.pdf",
+     {"WARNING:     File \"app/0000/m3/32-body-data/32s-drug-sub/ursodeoxycholic-acid-basaluzzo/"
+      "32s1-gen-info/nomenclature.pdf\" should be located in folder \"app/0000/m3/32-body-data/"
+      "32s-drug-sub/chenodeoxycholic acid-basaluzzo/32s1-gen-info/\"."},
+     false},
+    {"attribute value with a blank, folder named with the blank",
+     kBlankSubstance,
+     kSubstances + "chenodeoxycholic acid-basaluzzo/32s1-gen-info/nomenclature.pdf",
+     {"ERROR:       The directory \"chenodeoxycholic acid-basaluzzo\" contains illegal "
+      "characters."},
+     false},
+    {"attribute value with a blank, path measured from the sequence number",
+     kBlankSubstance,
+     kLongBelowSubstance,
+     {"ERROR:       The full submission path \"0000/" + kLongBelowSubstance +
+      "\" is more than 230 characters."},
+     false},
+    {"folder without the hyphens of a legal expected folder",
+     "<m2-common-technical-document-summaries><m2-2-introduction>",
+     "m2/22intro/intro.pdf",
+     {"WARNING:     File \"app/0000/m2/22intro/intro.pdf\" should be located in folder "
+      "\"app/0000/m2/22-intro/\"."},
      false},
     {"specific adds the country folder",
      "<m1-eu><m1-2-form><specific country=\"FR\">",
