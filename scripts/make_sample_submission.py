@@ -3,10 +3,15 @@
 
     python3 scripts/make_sample_submission.py [OUTPUT]   (default: app/sample-submission)
 
-Three sequences of an invented product ("Examplamide"):
-  0000  initial application: documents in Modules 1 to 5 (one of them an RTF)
-  0001  response: replaces the clinical overview and appends to the tabular listing
-  0002  variation: deletes the nonclinical literature references
+Three sequences of an invented product ("Examplamide"), with the lifecycles real ones have:
+  0000  initial application: documents in Modules 1 to 5 (one of them an RTF); the drug
+        substance's name holds a blank, its folder a hyphen in its place
+  0001  response: replaces the clinical overview, appends to the introduction and to the
+        tabular listing, and brings the nonclinical overview, a heading that comes before
+        the clinical overview
+  0002  variation: deletes the nonclinical literature references, the application form (in
+        Module 1, where a delete has no file) and the introduction's appendix, and replaces
+        the tabular listing's appendix
 
 Every PDF holds searchable text with a phrase found in no other document, for example
 "quartz heron" only in the 0001 clinical overview. The DTDs are the project's copies in
@@ -131,6 +136,15 @@ class Sequence:
         self.write("index-md5.txt", md5(data).encode("ascii"))
 
 
+def module(name, *sections):
+    """A module element with its sections, one a line."""
+    return "<%s>\n%s\n</%s>" % (name, "\n".join(sections), name)
+
+
+def section(name, *leaves):
+    return "<%s>%s</%s>" % (name, "".join(leaves), name)
+
+
 def module1(seq, regional_data, ident):
     return ("<m1-administrative-information-and-prescribing-information>\n%s\n"
             "</m1-administrative-information-and-prescribing-information>"
@@ -149,37 +163,43 @@ def sequence_0000(seq):
                             '<m1-0-cover><specific country="fr">%s</specific></m1-0-cover>\n'
                             '<m1-2-form><specific country="fr">%s</specific></m1-2-form>'
                             % (cover, form))
-    m2 = ("<m2-common-technical-document-summaries>\n<m2-2-introduction>%s</m2-2-introduction>\n"
-          "<m2-5-clinical-overview>%s</m2-5-clinical-overview>\n"
-          "</m2-common-technical-document-summaries>"
-          % (seq.leaf("intro", "m2/22-intro/introduction.pdf", "Introduction",
-                      pdf("Introduction", ["Examplamide is an invented substance for testing.",
-                                           "Marker phrase: velvet harbour."])),
-             seq.leaf("clin-over", "m2/25-clin-over/clinical-overview.pdf", "Clinical Overview",
-                      pdf("Clinical overview", ["First version of the clinical overview.",
-                                                "Marker phrase: silent glacier."]))))
+    m2 = module(
+        "m2-common-technical-document-summaries",
+        section("m2-2-introduction",
+                seq.leaf("intro", "m2/22-intro/introduction.pdf", "Introduction",
+                         pdf("Introduction", ["Examplamide is an invented substance for testing.",
+                                              "Marker phrase: velvet harbour."]))),
+        section("m2-5-clinical-overview",
+                seq.leaf("clin-over", "m2/25-clin-over/clinical-overview.pdf",
+                         "Clinical Overview",
+                         pdf("Clinical overview", ["First version of the clinical overview.",
+                                                   "Marker phrase: silent glacier."]))))
     m3 = ("<m3-quality>\n<m3-2-body-of-data>\n"
-          '<m3-2-s-drug-substance substance="Examplamide" manufacturer="SampleCo">\n'
+          '<m3-2-s-drug-substance substance="Examplamide Hydrochloride"'
+          ' manufacturer="SampleCo">\n'
           "<m3-2-s-1-general-information><m3-2-s-1-1-nomenclature>%s"
           "</m3-2-s-1-1-nomenclature></m3-2-s-1-general-information>\n"
           "</m3-2-s-drug-substance>\n</m3-2-body-of-data>\n</m3-quality>"
           % seq.leaf("nomenclature",
-                     "m3/32-body-data/32s-drug-sub/examplamide-sampleco/32s1-gen-info/"
-                     "nomenclature.pdf", "Nomenclature",
+                     "m3/32-body-data/32s-drug-sub/examplamide-hydrochloride-sampleco/"
+                     "32s1-gen-info/nomenclature.pdf", "Nomenclature",
                      pdf("Nomenclature", ["Chemical name: examplamide hydrochloride.",
                                           "Marker phrase: copper orchard."])))
-    m4 = ("<m4-nonclinical-study-reports>\n<m4-3-literature-references>%s"
-          "</m4-3-literature-references>\n</m4-nonclinical-study-reports>"
-          % seq.leaf("lit-ref", "m4/43-lit-ref/literature-references.pdf",
-                     "Literature References",
-                     pdf("Literature references", ["Nonclinical references for examplamide.",
-                                                   "Marker phrase: paper lantern."])))
-    m5 = ("<m5-clinical-study-reports>\n<m5-2-tabular-listing-of-all-clinical-studies>%s"
-          "</m5-2-tabular-listing-of-all-clinical-studies>\n</m5-clinical-study-reports>"
-          % seq.leaf("tab-list", "m5/52-tab-list/tabular-listing.rtf",
-                     "Tabular Listing of all Clinical Studies",
-                     rtf("Tabular listing of all clinical studies",
-                         ["Study EX-101: healthy volunteers.", "Marker phrase: granite swallow."])))
+    m4 = module(
+        "m4-nonclinical-study-reports",
+        section("m4-3-literature-references",
+                seq.leaf("lit-ref", "m4/43-lit-ref/literature-references.pdf",
+                         "Literature References",
+                         pdf("Literature references", ["Nonclinical references for examplamide.",
+                                                       "Marker phrase: paper lantern."]))))
+    m5 = module(
+        "m5-clinical-study-reports",
+        section("m5-2-tabular-listing-of-all-clinical-studies",
+                seq.leaf("tab-list", "m5/52-tab-list/tabular-listing.rtf",
+                         "Tabular Listing of all Clinical Studies",
+                         rtf("Tabular listing of all clinical studies",
+                             ["Study EX-101: healthy volunteers.",
+                              "Marker phrase: granite swallow."]))))
     seq.backbone("\n".join([module1(seq, regional, "regional-0000"), m2, m3, m4, m5]))
 
 
@@ -190,19 +210,33 @@ def sequence_0001(seq):
     regional = seq.regional("response", "maa", "Response to questions",
                             '<m1-0-cover><specific country="fr">%s</specific></m1-0-cover>'
                             % cover)
-    m2 = ("<m2-common-technical-document-summaries>\n<m2-5-clinical-overview>%s"
-          "</m2-5-clinical-overview>\n</m2-common-technical-document-summaries>"
-          % seq.leaf("clin-over-2", "m2/25-clin-over/clinical-overview.pdf", "Clinical Overview",
-                     pdf("Clinical overview", ["Second version of the clinical overview.",
-                                               "Marker phrase: quartz heron."]),
-                     operation="replace", modified="../0000/index.xml#clin-over"))
-    m5 = ("<m5-clinical-study-reports>\n<m5-2-tabular-listing-of-all-clinical-studies>%s"
-          "</m5-2-tabular-listing-of-all-clinical-studies>\n</m5-clinical-study-reports>"
-          % seq.leaf("tab-list-add", "m5/52-tab-list/tabular-listing-addendum.pdf",
-                     "Tabular Listing Addendum",
-                     pdf("Tabular listing addendum", ["Study EX-102 added to the listing.",
-                                                      "Marker phrase: maple tundra."]),
-                     operation="append", modified="../0000/index.xml#tab-list"))
+    m2 = module(
+        "m2-common-technical-document-summaries",
+        section("m2-2-introduction",
+                seq.leaf("intro-add", "m2/22-intro/introduction-appendix.pdf",
+                         "Introduction Appendix",
+                         pdf("Introduction appendix", ["Glossary added to the introduction.",
+                                                       "Marker phrase: willow ember."]),
+                         operation="append", modified="../0000/index.xml#intro")),
+        section("m2-4-nonclinical-overview",
+                seq.leaf("nonclin-over", "m2/24-nonclin-over/nonclinical-overview.pdf",
+                         "Nonclinical Overview",
+                         pdf("Nonclinical overview", ["Asked for in the questions.",
+                                                      "Marker phrase: hollow quill."]))),
+        section("m2-5-clinical-overview",
+                seq.leaf("clin-over-2", "m2/25-clin-over/clinical-overview.pdf",
+                         "Clinical Overview",
+                         pdf("Clinical overview", ["Second version of the clinical overview.",
+                                                   "Marker phrase: quartz heron."]),
+                         operation="replace", modified="../0000/index.xml#clin-over")))
+    m5 = module(
+        "m5-clinical-study-reports",
+        section("m5-2-tabular-listing-of-all-clinical-studies",
+                seq.leaf("tab-list-add", "m5/52-tab-list/tabular-listing-addendum.pdf",
+                         "Tabular Listing Addendum",
+                         pdf("Tabular listing addendum", ["Study EX-102 added to the listing.",
+                                                          "Marker phrase: maple tundra."]),
+                         operation="append", modified="../0000/index.xml#tab-list")))
     seq.backbone("\n".join([module1(seq, regional, "regional-0001"), m2, m5]))
 
 
@@ -210,14 +244,33 @@ def sequence_0002(seq):
     cover = seq.leaf("cover-0002", "10-cover/fr/cover-letter.pdf", "Cover Letter",
                      pdf("Cover letter", ["Variation withdrawing outdated references.",
                                           "Marker phrase: saffron anchor."]), base="m1/eu")
+    # Module 1 deletes have no href; their modified-file is relative to the regional backbone.
+    form = seq.leaf("form-del", None, "Application Form", operation="delete",
+                    modified="../../../0000/m1/eu/eu-regional.xml#form-0000")
     regional = seq.regional("initial", "var-type1b", "Removal of outdated references",
-                            '<m1-0-cover><specific country="fr">%s</specific></m1-0-cover>'
-                            % cover)
-    m4 = ("<m4-nonclinical-study-reports>\n<m4-3-literature-references>%s"
-          "</m4-3-literature-references>\n</m4-nonclinical-study-reports>"
-          % seq.leaf("lit-ref-del", None, "Literature References", operation="delete",
-                     modified="../0000/index.xml#lit-ref"))
-    seq.backbone("\n".join([module1(seq, regional, "regional-0002"), m4]))
+                            '<m1-0-cover><specific country="fr">%s</specific></m1-0-cover>\n'
+                            '<m1-2-form><specific country="fr">%s</specific></m1-2-form>'
+                            % (cover, form))
+    m2 = module(
+        "m2-common-technical-document-summaries",
+        section("m2-2-introduction",
+                seq.leaf("intro-add-del", None, "Introduction Appendix", operation="delete",
+                         modified="../0001/index.xml#intro-add")))
+    m4 = module(
+        "m4-nonclinical-study-reports",
+        section("m4-3-literature-references",
+                seq.leaf("lit-ref-del", None, "Literature References", operation="delete",
+                         modified="../0000/index.xml#lit-ref")))
+    m5 = module(
+        "m5-clinical-study-reports",
+        section("m5-2-tabular-listing-of-all-clinical-studies",
+                seq.leaf("tab-list-add-2", "m5/52-tab-list/tabular-listing-addendum.pdf",
+                         "Tabular Listing Addendum",
+                         pdf("Tabular listing addendum",
+                             ["Studies EX-102 and EX-103 in the listing.",
+                              "Marker phrase: cedar pylon."]),
+                         operation="replace", modified="../0001/index.xml#tab-list-add")))
+    seq.backbone("\n".join([module1(seq, regional, "regional-0002"), m2, m4, m5]))
 
 
 def main():

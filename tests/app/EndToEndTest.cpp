@@ -3,6 +3,8 @@
 #include "platform/Environment.h"
 #include "platform/widgets/DocumentView.h"
 #include "platform/widgets/KeyedListView.h"
+#include "platform/widgets/KeyedTreeNode.h"
+#include "platform/widgets/KeyedTreeView.h"
 #include "platform/widgets/PdfPageArea.h"
 #include "support/BasicSearchInput.h"
 #include "transfer/frmDownload.h"
@@ -78,6 +80,45 @@ TEST_F(EndToEnd, SnapShotShowsTheCurrentDocumentsAndOpensOneInThePane)
     window->grab();
     EXPECT_EQ(view.pageArea()->currentPage(), 0);
     EXPECT_GE(view.pageArea()->renderedPageCount(), 1); // the first page is drawn
+}
+
+// What a reviewer should see of the sample's lifecycles: a replaced or deleted appendix
+// leaves the document it was appended to, the form deleted in Module 1 is gone, and the
+// headings keep their CTD order whichever sequence brought them.
+TEST_F(EndToEnd, SnapShotShowsTheCurrentStateOfTheSample)
+{
+    QStringList shown;
+    for (const QString& key : keysOf(list("SnapShot")))
+        shown << model.selectSingleNode("/mirv/snapshot//leaf[@id='" + key.mid(1) + "']")
+                     .attributeText("href");
+    shown.sort();
+    EXPECT_EQ(shown,
+              QStringList({"0000/m1/eu/10-cover/fr/cover-letter.pdf", "0000/m1/eu/eu-regional.xml",
+                           "0000/m2/22-intro/introduction.pdf",
+                           "0000/m3/32-body-data/32s-drug-sub/"
+                           "examplamide-hydrochloride-sampleco/32s1-gen-info/"
+                           "nomenclature.pdf",
+                           "0000/m5/52-tab-list/tabular-listing.rtf",
+                           "0001/m1/eu/10-cover/fr/cover-letter.pdf", "0001/m1/eu/eu-regional.xml",
+                           "0001/m2/24-nonclin-over/nonclinical-overview.pdf",
+                           "0001/m2/25-clin-over/clinical-overview.pdf",
+                           "0002/m1/eu/10-cover/fr/cover-letter.pdf", "0002/m1/eu/eu-regional.xml",
+                           "0002/m5/52-tab-list/tabular-listing-addendum.pdf"}));
+
+    const auto foldersBelow = [&](const QString& key) {
+        QStringList titles;
+        const KeyedTreeNode* parent = list("SnapShot").theTree()->node(key);
+        for (KeyedTreeNode* child = parent ? parent->firstChild() : nullptr; child;
+             child = child->nextSibling())
+            if (child->key().startsWith(u'F'))
+                titles << child->text();
+        return titles;
+    };
+    EXPECT_EQ(foldersBelow("Fm2"),
+              QStringList({"Introduction", "Nonclinical Overview", "Clinical Overview"}));
+    const XmlNode moduleEu = model.selectSingleNode("/mirv/snapshot/node[@id='m1']/node");
+    ASSERT_FALSE(moduleEu.isNull());
+    EXPECT_EQ(foldersBelow("F" + moduleEu.attributeText("id")), QStringList{"Cover Letter"});
 }
 
 TEST_F(EndToEnd, LifeCycleOfTheReplacedDocumentShowsBothVersions)

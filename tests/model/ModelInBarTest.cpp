@@ -51,7 +51,7 @@ TEST(ModelInBar, SnapShotShowsTheSampleCurrentDocuments)
     // The delete has no file, and the list leaves out documents without one.
     EXPECT_EQ(listKeys(*band("revisions")->Ctoc()),
               leafKeys(model.document, "/mirv/revisions//leaf[@href]"));
-    EXPECT_EQ(leafKeys(model.document, "/mirv/revisions//leaf").size(), 15);
+    EXPECT_EQ(leafKeys(model.document, "/mirv/revisions//leaf").size(), 20);
     bar.Dispose();
 }
 

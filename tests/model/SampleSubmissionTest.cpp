@@ -55,7 +55,7 @@ TEST(SampleSubmission, IsSmallAndEachPdfHoldsItsOwnPhrase)
         if (pdf.containsText(QStringLiteral("quartz heron")))
             ++holdingPhrase;
     }
-    EXPECT_EQ(pdfs, 10);
+    EXPECT_EQ(pdfs, 13);
     EXPECT_EQ(holdingPhrase, 1);
     EXPECT_LT(total, 1024 * 1024);
 }
@@ -73,9 +73,17 @@ TEST(SampleSubmission, ModelShowsTheLifecycleOfThreeSequences)
               "m5-clinical-study-reports");
     EXPECT_EQ(attributesOf(doc, "/mirv/lifecycle//leaf[@title='Clinical Overview']", "variation"),
               "replaced|current");
+    // The appendix of the listing replaced, that of the introduction deleted: each time the
+    // document it was appended to stays.
     EXPECT_EQ(attributesOf(doc, "/mirv/lifecycle/node[@id='lm5']/leaf", "variation"),
-              "current|current - appended");
+              "current|replaced|current - appended");
+    EXPECT_EQ(attributesOf(doc, "/mirv/lifecycle//leaf[starts-with(@title, 'Introduction')]",
+                           "variation"),
+              "current|deleted|deleted");
     EXPECT_EQ(attributesOf(doc, "/mirv/lifecycle/node[@id='lm4']/leaf", "variation"),
+              "deleted|deleted");
+    // Deleted in Module 1, by a leaf without a file.
+    EXPECT_EQ(attributesOf(doc, "/mirv/lifecycle//leaf[@title='Application Form']", "variation"),
               "deleted|deleted");
     EXPECT_EQ(attributesOf(doc, "/mirv/lifecycle/node[@id='lm1']/leaf[@title='Cover Letter']",
                            "variation"),
@@ -86,11 +94,20 @@ TEST(SampleSubmission, ModelShowsTheLifecycleOfThreeSequences)
     EXPECT_EQ(attributesOf(doc, "/mirv/revisions/node/node/leaf[@title='EU Module 1']", "subType"),
               "1|4|2");
     EXPECT_EQ(attributesOf(doc, "/mirv/snapshot/node[@id='m2']//leaf", "href"),
-              "0000/m2/22-intro/introduction.pdf|0001/m2/25-clin-over/clinical-overview.pdf");
+              "0000/m2/22-intro/introduction.pdf|0001/m2/24-nonclin-over/nonclinical-overview.pdf|"
+              "0001/m2/25-clin-over/clinical-overview.pdf");
+    EXPECT_EQ(attributesOf(doc, "/mirv/snapshot/node[@id='m2']/node", "title"),
+              "Introduction|Nonclinical Overview|Clinical Overview");
+    EXPECT_EQ(attributesOf(doc, "/mirv/snapshot/node[@id='m5']//leaf", "href"),
+              "0000/m5/52-tab-list/tabular-listing.rtf|"
+              "0002/m5/52-tab-list/tabular-listing-addendum.pdf");
+    EXPECT_EQ(
+        attributesOf(doc, "/mirv/snapshot/node[@id='m1']//leaf[@title='Application Form']", "id"),
+        "");
     EXPECT_EQ(attributesOf(doc, "/mirv/snapshot/node[@id='m3']/node/node/node/node", "title"),
               "Nomenclature");
     EXPECT_EQ(attributesOf(doc, "/mirv/snapshot/node[@id='m3']/node/node", "title"),
-              "Drug Substance (examplamide, sampleco)");
+              "Drug Substance (examplamide hydrochloride, sampleco)");
     EXPECT_EQ(attributesOf(doc, "/mirv/snapshot/node[@id='m4']//leaf", "id"), "");
     EXPECT_EQ(doc.selectNodes("/mirv/revisions/node[@id='R0000']/util").size(), 4u);
 }
