@@ -17,10 +17,10 @@ BackgroundFileCopier::~BackgroundFileCopier()
     pool_.waitForDone();
 }
 
-std::shared_ptr<PendingFileCopy> BackgroundFileCopier::copy(const QString& source,
-                                                            const QString& target)
+std::shared_ptr<PendingFileCopy>
+BackgroundFileCopier::copy(const QString& source, const QString& target, SourceOpener open)
 {
-    auto pending = std::make_shared<PendingFileCopy>(source, target);
+    auto pending = std::make_shared<PendingFileCopy>(source, target, std::move(open));
     pool_.start([pending] { pending->run(); });
     return pending;
 }

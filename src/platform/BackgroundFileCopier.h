@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SafeFileCopy.h"
+
 #include <QString>
 #include <QThreadPool>
 #include <memory>
@@ -18,8 +20,9 @@ public:
     BackgroundFileCopier(const BackgroundFileCopier&) = delete;
     BackgroundFileCopier& operator=(const BackgroundFileCopier&) = delete;
 
-    // Starts copying source to target (see PendingFileCopy for placing it).
-    std::shared_ptr<PendingFileCopy> copy(const QString& source, const QString& target);
+    // Starts copying source to target (see PendingFileCopy for placing it and for open).
+    std::shared_ptr<PendingFileCopy> copy(const QString& source, const QString& target,
+                                          SourceOpener open = {});
     int workers() const { return pool_.maxThreadCount(); }
 
     // The cores, at least two and at most four: beyond that the caller's own work per file

@@ -4,8 +4,8 @@
 
 namespace rv {
 
-PendingFileCopy::PendingFileCopy(QString source, QString target)
-    : source_(std::move(source)), target_(std::move(target))
+PendingFileCopy::PendingFileCopy(QString source, QString target, SourceOpener open)
+    : source_(std::move(source)), target_(std::move(target)), open_(std::move(open))
 {
 }
 
@@ -24,7 +24,7 @@ void PendingFileCopy::run() noexcept
     std::unique_ptr<ReplacingFile> file;
     std::optional<AutomationError> failure;
     try {
-        file = stageFileCopy(source_, target_);
+        file = open_ ? stageFileCopy(source_, target_, open_) : stageFileCopy(source_, target_);
     } catch (const AutomationError& error) {
         failure = error;
     } catch (const std::exception& error) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AutomationError.h"
+#include "SafeFileCopy.h"
 
 #include <QString>
 #include <atomic>
@@ -12,14 +13,13 @@
 
 namespace rv {
 
-class ReplacingFile;
-
 // A file copy made on a worker thread into a temporary file beside its target, and put in
 // the target's place later, by the thread that asked for it, in whatever order that thread
 // keeps. A copy that is never placed leaves nothing behind.
 class PendingFileCopy {
 public:
-    PendingFileCopy(QString source, QString target);
+    // Without an opener the source is opened as it is named.
+    PendingFileCopy(QString source, QString target, SourceOpener open = {});
     ~PendingFileCopy();
     PendingFileCopy(const PendingFileCopy&) = delete;
     PendingFileCopy& operator=(const PendingFileCopy&) = delete;
@@ -44,6 +44,7 @@ private:
 
     const QString source_;
     const QString target_;
+    const SourceOpener open_;
     std::mutex mutex_;
     std::condition_variable finished_;
     std::atomic<bool> done_ = false;

@@ -171,6 +171,28 @@ unsigned replacedMode(const QByteArray& path)
     return 0666;
 }
 
+// Copies the open source in into a ReplacingFile for the target.
+std::unique_ptr<ReplacingFile> stageFrom(int in, const QString& sourcePath,
+                                         const QString& targetPath)
+{
+    struct stat status {};
+    if (in < 0 || ::fstat(in, &status) != 0 || !S_ISREG(status.st_mode))
+        throw AutomationError(ErrFileNotFound,
+                              QStringLiteral("File not found: %1").arg(sourcePath));
+
+    if (sourceOpenedHook())
+        sourceOpenedHook()(sourcePath);
+    auto target = std::make_unique<ReplacingFile>(targetPath, status.st_mode & 0777);
+    const int error = copyContent(in, *target, status.st_size);
+    if (error == SourceCutShort)
+        throw AutomationError(
+            ErrInputPastEndOfFile,
+            QStringLiteral("The source got shorter while it was copied: %1").arg(sourcePath));
+    if (error != 0)
+        target->commit(error); // raises and leaves the target alone
+    return target;
+}
+
 } // namespace
 
 bool isRegularFile(const QString& path)
@@ -265,29 +287,26 @@ int ReplacingFile::linkInPlace()
 
 std::unique_ptr<ReplacingFile> stageFileCopy(const QString& sourcePath, const QString& targetPath)
 {
-    const QByteArray source = QFile::encodeName(sourcePath);
-    Descriptor in(::open(source.constData(), O_RDONLY | O_CLOEXEC));
-    struct stat status {};
-    if (!in.valid() || ::fstat(in.get(), &status) != 0 || !S_ISREG(status.st_mode))
-        throw AutomationError(ErrFileNotFound,
-                              QStringLiteral("File not found: %1").arg(sourcePath));
+    const Descriptor in(::open(QFile::encodeName(sourcePath).constData(), O_RDONLY | O_CLOEXEC));
+    return stageFrom(in.get(), sourcePath, targetPath);
+}
 
-    if (sourceOpenedHook())
-        sourceOpenedHook()(sourcePath);
-    auto target = std::make_unique<ReplacingFile>(targetPath, status.st_mode & 0777);
-    const int error = copyContent(in.get(), *target, status.st_size);
-    if (error == SourceCutShort)
-        throw AutomationError(
-            ErrInputPastEndOfFile,
-            QStringLiteral("The source got shorter while it was copied: %1").arg(sourcePath));
-    if (error != 0)
-        target->commit(error); // raises and leaves the target alone
-    return target;
+std::unique_ptr<ReplacingFile> stageFileCopy(const QString& sourcePath, const QString& targetPath,
+                                             const SourceOpener& open)
+{
+    const std::unique_ptr<QFile> in = open(sourcePath);
+    return stageFrom(in ? in->handle() : -1, sourcePath, targetPath);
 }
 
 void copyFileReplacing(const QString& sourcePath, const QString& targetPath)
 {
     stageFileCopy(sourcePath, targetPath)->commit();
+}
+
+void copyFileReplacing(const QString& sourcePath, const QString& targetPath,
+                       const SourceOpener& open)
+{
+    stageFileCopy(sourcePath, targetPath, open)->commit();
 }
 
 void setSourceOpenedHookForTesting(std::function<void(const QString&)> hook)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -54,6 +55,17 @@ private:
 // Copies a file into a ReplacingFile for its target and leaves placing it to the caller;
 // raises as copyFileReplacing does, having left nothing behind.
 std::unique_ptr<ReplacingFile> stageFileCopy(const QString& sourcePath, const QString& targetPath);
+
+// Opens the source of a copy for reading (only its descriptor is read); raises
+// AutomationError, 53 when there is no regular file to read there.
+using SourceOpener = std::function<std::unique_ptr<QFile>(const QString& path)>;
+
+// The same, with the source opened by open: a caller that reads only some files of a
+// folder decides which.
+std::unique_ptr<ReplacingFile> stageFileCopy(const QString& sourcePath, const QString& targetPath,
+                                             const SourceOpener& open);
+void copyFileReplacing(const QString& sourcePath, const QString& targetPath,
+                       const SourceOpener& open);
 
 // Test hook: called with the source's path once the source is open and its size known,
 // before anything is copied (where a test makes it shrink); an empty hook removes it.
