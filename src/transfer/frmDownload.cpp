@@ -1,6 +1,7 @@
 #include "frmDownload.h"
 
 #include "CallBackOverwrite.h"
+#include "DestinationFolders.h"
 #include "IndexPruning.h"
 #include "TransferPaths.h"
 #include "platform/AutomationError.h"
@@ -11,8 +12,6 @@
 #include "platform/SafeFileCopy.h"
 #include "shared/DebugTrace.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -102,6 +101,7 @@ void frmDownload::CalculateTotalSize()
 
 void frmDownload::RunDownload()
 {
+    folders_ = std::make_unique<DestinationFolders>(DestinationFolder_);
     Progress->setRange(0, ProgressMaximum);
     Progress->setValue(0);
     OverwriteCallBack_ = std::make_unique<CallBackOverwrite>();
@@ -143,6 +143,7 @@ void frmDownload::writeIndex(const QString& xml)
     const StepOutcome outcome = guarded(
         [&] {
             checkDestination();
+            folders_->makeFolderOf(path);
             writeIndexFile(path, xml);
         },
         [&] { return QStringLiteral("Destination: ") + path; }, status);
@@ -170,22 +171,24 @@ std::optional<QString> frmDownload::CopyFile(const QString& href, bool inBackgro
     // A web source is fetched one document at a time.
     const bool background = inBackground && !isWebAddress(src);
 
-    // A path that would leave its root fails here, before anything is written.
-    const auto checkPaths = [&] {
+    // A path that would leave its root, or a folder that cannot be made inside the
+    // destination, fails here, before anything is written.
+    bool freshFolder = false;
+    const auto prepare = [&] {
         checkRoots();
         checkedRelativePath(href);
+        freshFolder = folders_->makeFolderOf(dst);
     };
-    if (background && resumeNext(checkPaths) && !settleBeforeAsking())
+    if (background && resumeNext(prepare) && !settleBeforeAsking())
         return std::nullopt;
     if (guarded(
-            checkPaths, [&] { return copyDetails(src, dst); }, status) != StepOutcome::Done)
+            prepare, [&] { return copyDetails(src, dst); }, status) != StepOutcome::Done)
         return status;
 
     // A copy still under way to the same target decides whether this one replaces a file.
     if (isCopyingTo(dst) && !settleBeforeAsking())
         return std::nullopt;
     // A folder this dialog made holds nothing but what the dialog wrote into it.
-    const bool freshFolder = CreateFolderPath(dst);
     if (freshFolder ? written_.contains(dst) : isRegularFile(dst)) {
         // Existing util files are left as they are: a "util" folder of the document's own
         // path, not one the destination happens to lie in.
@@ -218,7 +221,7 @@ frmDownload::copyGuarded(const QString& src, const QString& dst, QString& status
                 if (std::exchange(placeStaged, false)) {
                     staged->place();
                 } else {
-                    CreateFolderPath(dst);
+                    folders_->makeFolderOf(dst);
                     if (isWebAddress(src))
                         HttpRequest_->getToFile(src, dst, fetchLimits(jobRow(), jobRow() >= 0));
                     else
@@ -226,7 +229,7 @@ frmDownload::copyGuarded(const QString& src, const QString& dst, QString& status
                 }
             } catch (const AutomationError& error) {
                 if (error.number() == ErrPathNotFound)
-                    forgetFolder(dst);
+                    folders_->forget(dst);
                 throw;
             }
             written_.insert(dst);
@@ -302,30 +305,6 @@ void frmDownload::checkDestination() const
 {
     if (DestinationFolder_.isEmpty())
         throw AutomationError(ErrPathNotFound, QStringLiteral("No destination folder was given"));
-}
-
-bool frmDownload::CreateFolderPath(const QString& path)
-{
-    // Most documents share their folder with the one before; make each folder once.
-    const QStringView folder = QStringView(path).left(path.lastIndexOf(QLatin1Char('/')));
-    if (folder == lastFolder_)
-        return lastFolderFresh_;
-    lastFolder_ = folder.toString();
-    const auto known = folders_.constFind(lastFolder_);
-    if (known != folders_.cend()) {
-        lastFolderFresh_ = *known;
-    } else {
-        const bool existed = QFileInfo::exists(lastFolder_);
-        lastFolderFresh_ = QDir().mkpath(lastFolder_) && !existed;
-        folders_.insert(lastFolder_, lastFolderFresh_);
-    }
-    return lastFolderFresh_;
-}
-
-void frmDownload::forgetFolder(const QString& path)
-{
-    folders_.remove(path.left(path.lastIndexOf(QLatin1Char('/'))));
-    lastFolder_.clear();
 }
 
 void frmDownload::ShowSelectedPaths()

@@ -3,7 +3,6 @@
 #include "TransferJobDialog.h"
 #include "platform/XmlDocument.h"
 
-#include <QHash>
 #include <QSet>
 #include <deque>
 #include <memory>
@@ -13,14 +12,16 @@ namespace rv {
 
 class BackgroundFileCopier;
 class CallBackOverwrite;
+class DestinationFolders;
 class HttpRequest;
 class PendingFileCopy;
 
 // The download dialog: copies the queued documents from the submission's source (a folder
 // or a web address) into the destination folder under their relative paths, asking before
 // it replaces a file, then writes the reduced index "CTOCindex.xml" into the newest
-// sequence's folder and copies the util files. The list sets the properties in the order
-// declared here and then shows the dialog modally.
+// sequence's folder and copies the util files. Everything written stays inside the
+// destination. The list sets the properties in the order declared here and then
+// shows the dialog modally.
 class frmDownload : public TransferJobDialog {
     Q_OBJECT
     Q_PROPERTY(QString DestinationFolder READ destinationFolder WRITE setDestinationFolder)
@@ -73,20 +74,13 @@ private:
     // Raises when the source or destination folder was not given.
     void checkRoots() const;
     void checkDestination() const;
-    // Makes the folders of a file's path; errors show when the file is written. True when
-    // the file's folder is one this dialog made.
-    bool CreateFolderPath(const QString& path);
-    // Makes the file's folder again next time (it went away).
-    void forgetFolder(const QString& path);
     void writeIndex(const QString& xml);
     void copyUtilFiles();
 
     QString DestinationFolder_;
     QueuedListItems QueuedItems_;
     QSet<QString> queuedKeys_;
-    QHash<QString, bool> folders_; // each folder made, and whether it was new
-    QString lastFolder_;
-    bool lastFolderFresh_ = false;
+    std::unique_ptr<DestinationFolders> folders_;
     QSet<QString> written_;
     XmlNode DocumentCopy_;
     std::unique_ptr<HttpRequest> HttpRequest_;

@@ -10,6 +10,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -252,6 +253,26 @@ TEST_F(DownloadJob, ListEntriesOfTheModelAreReadByMemberName)
     for (const Doc& doc : threeDocs)
         EXPECT_EQ(readFile(destination(doc.href)), "content of " + doc.href.toUtf8());
     EXPECT_TRUE(QFileInfo::exists(destination("0003/CTOCindex.xml")));
+}
+
+// Every entry below a folder: a file's content, a folder, or where a link points.
+QMap<QString, QByteArray> treeOf(const QString& folder)
+{
+    QMap<QString, QByteArray> tree;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    const QDir base(folder);
+    while (it.hasNext()) {
+        const QFileInfo entry(it.next());
+        const QString name = base.relativeFilePath(entry.filePath());
+        if (entry.isSymLink())
+            tree[name] = "-> " + entry.symLinkTarget().toUtf8();
+        else if (entry.isDir())
+            tree[name] = "<folder>";
+        else
+            tree[name] = readFile(entry.filePath());
+    }
+    return tree;
 }
 
 TEST_F(DownloadJob, SourceEqualToDestinationKeepsEveryFile)
@@ -613,6 +634,31 @@ TEST_F(DownloadJob, HostileUtilHrefAndSequenceTokenWriteNothingOutside)
     EXPECT_TRUE(QDir(sandbox.filePath("dest"))
                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot)
                     .isEmpty());
+}
+
+TEST_F(DownloadJob, NothingIsCreatedThroughALinkInsideTheDestination)
+{
+    // Folders of the documents, of the index and of the util file lead elsewhere.
+    const QString elsewhere = sandbox.filePath("elsewhere");
+    QDir().mkpath(elsewhere);
+    QDir().mkpath(destination());
+    for (const char* folder : {"m1", "0003", "util"})
+        ASSERT_TRUE(QFile::link(elsewhere, destination(folder)));
+    ScriptedModalDriver driver;
+    for (int i = 0; i < 4; ++i)
+        driver.answerMessageBox(vbIgnore, "leads outside the destination folder");
+    frmDownload dialog;
+    fill(dialog, threeDocs);
+    start(dialog);
+
+    const QStringList got = statuses(dialog);
+    ASSERT_EQ(got.size(), 3);
+    EXPECT_TRUE(got[0].contains("leads outside the destination folder")) << got[0].toStdString();
+    EXPECT_TRUE(got[1].contains("leads outside the destination folder")) << got[1].toStdString();
+    EXPECT_EQ(got[2], "Downloaded");
+    EXPECT_EQ(readFile(destination(threeDocs[2].href)), "content of m3/quality.pdf");
+    EXPECT_EQ(driver.messageBoxes().size(), 4u); // two documents, the index, the util file
+    EXPECT_TRUE(treeOf(elsewhere).isEmpty()) << treeOf(elsewhere).keys().join(' ').toStdString();
 }
 
 TEST_F(DownloadJob, AnIndexThatCannotBeWrittenShowsItsBoxAndKeepsTheOldOne)
