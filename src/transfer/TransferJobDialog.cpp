@@ -7,6 +7,7 @@
 #include "platform/ModalSeam.h"
 #include "platform/widgets/FitToContent.h"
 #include "platform/widgets/ImageList.h"
+#include "validation/ConfinedFiles.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -137,6 +138,14 @@ TransferJobDialog::~TransferJobDialog() = default;
 void TransferJobDialog::setSourceFolder(const QString& value)
 {
     SourceFolder_ = normalisedRoot(value);
+    sourceFiles_.reset();
+}
+
+std::shared_ptr<const ConfinedFiles> TransferJobDialog::sourceFiles() const
+{
+    if (!sourceFiles_)
+        sourceFiles_ = std::make_shared<const ConfinedFiles>(SourceFolder_);
+    return sourceFiles_;
 }
 
 void TransferJobDialog::addRow(const QString& key, const QString& text, const QString& iconKey,

@@ -26,6 +26,8 @@ class QVBoxLayout;
 
 namespace rv {
 
+class ConfinedFiles;
+
 // What is common to the download and print dialogs: the queue of documents with a status
 // each, the progress bar, the running count, Start and Close/Cancel, the extended mode with
 // the source path, and the error box of a failing step. A job runs inside the Start click
@@ -44,6 +46,10 @@ public:
     QObject* imagesList() const { return images_.data(); }
 
 protected:
+    // The local source folder, confined: documents are read only where they really lie
+    // inside it (made at the first call after the folder was set).
+    std::shared_ptr<const ConfinedFiles> sourceFiles() const;
+
     // Sets the dialog's height to height pixels, or to what its controls need when more.
     void fitHeight(int height);
 
@@ -157,6 +163,7 @@ private:
     // Paints a put-off repaint at once.
     void repaintNow();
 
+    mutable std::shared_ptr<const ConfinedFiles> sourceFiles_;
     std::vector<std::shared_ptr<QObject>> rowTags_;
     std::vector<std::pair<QLineEdit*, QString>> pendingPaths_;
     QPointer<QObject> images_;

@@ -3,6 +3,7 @@
 #include "CallBackOverwrite.h"
 #include "DestinationFolders.h"
 #include "IndexPruning.h"
+#include "SourceDocument.h"
 #include "TransferPaths.h"
 #include "platform/AutomationError.h"
 #include "platform/BackgroundFileCopier.h"
@@ -102,6 +103,10 @@ void frmDownload::CalculateTotalSize()
 void frmDownload::RunDownload()
 {
     folders_ = std::make_unique<DestinationFolders>(DestinationFolder_);
+    if (!isWebAddress(SourceFolder_))
+        openSource_ = [files = sourceFiles()](const QString& path) {
+            return openSourceDocument(*files, path);
+        };
     Progress->setRange(0, ProgressMaximum);
     Progress->setValue(0);
     OverwriteCallBack_ = std::make_unique<CallBackOverwrite>();
@@ -203,7 +208,7 @@ std::optional<QString> frmDownload::CopyFile(const QString& href, bool inBackgro
     if (background) {
         if (!copier_)
             copier_ = std::make_unique<BackgroundFileCopier>();
-        copying_.push_back({jobRow(), copier_->copy(src, dst)});
+        copying_.push_back({jobRow(), copier_->copy(src, dst, openSource_)});
         return std::nullopt;
     }
     copyGuarded(src, dst, status);
@@ -225,7 +230,7 @@ frmDownload::copyGuarded(const QString& src, const QString& dst, QString& status
                     if (isWebAddress(src))
                         HttpRequest_->getToFile(src, dst, fetchLimits(jobRow(), jobRow() >= 0));
                     else
-                        copyFileReplacing(src, dst);
+                        copyFileReplacing(src, dst, openSource_);
                 }
             } catch (const AutomationError& error) {
                 if (error.number() == ErrPathNotFound)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TransferJobDialog.h"
+#include "platform/SafeFileCopy.h"
 #include "platform/XmlDocument.h"
 
 #include <QSet>
@@ -19,9 +20,9 @@ class PendingFileCopy;
 // The download dialog: copies the queued documents from the submission's source (a folder
 // or a web address) into the destination folder under their relative paths, asking before
 // it replaces a file, then writes the reduced index "CTOCindex.xml" into the newest
-// sequence's folder and copies the util files. Everything written stays inside the
-// destination. The list sets the properties in the order declared here and then
-// shows the dialog modally.
+// sequence's folder and copies the util files. A local source's files are read only where
+// they really lie inside it; everything written stays inside the destination. The list sets the
+// properties in the order declared here and then shows the dialog modally.
 class frmDownload : public TransferJobDialog {
     Q_OBJECT
     Q_PROPERTY(QString DestinationFolder READ destinationFolder WRITE setDestinationFolder)
@@ -81,6 +82,7 @@ private:
     QueuedListItems QueuedItems_;
     QSet<QString> queuedKeys_;
     std::unique_ptr<DestinationFolders> folders_;
+    SourceOpener openSource_; // a local source's documents, confined to it
     QSet<QString> written_;
     XmlNode DocumentCopy_;
     std::unique_ptr<HttpRequest> HttpRequest_;

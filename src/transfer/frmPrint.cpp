@@ -1,6 +1,7 @@
 #include "frmPrint.h"
 
 #include "PreviewBrowser.h"
+#include "SourceDocument.h"
 #include "TransferPaths.h"
 #include "frmPrintPreviewPDF.h"
 #include "platform/AutomationError.h"
@@ -205,6 +206,11 @@ QString frmPrint::PrintFile(const QString& path)
     QString target = path;
     // The local copy once there is one.
     const auto sourceLine = [&] { return QStringLiteral("Source: ") + target; };
+    // Only a regular file inside the source folder goes to the printer, which would wait
+    // for ever on a pipe.
+    if (!isWebAddress(path) && guarded([&] { openSourceDocument(*sourceFiles(), path); },
+                                       sourceLine, status) != StepOutcome::Done)
+        return status;
     zzz();
     if (isWebAddress(path)) {
         const QString url = withSlashes(path);
@@ -244,9 +250,13 @@ void frmPrint::PreviewSelectedItem()
     const int selected = selectedRow();
     if (selected < 0)
         return;
-    // A document outside the source folder is never shown.
+    // A document outside the source folder, or one that is no regular file, is never shown.
     QString path;
-    if (resumeNext([&] { path = documentPath(SourceFolder_, hrefOf(rowTag(selected))); }))
+    if (resumeNext([&] {
+            path = documentPath(SourceFolder_, hrefOf(rowTag(selected)));
+            if (!isWebAddress(path))
+                openSourceDocument(*sourceFiles(), path);
+        }))
         return;
     if (lastThree(path) == QLatin1String("pdf")) {
         frmPrintPreviewPDF preview(this);

@@ -2,6 +2,7 @@
 // the util files.
 #include "TransferFixture.h"
 #include "doclist/CreateDownloadItem.h"
+#include "platform/AutomationError.h"
 #include "platform/SafeFileCopy.h"
 #include "support/FullFileSystem.h"
 #include "support/LocalHttpServer.h"
@@ -489,38 +490,72 @@ TEST_F(DownloadJob, ErrorBoxAnswers)
 }
 
 // A source document whose copy cannot finish until the job pumps messages while waiting
-// for it: a FIFO holds its reader in open() until a writer comes, then fails as not being
-// a file. The pump lets the writer in once the reader is there.
-void makeHeldSource(const QString& path)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-}
+// for it: once the document is open, its copy holds until a pump lets it go, and then fails.
+class HeldSource {
+public:
+    HeldSource(ScriptedModalDriver& driver, const QString& path) : path_(path)
+    {
+        writeFile(path, "held");
+        setSourceOpenedHookForTesting([this](const QString& opened) {
+            if (opened != path_)
+                return;
+            std::unique_lock lock(mutex_);
+            reached_ = true;
+            let_go_.wait(lock, [this] { return released_; });
+            throw AutomationError(ErrFileNotFound, QStringLiteral("File not found: ") + path_);
+        });
+        releaseOnceReached(driver);
+    }
+    ~HeldSource()
+    {
+        release();
+        setSourceOpenedHookForTesting({});
+    }
+    HeldSource(const HeldSource&) = delete;
+    HeldSource& operator=(const HeldSource&) = delete;
 
-void releaseHeldSourceWhenRead(ScriptedModalDriver& driver, const QString& path)
-{
-    driver.onPump([&driver, path] {
-        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
-        if (fd < 0) {
-            releaseHeldSourceWhenRead(driver, path); // nobody reads it yet
-            return;
+private:
+    void releaseOnceReached(ScriptedModalDriver& driver)
+    {
+        driver.onPump([this, &driver] {
+            bool reached = false;
+            {
+                const std::lock_guard lock(mutex_);
+                reached = reached_;
+            }
+            if (reached)
+                release();
+            else
+                releaseOnceReached(driver); // its copy has not started yet
+        });
+    }
+    void release()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            released_ = true;
         }
-        ::close(fd);
-    });
-}
+        let_go_.notify_all();
+    }
+
+    const QString path_;
+    std::mutex mutex_;
+    std::condition_variable let_go_;
+    bool reached_ = false;
+    bool released_ = false;
+};
 
 TEST_F(DownloadJob, AbortWritesNothingOfTheDocumentsAfterTheFailingOne)
 {
     // The later documents are copying while the held one waits; none of them may appear.
-    makeHeldSource(source("m1/eu/held.pdf"));
+    ScriptedModalDriver driver;
+    const HeldSource held(driver, source("m1/eu/held.pdf"));
     std::vector<Doc> docs = {threeDocs[0], {"5", "m1/eu/held.pdf", 10}};
     for (int i = 0; i < 30; ++i) {
         const QString href = QStringLiteral("m2/later-%1.pdf").arg(i);
         writeFile(source(href), "later");
         docs.push_back({QString::number(100 + i), href, 5});
     }
-    ScriptedModalDriver driver;
-    releaseHeldSourceWhenRead(driver, source("m1/eu/held.pdf"));
     driver.answerMessageBox(vbAbort, "held.pdf");
     frmDownload dialog;
     fill(dialog, docs);
@@ -548,10 +583,9 @@ TEST_F(DownloadJob, AbortWritesNothingOfTheDocumentsAfterTheFailingOne)
 TEST_F(DownloadJob, AnErrorBoxComesBeforeTheNextRowsPrompt)
 {
     // The held copy is still under way when the last row finds its target already there.
-    makeHeldSource(source("m1/eu/held.pdf"));
     writeFile(destination(threeDocs[2].href), "old");
     ScriptedModalDriver driver;
-    releaseHeldSourceWhenRead(driver, source("m1/eu/held.pdf"));
+    const HeldSource held(driver, source("m1/eu/held.pdf"));
     driver.answerMessageBox(vbIgnore, "held.pdf");
     std::size_t boxesAtPrompt = 0;
     QStringList statusesAtPrompt;
@@ -659,6 +693,49 @@ TEST_F(DownloadJob, NothingIsCreatedThroughALinkInsideTheDestination)
     EXPECT_EQ(readFile(destination(threeDocs[2].href)), "content of m3/quality.pdf");
     EXPECT_EQ(driver.messageBoxes().size(), 4u); // two documents, the index, the util file
     EXPECT_TRUE(treeOf(elsewhere).isEmpty()) << treeOf(elsewhere).keys().join(' ').toStdString();
+}
+
+TEST_F(DownloadJob, PipesAndLinksLeavingTheSourceAreNotFoundAndNeverWaitedOn)
+{
+    // A pipe among the documents and among the util files, a document linked to a file
+    // outside and a util folder linked to a folder outside the submission.
+    writeFile(sandbox.filePath("secret.pdf"), "secret");
+    writeFile(sandbox.filePath("etc/passwd"), "root:x:0:0");
+    QDir().mkpath(source("0000"));
+    ASSERT_TRUE(QFile::link(sandbox.filePath("secret.pdf"), source("m1/eu/secret.pdf")));
+    ASSERT_TRUE(QFile::link(sandbox.filePath("etc"), source("0000/util")));
+    PipeInPlaceOfADocument pipe(source("m1/eu/pipe.pdf"));
+    PipeInPlaceOfADocument utilPipe(source("util/pipe.dtd"));
+    model =
+        loadModel(QStringLiteral("<mirv><revisions><node id=\"R1\" token=\"0003\"/></revisions>"
+                                 "<util href=\"util/pipe.dtd\"/><util href=\"0000/util/passwd\"/>"
+                                 "<util href=\"util/dtd/ich-ectd-3-2.dtd\"/></mirv>"));
+    ScriptedModalDriver driver;
+    for (int i = 0; i < 4; ++i)
+        driver.answerMessageBox(vbIgnore, "File not found: ");
+    frmDownload dialog;
+    fill(dialog,
+         {threeDocs[0], {"5", "m1/eu/pipe.pdf", 1}, {"6", "m1/eu/secret.pdf", 6}, threeDocs[2]});
+    start(dialog);
+    EXPECT_FALSE(pipe.stop()) << "the job waited on a pipe among the documents";
+    EXPECT_FALSE(utilPipe.stop()) << "the job waited on a pipe among the util files";
+
+    const QStringList got = statuses(dialog);
+    ASSERT_EQ(got.size(), 4);
+    EXPECT_EQ(got[0], "Downloaded");
+    EXPECT_EQ(got[1], "File not found: " + source("m1/eu/pipe.pdf") + " is not a regular file");
+    EXPECT_EQ(got[2],
+              "File not found: " + source("m1/eu/secret.pdf") + " leads outside the source folder");
+    EXPECT_EQ(got[3], "Downloaded");
+    ASSERT_EQ(driver.messageBoxes().size(), 4u);
+    EXPECT_TRUE(driver.messageBoxes()[2].text.contains(source("util/pipe.dtd")));
+    EXPECT_TRUE(driver.messageBoxes()[3].text.contains(source("0000/util/passwd")));
+    EXPECT_EQ(statusLine(dialog), "Handled 4 of 4");
+    EXPECT_FALSE(QFileInfo::exists(destination("m1/eu/pipe.pdf")));
+    EXPECT_FALSE(QFileInfo::exists(destination("m1/eu/secret.pdf")));
+    EXPECT_FALSE(QFileInfo::exists(destination("util/pipe.dtd")));
+    EXPECT_FALSE(QFileInfo::exists(destination("0000/util/passwd")));
+    EXPECT_EQ(readFile(destination("util/dtd/ich-ectd-3-2.dtd")), "<!ELEMENT dtd>");
 }
 
 TEST_F(DownloadJob, AnIndexThatCannotBeWrittenShowsItsBoxAndKeepsTheOldOne)

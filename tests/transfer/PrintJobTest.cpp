@@ -43,8 +43,15 @@ protected:
         return sandbox.filePath("source/") + relative;
     }
 
+    // Each document of a local source is there, unless the test made something of its own
+    // or the href leaves the folder.
     void fill(frmPrint& dialog, const std::vector<Doc>& docs, const QString& from = {})
     {
+        for (const Doc& doc : docs) {
+            const QFileInfo file(source(doc.href));
+            if (from.isEmpty() && !doc.href.contains("..") && !file.exists() && !file.isSymLink())
+                writeFile(file.filePath(), "document");
+        }
         dialog.setShortWait(0);
         dialog.setProperty("SourceFolder", from.isEmpty() ? sandbox.filePath("source") : from);
         dialog.setProperty("DownloadList", QVariant::fromValue(queueOf(docs)));
@@ -372,6 +379,42 @@ TEST_F(PrintJob, HrefsLeavingTheSourceFolderAreNeitherPrintedNorPreviewed)
     ASSERT_EQ(driver.messageBoxes().size(), 2u);
     EXPECT_TRUE(
         driver.messageBoxes()[0].text.endsWith("Source: " + source("m1/../../outside.pdf")));
+}
+
+TEST_F(PrintJob, PipesAndLinksLeavingTheSourceAreNeitherPrintedNorPreviewedNorWaitedOn)
+{
+    writePdf(sandbox.filePath("outside.pdf"));
+    ASSERT_TRUE(QDir().mkpath(source("m1")));
+    ASSERT_TRUE(QFile::link(sandbox.filePath("outside.pdf"), source("m1/linked.pdf")));
+    PipeInPlaceOfADocument pdfPipe(source("m1/pipe.pdf"));
+    PipeInPlaceOfADocument xmlPipe(source("m1/pipe.xml"));
+    ScriptedModalDriver driver;
+    driver.answerMessageBox(vbIgnore, "File not found: ").answerMessageBox(vbIgnore);
+    frmPrint dialog;
+    fill(dialog, {{"1", "m1/pipe.pdf", 1},
+                  {"2", "m1/pipe.xml", 1},
+                  {"3", "m1/linked.pdf", 1},
+                  {"4", "m1/a.pdf", 1}});
+
+    for (const int row : {0, 1, 2}) {
+        select(dialog, row);
+        dialog.PreviewSelectedItem();
+    }
+    EXPECT_TRUE(driver.modalForms().empty());
+    EXPECT_EQ(dialog.findChild<QObject*>("IE")->property("plainText").toString(), "");
+
+    start(dialog);
+    EXPECT_FALSE(pdfPipe.stop()) << "a pipe was waited on";
+    EXPECT_FALSE(xmlPipe.stop()) << "a pipe was waited on";
+    EXPECT_EQ(printed(driver), QStringList{source("m1/a.pdf")});
+    EXPECT_EQ(statuses(dialog),
+              (QStringList{"File not found: " + source("m1/pipe.pdf") + " is not a regular file",
+                           "Files of this type currently are not supported",
+                           "File not found: " + source("m1/linked.pdf") +
+                               " leads outside the source folder",
+                           "Sent to printing host"}));
+    ASSERT_EQ(driver.messageBoxes().size(), 2u);
+    EXPECT_TRUE(driver.messageBoxes()[1].text.endsWith("Source: " + source("m1/linked.pdf")));
 }
 
 TEST_F(PrintJob, PdfPreviewShowsTheDocumentInItsOwnDialog)
