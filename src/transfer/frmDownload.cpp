@@ -102,6 +102,8 @@ void frmDownload::CalculateTotalSize()
 
 void frmDownload::RunDownload()
 {
+    if (!checkDestinationOutsideSource())
+        return;
     folders_ = std::make_unique<DestinationFolders>(DestinationFolder_);
     if (!isWebAddress(SourceFolder_))
         openSource_ = [files = sourceFiles()](const QString& path) {
@@ -133,6 +135,19 @@ void frmDownload::RunDownload()
     Progress->setValue(Progress->maximum());
     DoEvents();
     copyUtilFiles();
+}
+
+bool frmDownload::checkDestinationOutsideSource()
+{
+    // Copies into the submission would replace the documents they are read from, and the
+    // index would land in one of its sequences.
+    const QString overlap = destinationOverlap(SourceFolder_, DestinationFolder_);
+    if (overlap.isEmpty())
+        return true;
+    jobRunning_ = false;
+    txtStatus->setText(QStringLiteral("Operation was aborted"));
+    MsgBox(overlap, vbOKOnly | vbExclamation, QStringLiteral("Download"), this);
+    return false;
 }
 
 void frmDownload::writeIndex(const QString& xml)

@@ -21,8 +21,9 @@ class PendingFileCopy;
 // or a web address) into the destination folder under their relative paths, asking before
 // it replaces a file, then writes the reduced index "CTOCindex.xml" into the newest
 // sequence's folder and copies the util files. A local source's files are read only where
-// they really lie inside it; everything written stays inside the destination. The list sets the
-// properties in the order declared here and then shows the dialog modally.
+// they really lie inside it; everything written stays inside the destination, which must lie
+// outside the submission. The list sets the properties in the order declared here and then
+// shows the dialog modally.
 class frmDownload : public TransferJobDialog {
     Q_OBJECT
     Q_PROPERTY(QString DestinationFolder READ destinationFolder WRITE setDestinationFolder)
@@ -75,6 +76,8 @@ private:
     // Raises when the source or destination folder was not given.
     void checkRoots() const;
     void checkDestination() const;
+    // Refuses a destination in the submission before anything is written; false then.
+    bool checkDestinationOutsideSource();
     void writeIndex(const QString& xml);
     void copyUtilFiles();
 

@@ -276,20 +276,45 @@ QMap<QString, QByteArray> treeOf(const QString& folder)
     return tree;
 }
 
-TEST_F(DownloadJob, SourceEqualToDestinationKeepsEveryFile)
+TEST_F(DownloadJob, ADestinationInTheSubmissionIsRefusedBeforeAnythingIsWritten)
 {
-    ScriptedModalDriver driver;
-    driver.onModal(press("cmYesToAll"), "frmOverwrite");
-    frmDownload dialog;
-    dialog.setProperty("DestinationFolder", source());
-    dialog.setProperty("SourceFolder", source());
-    dialog.setProperty("DownloadList", QVariant::fromValue(queueOf(threeDocs)));
-    start(dialog);
-    EXPECT_EQ(statuses(dialog), (QStringList{"Downloaded", "Downloaded", "Downloaded"}));
-    for (const Doc& doc : threeDocs)
-        EXPECT_EQ(readFile(source(doc.href)), "content of " + doc.href.toUtf8());
-    EXPECT_EQ(QDir(source("m1/eu")).entryList(QDir::Files | QDir::Hidden),
-              (QStringList{"cover.pdf", "form.pdf"}));
+    // Into the submission, documents would be replaced with copies of themselves and the
+    // index put into one of its sequences: nothing may be written at all.
+    QDir().mkpath(sandbox.filePath("elsewhere"));
+    ASSERT_TRUE(QFile::link(source(), sandbox.filePath("elsewhere/link")));
+    const struct {
+        const char* name;
+        QString destination;
+        const char* relation;
+    } cases[] = {
+        {"the submission's folder", source(), " is the submission's folder"},
+        {"its folder written another way", sandbox.filePath("source/m1/.."),
+         " is the submission's"},
+        {"a link to it", sandbox.filePath("elsewhere/link"), " is the submission's"},
+        {"a folder inside it", source("0003/copy"), " lies inside the submission's"},
+        {"the folder that holds it", sandbox.path(), " holds the submission's"},
+    };
+    const QMap<QString, QByteArray> before = treeOf(sandbox.path());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedModalDriver driver;
+        driver.answerMessageBox(vbOK, "Choose a destination outside the submission");
+        frmDownload dialog;
+        fill(dialog, threeDocs);
+        dialog.setProperty("DestinationFolder", c.destination);
+        start(dialog);
+        ASSERT_EQ(driver.messageBoxes().size(), 1u);
+        const MessageBoxRequest& box = driver.messageBoxes()[0];
+        EXPECT_EQ(box.title, "Download");
+        EXPECT_EQ(box.style, vbOKOnly | vbExclamation);
+        EXPECT_TRUE(box.text.contains(c.relation)) << box.text.toStdString();
+        EXPECT_TRUE(driver.modalForms().empty());
+        EXPECT_EQ(statuses(dialog), (QStringList{"In queue", "In queue", "In queue"}));
+        EXPECT_EQ(statusLine(dialog), "Operation was aborted");
+        EXPECT_EQ(closeButton(dialog)->text(), "&Close");
+        EXPECT_FALSE(dialog.jobRunning());
+        EXPECT_EQ(treeOf(sandbox.path()), before);
+    }
 }
 
 TEST_F(DownloadJob, MissingDestinationIsAnItemErrorNotTheRootFolder)
