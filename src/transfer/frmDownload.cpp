@@ -178,8 +178,13 @@ void frmDownload::copyUtilFiles()
 {
     if (!DocumentCopy_)
         return;
-    for (const XmlNode& util : DocumentCopy_.selectNodes(QStringLiteral("//util")))
+    for (const XmlNode& util : DocumentCopy_.selectNodes(QStringLiteral("//util"))) {
+        // Cancel, or Abort in an error box, ends the job here too.
+        if (!jobRunning_)
+            return;
         CopyFile(util.attributeText(QStringLiteral("href")));
+        DoEvents();
+    }
 }
 
 std::optional<QString> frmDownload::CopyFile(const QString& href, bool inBackground)

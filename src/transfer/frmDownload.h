@@ -79,6 +79,7 @@ private:
     // Refuses a destination in the submission before anything is written; false then.
     bool checkDestinationOutsideSource();
     void writeIndex(const QString& xml);
+    // Copies the util files one after the other until the job ends.
     void copyUtilFiles();
 
     QString DestinationFolder_;

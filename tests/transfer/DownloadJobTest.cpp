@@ -404,7 +404,7 @@ TEST_F(DownloadJob, WithoutADestinationNoIndexIsWrittenIntoTheWorkingFolder)
                     .isEmpty());
 }
 
-TEST_F(DownloadJob, AnIndexThatCannotBeWrittenLeavesTheUtilFilesCopied)
+TEST_F(DownloadJob, AnIndexThatCannotBeWrittenLeavesTheUtilFilesToAnswer)
 {
     // A file where the sequence folder should be: the index has nowhere to go.
     writeFile(destination("0003"), "in the way");
@@ -419,7 +419,9 @@ TEST_F(DownloadJob, AnIndexThatCannotBeWrittenLeavesTheUtilFilesCopied)
         start(dialog);
         ASSERT_EQ(driver.messageBoxes().size(), 1u);
         EXPECT_EQ(statuses(dialog), QStringList{"Downloaded"});
-        EXPECT_EQ(readFile(destination("util/dtd/ich-ectd-3-2.dtd")), "<!ELEMENT dtd>");
+        // Ignore goes on with the util files; Abort ends the job.
+        EXPECT_EQ(readFile(destination("util/dtd/ich-ectd-3-2.dtd")),
+                  answer == vbIgnore ? "<!ELEMENT dtd>" : "<missing>");
         // The index's failure is what the job ends with.
         if (answer == vbIgnore) {
             EXPECT_TRUE(statusLine(dialog).startsWith("Error occured: "))
@@ -509,8 +511,8 @@ TEST_F(DownloadJob, ErrorBoxAnswers)
         EXPECT_EQ(QFileInfo::exists(destination("0003/CTOCindex.xml")), c.indexWritten);
         EXPECT_EQ(statusLine(dialog), c.statusLine);
         EXPECT_EQ(closeButton(dialog)->text(), "&Close");
-        // The util files are copied whatever happened.
-        EXPECT_TRUE(QFileInfo::exists(destination("util/dtd/ich-ectd-3-2.dtd")));
+        // Abort ends the job: the util files are copied only when it goes on.
+        EXPECT_EQ(QFileInfo::exists(destination("util/dtd/ich-ectd-3-2.dtd")), c.indexWritten);
     }
 }
 
@@ -763,6 +765,62 @@ TEST_F(DownloadJob, PipesAndLinksLeavingTheSourceAreNotFoundAndNeverWaitedOn)
     EXPECT_EQ(readFile(destination("util/dtd/ich-ectd-3-2.dtd")), "<!ELEMENT dtd>");
 }
 
+TEST_F(DownloadJob, AbortEndsTheJobUtilFilesIncluded)
+{
+    const QStringList utils = {"util/a.dtd", "util/b.dtd", "util/c.dtd"};
+    for (const QString& util : utils)
+        writeFile(source(util), "util");
+    const struct {
+        const char* name;
+        std::vector<Doc> docs;
+        QString missingUtil;      // a util file the source does not have
+        bool destinationInTheWay; // a file where the destination folder should be
+        const char* boxText;
+        bool indexWritten;
+    } cases[] = {
+        {"on a document",
+         {{"5", "m1/eu/missing.pdf", 10}, threeDocs[2]},
+         {},
+         false,
+         "File not found",
+         false},
+        {"on a util file", {threeDocs[0]}, "util/0-missing.dtd", false, "File not found", true},
+        // Every step fails, as with a destination that cannot be written.
+        {"on the first of steps that all fail",
+         threeDocs,
+         {},
+         true,
+         "Cannot make the folder",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(destination()).removeRecursively();
+        QFile::remove(sandbox.filePath("dest"));
+        if (c.destinationInTheWay)
+            writeFile(sandbox.filePath("dest"), "in the way");
+        QString xml = QStringLiteral("<mirv><revisions><node id=\"R1\" token=\"0003\"/>"
+                                     "</revisions>");
+        for (const QString& util : QStringList{c.missingUtil} + utils)
+            if (!util.isEmpty())
+                xml += QStringLiteral("<util href=\"%1\"/>").arg(util);
+        model = loadModel(xml + QStringLiteral("</mirv>"));
+        ScriptedModalDriver driver;
+        driver.answerMessageBox(vbAbort, c.boxText);
+        frmDownload dialog;
+        fill(dialog, c.docs);
+        start(dialog);
+        ASSERT_EQ(driver.messageBoxes().size(), 1u);
+        EXPECT_FALSE(driver.messageBoxes()[0].text.contains("Path not found"))
+            << driver.messageBoxes()[0].text.toStdString();
+        EXPECT_EQ(statusLine(dialog), "Operation was aborted");
+        EXPECT_FALSE(dialog.jobRunning());
+        for (const QString& util : utils)
+            EXPECT_FALSE(QFileInfo::exists(destination(util))) << util.toStdString();
+        EXPECT_EQ(QFileInfo::exists(destination("0003/CTOCindex.xml")), c.indexWritten);
+    }
+}
+
 TEST_F(DownloadJob, AnIndexThatCannotBeWrittenShowsItsBoxAndKeepsTheOldOne)
 {
     FullFileSystem disk;
@@ -849,7 +907,8 @@ TEST_F(DownloadJob, CancelAnsweredYesStopsAfterTheRowInHand)
     EXPECT_EQ(statuses(dialog), (QStringList{"Downloaded", "In queue", "In queue"}));
     EXPECT_EQ(statusLine(dialog), "Operation was cancelled by the user.");
     EXPECT_FALSE(QFileInfo::exists(destination("0003/CTOCindex.xml")));
-    EXPECT_TRUE(QFileInfo::exists(destination("util/dtd/ich-ectd-3-2.dtd")));
+    // Cancel ends the job: no util file follows.
+    EXPECT_FALSE(QFileInfo::exists(destination("util")));
     EXPECT_EQ(closeButton(dialog)->text(), "&Close");
     EXPECT_FALSE(dialog.jobRunning());
 }
