@@ -197,11 +197,19 @@ QString SequenceLoader::loadBackbone(const QString& relativePath, XmlElementTree
 QStringList SequenceLoader::utilFilesOf(const QString& number) const
 {
     const QString folder = applicationFolder_ + u'/' + number + QStringLiteral("/util");
-    const QDir base(folder);
     QStringList files;
+    // Util files are confined as documents are: a util folder that leads elsewhere lists
+    // nothing, and a file that does is left out.
+    if (!confined_.contains(folder))
+        return files;
+    const QDir base(folder);
     QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << number + QStringLiteral("/util/") + base.relativeFilePath(it.next());
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const ConfinedEntry entry = confined_.entry(path);
+        if (entry.inside && entry.regularFile)
+            files << number + QStringLiteral("/util/") + base.relativeFilePath(path);
+    }
     files.sort();
     return files;
 }

@@ -4,6 +4,7 @@
 #include "platform/FileSystemAutomation.h"
 #include "platform/ModalSeam.h"
 #include "shared/VisibleText.h"
+#include "validation/ConfinedFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -129,11 +130,20 @@ QObject* FileSystem::FileSystemObject()
 
 QString FileSystem::GetUtilTags(const QVariant& path) const
 {
-    const QString root = path.toString() + QStringLiteral("/util");
-    return ListUtilFiles(root, root);
+    const QString sequence = path.toString();
+    const QString root = sequence + QStringLiteral("/util");
+    // Util files are confined as documents are, to the application folder that holds the
+    // sequence: a util folder that leads elsewhere is as good as missing.
+    const ConfinedFiles application(QFileInfo(sequence).path());
+    if (!application.contains(root))
+        throw AutomationError(
+            ErrPathNotFound,
+            QStringLiteral("%1: '%2'").arg(standardErrorDescription(ErrPathNotFound), root));
+    return ListUtilFiles(root, root, application);
 }
 
-QString FileSystem::ListUtilFiles(const QString& root, const QString& folder) const
+QString FileSystem::ListUtilFiles(const QString& root, const QString& folder,
+                                  const ConfinedFiles& application) const
 {
     const rv::FileSystemObject fso;
     const FolderEntry entry = fso.GetFolder(folder);
@@ -144,6 +154,9 @@ QString FileSystem::ListUtilFiles(const QString& root, const QString& folder) co
         raiseError(ErrInvalidProcedureCall);
     QString tags;
     for (const FileEntry& file : entry.Files()) {
+        // A link to a file elsewhere is no util file of the submission.
+        if (!application.contains(file.Path))
+            continue;
         // Escaped, so any name makes a well-formed element; a name XML cannot carry is
         // refused rather than listed as a broken or different one.
         const std::optional<QString> href = attributeValue(file.Path.mid(cut));
@@ -155,7 +168,7 @@ QString FileSystem::ListUtilFiles(const QString& root, const QString& folder) co
                 QString::number(file.Size) + QStringLiteral("\" />\r\n");
     }
     for (const FolderEntry& subFolder : entry.SubFolders())
-        tags += ListUtilFiles(root, subFolder.Path());
+        tags += ListUtilFiles(root, subFolder.Path(), application);
     return tags;
 }
 

@@ -9,6 +9,8 @@
 
 namespace rv {
 
+class ConfinedFiles;
+
 // The page's file utility: asks about files on the local disk, lists a sequence's util
 // files as XML lines and lets the user pick a backbone. It keeps nothing between calls but
 // the one file-system object it hands out.
@@ -30,15 +32,17 @@ public:
     // belongs to this utility.
     QObject* FileSystemObject();
     // One "<util href=... filesize=... />" line (CR LF) per file below path + "/util",
-    // a folder's files before its subfolders'. Raises 76 when the util folder is missing and
-    // 52 naming the file when a name holds a character that XML cannot carry.
+    // a folder's files before its subfolders', leaving out what really lies outside the
+    // folder that holds path. Raises 76 when the util folder is missing or lies outside
+    // too, and 52 naming the file when a name holds a character that XML cannot carry.
     Q_INVOKABLE QString GetUtilTags(const QVariant& path) const;
     // The chosen backbone's full path, or empty when the user cancels.
     Q_INVOKABLE QString BrowseForBackbone(const QString& defurl) const;
 
 private:
     QObject* fileSystemObject_ = nullptr; // a child, made at the first read
-    QString ListUtilFiles(const QString& root, const QString& folder) const;
+    QString ListUtilFiles(const QString& root, const QString& folder,
+                          const ConfinedFiles& application) const;
 };
 
 } // namespace rv

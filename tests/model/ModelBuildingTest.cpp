@@ -349,6 +349,22 @@ const ModelCase kCases[] = {
       {kLifecycle, "filesize", "0|0|0|0"},
       {kSnapshot, "ID", "up|abs|url|link"}},
      "does not lie inside the application folder"},
+    {"util files leaving the folder",
+     [](ApplicationFixture& app) {
+         // A util folder linked elsewhere, and a linked file and folder within one.
+         const QString outside = app.folder() + "/../outside";
+         QDir().mkpath(outside + "/sub");
+         QFile(outside + "/passwd").open(QIODevice::WriteOnly);
+         QFile(outside + "/sub/hosts").open(QIODevice::WriteOnly);
+         for (const char* sequence : {"0000", "0001"})
+             app.backbone(sequence, module2({}));
+         app.file("0000", "util/dtd/ich-ectd-3-2.dtd", "<!ELEMENT x ANY>");
+         QFile::link(outside + "/passwd", app.folder() + "/0000/util/passwd");
+         QFile::link(outside + "/sub", app.folder() + "/0000/util/sub");
+         QFile::link(outside, app.folder() + "/0001/util");
+     },
+     {{"/mirv/revisions/node/util", "href", "0000/util/dtd/ich-ectd-3-2.dtd"}},
+     {}},
     {"missing file",
      [](ApplicationFixture& app) {
          app.backbone("0000", module2(leaf("gone", "m2/22-intro/gone.pdf")));

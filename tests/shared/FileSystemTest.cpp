@@ -95,6 +95,20 @@ TEST_F(FileSystemTest, UtilTagsEscapeNamesAndFailWithoutAUtilFolder)
     EXPECT_EQ(fs.GetUtilTags(at("0004")), QString());
 }
 
+TEST_F(FileSystemTest, UtilTagsListOnlyWhatLiesInsideTheApplicationFolder)
+{
+    writeFile(at("outside/passwd"), 4);
+    writeFile(at("app/0001/util/a.dtd"), 1);
+    QDir().mkpath(at("app/0000"));
+    ASSERT_TRUE(QFile::link(at("outside"), at("app/0000/util")));
+    ASSERT_TRUE(QFile::link(at("outside/passwd"), at("app/0001/util/passwd")));
+    ASSERT_TRUE(QFile::link(at("app/0001/util/a.dtd"), at("app/0001/util/b.dtd")));
+    EXPECT_EQ(fs.GetUtilTags(at("app/0001")),
+              "<util href=\"0001/util/a.dtd\" filesize=\"1\" />\r\n"
+              "<util href=\"0001/util/b.dtd\" filesize=\"1\" />\r\n");
+    EXPECT_EQ(resumeNext([&] { fs.GetUtilTags(at("app/0000")); }).number, ErrPathNotFound);
+}
+
 TEST_F(FileSystemTest, BrowseForBackboneAsksForIndexFilesAndReturnsTheChoice)
 {
     ScriptedModalDriver driver;
