@@ -7,12 +7,12 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QDate>
+#include <QDateTime>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QTime>
+#include <QSet>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -30,6 +30,23 @@ void storeFavorite(const QString& user, const QString& stamp, const QString& tit
         SetRegString(HKEY_CURRENT_USER, key, "Href", href);
     if (!application.isNull())
         SetRegString(HKEY_CURRENT_USER, key, "Application", application);
+}
+
+// Every key name a favorite added between the two instants can have: the short date, then the
+// seconds since midnight as a single-precision number written with seven digits. The date is
+// read apart from the time, so across midnight either date goes with either time.
+QSet<QString> stampsBetween(const QDateTime& from, const QDateTime& to)
+{
+    const QLocale locale = QLocale::system();
+    const QStringList dates = {locale.toString(from.date(), QLocale::ShortFormat),
+                               locale.toString(to.date(), QLocale::ShortFormat)};
+    QSet<QString> stamps;
+    for (QDateTime at = from; at <= to; at = at.addMSecs(1)) {
+        const float seconds = static_cast<float>(at.time().msecsSinceStartOfDay()) / 1000.0f;
+        for (const QString& date : dates)
+            stamps.insert(date + QString::number(static_cast<double>(seconds), 'g', 7));
+    }
+    return stamps;
 }
 
 QStringList titles(const QTreeWidget* list)
@@ -134,9 +151,9 @@ TEST_F(FavoritesTest, AddIsOfferedOnlyForADocumentNotListed)
     auto form = open("jdoe", current);
     EXPECT_TRUE(form->cmAdd()->isEnabled());
     EXPECT_EQ(form->txtDocument()->text(), "Cover");
-    const double secondsBefore = QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
+    const QDateTime before = QDateTime::currentDateTime();
     form->cmAdd()->click();
-    const double secondsAfter = QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
+    const QDateTime after = QDateTime::currentDateTime();
     form->TimerEnabled_Timer();
     EXPECT_FALSE(form->cmAdd()->isEnabled());
 
@@ -145,13 +162,7 @@ TEST_F(FavoritesTest, AddIsOfferedOnlyForADocumentNotListed)
     ASSERT_TRUE(stamps && stamps->Count() == 1);
     // Named by the date in the short format followed by the seconds since midnight.
     const QString stamp = stamps->Item(1).toString();
-    const QString today = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
-    ASSERT_TRUE(stamp.startsWith(today)) << stamp.toStdString();
-    bool isNumber = false;
-    const double seconds = stamp.mid(today.size()).toDouble(&isNumber);
-    EXPECT_TRUE(isNumber) << stamp.toStdString();
-    EXPECT_GE(seconds, secondsBefore - 0.01);
-    EXPECT_LE(seconds, secondsAfter + 0.01);
+    EXPECT_TRUE(stampsBetween(before, after).contains(stamp)) << stamp.toStdString();
     const QString key = "Favorites\\jdoe\\" + stamp;
     EXPECT_EQ(GetRegString(HKEY_CURRENT_USER, key, "Title", ""), "Cover");
     EXPECT_EQ(GetRegString(HKEY_CURRENT_USER, key, "Href", ""), "0002/m1/cover.pdf");
