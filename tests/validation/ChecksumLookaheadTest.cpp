@@ -4,12 +4,14 @@
 #include "validation/ChecksumLookahead.h"
 #include "RulesHarness.h"
 #include "SubmissionFixture.h"
+#include "support/Eventually.h"
 #include "support/OrdinaryUser.h"
 #include "validation/SequenceLocation.h"
 #include "validation/SequenceValidator.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <thread>
@@ -19,16 +21,12 @@ namespace {
 
 const QString kSeq = QStringLiteral("0000");
 
-// The threads of this process, as the system counts them.
-int threadCount()
+// The threads of this process, as the system lists them.
+QSet<QString> threadIds()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("Threads:"))
-            return line.mid(8).trimmed().toInt();
-    return -1;
+    const QStringList ids =
+        QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    return QSet<QString>(ids.begin(), ids.end());
 }
 
 QByteArray bytesOf(int index, qsizetype size)
@@ -201,13 +199,15 @@ TEST_F(LargeDocuments, ThreadedDestroyingDropsTheWorkUnderWayAndLeavesNoThread)
 {
     // A sanitizer starts a thread of its own with the first thread: before counting.
     std::thread([] {}).join();
-    const int before = threadCount();
+    const QSet<QString> before = threadIds();
     {
         ChecksumLookahead ahead(documents, where, 4);
         ASSERT_EQ(ahead.workers(), 4);
         ASSERT_TRUE(ahead.take(documents[0].hashPath));
     } // the others are being hashed now
-    EXPECT_EQ(threadCount(), before);
+    // A joined thread stays listed for a moment.
+    EXPECT_TRUE(testing::eventually([&] { return (threadIds() - before).isEmpty(); }))
+        << QStringList((threadIds() - before).values()).join(u' ').toStdString();
 }
 
 } // namespace
