@@ -9,6 +9,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -22,9 +23,36 @@ struct ProgramRun {
     QString output;
 };
 
-ProgramRun varnolet(const QStringList& arguments)
+// A library folder of the test's own for the program: links to the library and the files
+// beside it, found first through the loader's path. The log the program writes beside the
+// library is then this test's alone, not the one every run of this build shares.
+class OwnLibraryFolder {
+public:
+    OwnLibraryFolder()
+    {
+        const QDir shared(libraryFolder());
+        for (const QString& name : shared.entryList(QDir::Files))
+            EXPECT_TRUE(QFile::link(shared.filePath(name), folder_.filePath(name)))
+                << name.toStdString();
+    }
+    QString path() const { return folder_.path(); }
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        const QString inherited = environment.value("LD_LIBRARY_PATH");
+        environment.insert("LD_LIBRARY_PATH",
+                           inherited.isEmpty() ? path() : path() + u':' + inherited);
+        return environment;
+    }
+
+private:
+    QTemporaryDir folder_;
+};
+
+ProgramRun varnolet(const QStringList& arguments, const OwnLibraryFolder& library)
 {
     QProcess program;
+    program.setProcessEnvironment(library.environment());
     program.setProcessChannelMode(QProcess::MergedChannels);
     program.start(VARNOLET_PROGRAM, arguments);
     program.closeWriteChannel();
@@ -52,7 +80,8 @@ TEST(ValidateCommand, SampleIsValidAndOneChangedByteIsNot)
 {
     const QString sample = sampleSubmissionFolder();
     ASSERT_FALSE(sample.isEmpty());
-    const ProgramRun valid = varnolet({"--validate", sample, "--all"});
+    const OwnLibraryFolder library;
+    const ProgramRun valid = varnolet({"--validate", sample, "--all"}, library);
     EXPECT_EQ(valid.exitCode, 0) << valid.output.toStdString();
     EXPECT_TRUE(valid.output.contains("0000: valid")) << valid.output.toStdString();
     EXPECT_TRUE(valid.output.contains("Validation completed successfully."));
@@ -70,10 +99,11 @@ TEST(ValidateCommand, SampleIsValidAndOneChangedByteIsNot)
     file.putChar(static_cast<char>(bytes.at(bytes.size() / 2) ^ 0x20));
     file.close();
 
+    // The log lies beside the library.
     const QString logFile = logFileOf(valid);
-    ASSERT_FALSE(logFile.isEmpty());
+    ASSERT_EQ(logFile, library.path() + "/Logs/Varnolet.log");
     const qint64 before = QFileInfo(logFile).size();
-    const ProgramRun invalid = varnolet({"--validate", copy.path(), "--all"});
+    const ProgramRun invalid = varnolet({"--validate", copy.path(), "--all"}, library);
     EXPECT_EQ(invalid.exitCode, 1) << invalid.output.toStdString();
     EXPECT_TRUE(invalid.output.contains("0000: NOT valid")) << invalid.output.toStdString();
     EXPECT_EQ(logFileOf(invalid), logFile);
@@ -83,7 +113,7 @@ TEST(ValidateCommand, SampleIsValidAndOneChangedByteIsNot)
     EXPECT_FALSE(errors.filter(named).isEmpty()) << errors.join('\n').toStdString();
 
     // Without --all only the latest sequence is checked.
-    const ProgramRun latest = varnolet({"--validate", copy.path()});
+    const ProgramRun latest = varnolet({"--validate", copy.path()}, library);
     const QStringList sequences =
         QDir(copy.path()).entryList({"[0-9][0-9][0-9][0-9]"}, QDir::Dirs, QDir::Name);
     ASSERT_FALSE(sequences.isEmpty());
@@ -94,6 +124,7 @@ TEST(ValidateCommand, SampleIsValidAndOneChangedByteIsNot)
 TEST(ValidateCommand, BadArgumentsExitWithTwo)
 {
     QTemporaryDir empty;
+    const OwnLibraryFolder library;
     const QStringList rows[] = {{"--validate"},
                                 {"--validate", "/nonexistent/folder"},
                                 {"--validate", empty.path()},
@@ -101,7 +132,7 @@ TEST(ValidateCommand, BadArgumentsExitWithTwo)
                                 {"--frobnicate"},
                                 {"--all", empty.path()}};
     for (const QStringList& arguments : rows) {
-        const ProgramRun run = varnolet(arguments);
+        const ProgramRun run = varnolet(arguments, library);
         EXPECT_EQ(run.exitCode, 2) << arguments.join(' ').toStdString() << "\n"
                                    << run.output.toStdString();
     }

@@ -34,6 +34,8 @@ protected:
     void openSample(const QString& folder = {})
     {
         window = std::make_unique<ViewerWindow>();
+        // Not beside the library, where every run of this build writes.
+        window->logger().SetLogFilePath(state.filePath("Logs"));
         window->resize(1280, 800);
         window->show();
         ASSERT_TRUE(window->openSubmission(folder.isEmpty() ? sample : folder));

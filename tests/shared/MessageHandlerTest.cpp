@@ -167,33 +167,20 @@ TEST(MessageHandler, GettersApplyAndKeepTheirDefaults)
     EXPECT_EQ(fresh.GetLogFilePath(), QString());
 }
 
-TEST(MessageHandler, WritesBesideTheLibraryByDefault)
+// The folder beside the library is shared by every run of this build, so only the place is
+// checked there; the first line creates the default folder wherever it lies.
+TEST_F(MessageHandlerTest, WritesBesideTheLibraryByDefault)
 {
-    const QString folder = libraryFolder() + QStringLiteral("/Logs");
-    const QString file = folder + QStringLiteral("/Varnolet.log");
-    const bool folderExisted = QFileInfo::exists(folder);
-    const bool fileExisted = QFileInfo::exists(file);
-    const qint64 sizeBefore = fileExisted ? QFileInfo(file).size() : 0;
-    const QString message =
-        QStringLiteral("default folder check %1").arg(QDateTime::currentMSecsSinceEpoch());
-    LogReader reader;
+    EXPECT_EQ(MessageHandler().GetLogFile(),
+              libraryFolder() + QStringLiteral("/Logs/Varnolet.log"));
 
-    MessageHandler logger;
-    logger.Log(message, MessageHandler::SCORE_ERROR);
-    // Lines written earlier, by a run of the library from this build, are not this test's.
-    const QStringList lines = reader.bodies(file, sizeBefore);
-
-    if (fileExisted) {
-        QFile log(file);
-        ASSERT_TRUE(log.resize(sizeBefore)); // take back only the line written here
-    } else {
-        QFile::remove(file);
-    }
-    if (!folderExisted)
-        QDir().rmdir(folder);
-
-    EXPECT_EQ(logger.GetLogFile(), file);
-    EXPECT_TRUE(lines.contains(QStringLiteral("ERROR:   ") + message));
+    const QString folder = dir.filePath(QStringLiteral("library/Logs"));
+    MessageHandler elsewhere;
+    elsewhere.SetWorkingDir(folder);
+    elsewhere.Log(QStringLiteral("first"), MessageHandler::SCORE_ERROR);
+    EXPECT_EQ(elsewhere.GetLogFile(), folder + QStringLiteral("/Varnolet.log"));
+    EXPECT_EQ(reader.bodies(folder + QStringLiteral("/Varnolet.log")),
+              QStringList{QStringLiteral("ERROR:   first")});
 }
 
 TEST_F(MessageHandlerTest, CreatesMissingFoldersOfTheLogPath)
