@@ -50,8 +50,7 @@ TEST_F(RegistrySettings, ReadingAMissingValueCreatesItsKeyAndAnswersTheDefault)
 TEST_F(RegistrySettings, AWriteOnAFullDiskFailsAndLosesNoFavorite)
 {
     FullFileSystem disk;
-    if (!disk.isMounted())
-        GTEST_SKIP() << disk.unavailableReason().toStdString();
+    ASSERT_TRUE(disk.isValid());
     TemporaryRegistry::useFiles(disk.filePath("user.json"), disk.filePath("machine.json"));
     for (const char* name : {"Cover letter", "Quality overall summary"})
         ASSERT_EQ(SetRegString(HKEY_CURRENT_USER, QStringLiteral("Favorites\\") + name,

@@ -1,8 +1,6 @@
 #include "FullFileSystem.h"
 
 #include <QFile>
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <unistd.h>
@@ -17,32 +15,35 @@ const char* const FillerName = ".filler";
 
 FullFileSystem::FullFileSystem(qint64 bytes)
 {
-    if (!folder_.isValid()) {
-        reason_ = QStringLiteral("no temporary folder: ") + folder_.errorString();
+    if (!folder_.isValid())
         return;
-    }
-    if (::geteuid() != 0) {
-        reason_ = QStringLiteral("mounting a small file system needs the superuser");
-        return;
-    }
     const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0777";
-    if (::mount("tmpfs", QFile::encodeName(folder_.path()).constData(), "tmpfs", 0,
-                options.constData()) != 0) {
-        reason_ = QStringLiteral("tmpfs could not be mounted: ") +
-                  QString::fromLocal8Bit(std::strerror(errno));
-        return;
-    }
-    mounted_ = true;
+    mounted_ = ::mount("tmpfs", QFile::encodeName(folder_.path()).constData(), "tmpfs", 0,
+                       options.constData()) == 0;
 }
 
 FullFileSystem::~FullFileSystem()
 {
+    release();
     if (mounted_)
         ::umount2(QFile::encodeName(folder_.path()).constData(), MNT_DETACH);
 }
 
 void FullFileSystem::fill()
 {
+    if (!mounted_) {
+        rlimit limit{};
+        if (unlimited_ || ::getrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return;
+        unlimited_ = limit;
+        // A write beyond the limit would otherwise end the process.
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        ::sigaction(SIGXFSZ, &ignore, &signalAction_);
+        limit.rlim_cur = 0;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        return;
+    }
     const int fd = ::open(QFile::encodeName(filePath(FillerName)).constData(),
                           O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (fd < 0)
@@ -58,7 +59,13 @@ void FullFileSystem::fill()
 
 void FullFileSystem::release()
 {
-    QFile::remove(filePath(FillerName));
+    if (unlimited_) {
+        ::setrlimit(RLIMIT_FSIZE, &*unlimited_);
+        ::sigaction(SIGXFSZ, &signalAction_, nullptr);
+        unlimited_.reset();
+    }
+    if (mounted_)
+        QFile::remove(filePath(FillerName));
 }
 
 } // namespace rv

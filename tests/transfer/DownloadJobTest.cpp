@@ -824,8 +824,7 @@ TEST_F(DownloadJob, AbortEndsTheJobUtilFilesIncluded)
 TEST_F(DownloadJob, AnIndexThatCannotBeWrittenShowsItsBoxAndKeepsTheOldOne)
 {
     FullFileSystem disk;
-    if (!disk.isMounted())
-        GTEST_SKIP() << disk.unavailableReason().toStdString();
+    ASSERT_TRUE(disk.isValid());
     const QString index = disk.filePath("0003/CTOCindex.xml");
     writeFile(index, "<mirv>old index</mirv>");
     writeFile(disk.filePath("util/dtd/ich-ectd-3-2.dtd"), "kept");
