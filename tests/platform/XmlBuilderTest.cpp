@@ -3,6 +3,7 @@
 #include "platform/XmlBuilder.h"
 
 #include <gtest/gtest.h>
+#include <libxml/globals.h>
 #include <utility>
 #include <vector>
 
@@ -133,10 +134,24 @@ TEST(XmlBuilder, ValuesOfEveryLengthLiveAndDieWithTheirAttribute)
     removed.clear();
 }
 
+// The nodes the parser library made and has not freed yet, while counted.
+int liveNodes = 0;
+
 TEST(XmlBuilder, UnfinishedBuilderFreesItsTree)
 {
-    XmlBuilder builder("mirv");
-    builder.set(builder.add(builder.root(), "node"), "id", QByteArray("x"));
+    const xmlRegisterNodeFunc made = xmlRegisterNodeDefault([](xmlNodePtr) { ++liveNodes; });
+    const xmlDeregisterNodeFunc freed = xmlDeregisterNodeDefault([](xmlNodePtr) { --liveNodes; });
+    {
+        XmlBuilder builder("mirv");
+        const XmlBuilder::Element node = builder.add(builder.root(), "node");
+        builder.set(node, "id", QByteArray("x"));
+        builder.set(node, "title", QByteArray("longer than a text node holds itself"));
+        // The document, two elements, two attributes and their texts.
+        EXPECT_EQ(liveNodes, 7);
+    }
+    EXPECT_EQ(liveNodes, 0);
+    xmlRegisterNodeDefault(made);
+    xmlDeregisterNodeDefault(freed);
 }
 
 } // namespace
