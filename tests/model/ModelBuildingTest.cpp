@@ -341,13 +341,19 @@ const ModelCase kCases[] = {
          QFile outside(app.folder() + "/../outside.pdf");
          outside.open(QIODevice::WriteOnly);
          outside.link(app.folder() + "/0000/m2/22-intro/link.pdf");
+         // So does a link to a folder beside it whose name begins with the folder's name.
+         QDir().mkpath(app.folder() + "-old");
+         QFile sibling(app.folder() + "-old/secret.pdf");
+         sibling.open(QIODevice::WriteOnly);
+         sibling.link(app.folder() + "/0000/m2/22-intro/old.pdf");
          app.backbone("0000", module2(leaf("up", "../../outside.pdf") + leaf("abs", "/etc/passwd") +
                                       leaf("url", "http://example.org/a.pdf") +
-                                      leaf("link", "m2/22-intro/link.pdf")));
+                                      leaf("link", "m2/22-intro/link.pdf") +
+                                      leaf("old", "m2/22-intro/old.pdf")));
      },
-     {{kLifecycle, "href", "<none>|<none>|<none>|<none>"},
-      {kLifecycle, "filesize", "0|0|0|0"},
-      {kSnapshot, "ID", "up|abs|url|link"}},
+     {{kLifecycle, "href", "<none>|<none>|<none>|<none>|<none>"},
+      {kLifecycle, "filesize", "0|0|0|0|0"},
+      {kSnapshot, "ID", "up|abs|url|link|old"}},
      "does not lie inside the application folder"},
     {"util files leaving the folder",
      [](ApplicationFixture& app) {

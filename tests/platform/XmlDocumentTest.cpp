@@ -275,8 +275,16 @@ TEST_F(XmlLoadTest, ExternalsRootKeepsExternalsInsideItsFolder)
                                         QUrl::fromLocalFile(path("outside.dtd")).toEncoded() +
                                         "\">" + body);
     writeFile(path("root/link.xml"), "<!DOCTYPE note SYSTEM \"link.dtd\">" + body);
+    // Beside the root, in a folder whose name begins with the root's name.
+    writeFile(path("root-old/note.dtd"), kNoteDtd);
+    writeFile(path("root-old/secret.txt"), "secret");
+    writeFile(path("root/sibling.xml"), "<!DOCTYPE note SYSTEM \"../root-old/note.dtd\">" + body);
+    writeFile(path("root/sibling-entity.xml"),
+              "<!DOCTYPE r [<!ELEMENT r (#PCDATA)>\n"
+              "<!ENTITY e SYSTEM \"../root-old/secret.txt\">]>\n<r>&e;</r>");
 
-    for (const char* name : {"ok.xml", "up.xml", "abs.xml", "link.xml"}) {
+    for (const char* name :
+         {"ok.xml", "up.xml", "abs.xml", "link.xml", "sibling.xml", "sibling-entity.xml"}) {
         SCOPED_TRACE(name);
         XmlDocument doc = validatingDocument();
         doc.externalsRoot = path("root");

@@ -24,10 +24,14 @@ TEST(ConfinedEntry, TellsWhereAPathLiesAndWhatItIs)
     ASSERT_TRUE(dir.isValid());
     const QString root = dir.path() + QStringLiteral("/app");
     const QString outside = dir.path() + QStringLiteral("/outside");
+    // Beside the folder, under a name that begins with the folder's name.
+    const QString sibling = dir.path() + QStringLiteral("/app-old");
     ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/docs")));
     ASSERT_TRUE(QDir().mkpath(outside));
+    ASSERT_TRUE(QDir().mkpath(sibling));
     writeFile(root + QStringLiteral("/docs/a.pdf"), "12345");
     writeFile(outside + QStringLiteral("/secret.pdf"), "1234567");
+    writeFile(sibling + QStringLiteral("/secret.pdf"), "123");
     ASSERT_TRUE(
         QFile::link(root + QStringLiteral("/docs/a.pdf"), root + QStringLiteral("/docs/to-a.pdf")));
     ASSERT_TRUE(QFile::link(outside + QStringLiteral("/secret.pdf"),
@@ -48,6 +52,10 @@ TEST(ConfinedEntry, TellsWhereAPathLiesAndWhatItIs)
         {"docs/to-secret.pdf", false, false, 0},
         {"linked-folder/secret.pdf", false, false, 0},
         {"docs/../../outside/secret.pdf", false, false, 0},
+        {"docs/../../app-old/secret.pdf", false, false, 0},
+        {"../app-old/secret.pdf", false, false, 0},
+        {"../app-old", false, false, 0},
+        {"../app", false, false, 0}, // the folder itself
     };
     const ConfinedFiles confined(root);
     for (const Row& row : rows) {
@@ -57,6 +65,10 @@ TEST(ConfinedEntry, TellsWhereAPathLiesAndWhatItIs)
         EXPECT_EQ(entry.inside, confined.contains(path)) << row.path;
         EXPECT_EQ(entry.regularFile, row.regularFile) << row.path;
         EXPECT_EQ(entry.size, row.size) << row.path;
+        // What lies outside is never opened.
+        if (!row.inside) {
+            EXPECT_EQ(confined.open(path).status, ConfinedFile::Status::Outside) << row.path;
+        }
     }
 }
 
@@ -70,6 +82,8 @@ TEST(ConfinedEntry, NamesInAResolvedFolderTellWhatTheWholePathTells)
     const QString docs = root + QStringLiteral("/docs");
     ASSERT_TRUE(QDir().mkpath(docs + QStringLiteral("/sub")));
     ASSERT_TRUE(QDir().mkpath(outside));
+    ASSERT_TRUE(QDir().mkpath(dir.path() + QStringLiteral("/app-old")));
+    writeFile(dir.path() + QStringLiteral("/app-old/secret.pdf"), "123");
     writeFile(docs + QStringLiteral("/a.pdf"), "12345");
     writeFile(docs + QStringLiteral("/sub/b.pdf"), "123");
     writeFile(docs + QStringLiteral("/é ü x.pdf"), "1234");
@@ -105,6 +119,8 @@ TEST(ConfinedEntry, NamesInAResolvedFolderTellWhatTheWholePathTells)
         {"missing-folder", "a.pdf", true, false, 0},
         {"linked-folder", "secret.pdf", false, false, 0},
         {"docs/../../outside", "secret.pdf", false, false, 0},
+        {"docs", "../../app-old/secret.pdf", false, false, 0},
+        {"../app-old", "secret.pdf", false, false, 0},
     };
     const ConfinedFiles confined(root);
     // Each folder is resolved once and asked about every name in it, as readers do.

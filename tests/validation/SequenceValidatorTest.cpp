@@ -261,8 +261,11 @@ const EngineCase kCases[] = {
      [](SubmissionFixture& f) {
          f.writeValidSequence();
          f.write(kSeq, QStringLiteral("../../outside.pdf"), "secret");
+         // Beside the application folder, under a name that begins with its name.
+         f.write(kSeq, QStringLiteral("../../app-old/secret.pdf"), "secret");
          const QString leaves =
              f.leaf(kSeq, {}, QStringLiteral("../../outside.pdf"), QStringLiteral("o")) +
+             f.leaf(kSeq, {}, QStringLiteral("../../app-old/secret.pdf"), QStringLiteral("s")) +
              f.leaf(kSeq, {}, QStringLiteral("/etc/hostname"), QStringLiteral("h"),
                     QStringLiteral(" checksum=\"0\"")) +
              f.leaf(kSeq, {}, QStringLiteral("m2/22-intro"), QStringLiteral("f"),
@@ -270,6 +273,8 @@ const EngineCase kCases[] = {
          writeWithIntroductionLeaves(f, leaves);
      },
      {"ERROR:       The path \"../../outside.pdf\" leads outside the application folder.",
+      "ERROR:       The path \"../../app-old/secret.pdf\" leads outside the application "
+      "folder.",
       "ERROR:       The path \"/etc/hostname\" leads outside the application folder.",
       "ERROR:       \"app/0000/m2/22-intro\" is not a regular file.",
       "ERROR:   File in submission folder is not in backbone: "
