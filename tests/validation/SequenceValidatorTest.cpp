@@ -269,6 +269,9 @@ const EngineCase kCases[] = {
              f.leaf(kSeq, {}, QStringLiteral("/etc/hostname"), QStringLiteral("h"),
                     QStringLiteral(" checksum=\"0\"")) +
              f.leaf(kSeq, {}, QStringLiteral("m2/22-intro"), QStringLiteral("f"),
+                    QStringLiteral(" checksum=\"0\"")) +
+             // Where opening leads through a missing folder and "..", not where the text leads.
+             f.leaf(kSeq, {}, QStringLiteral("m2/missing/../22-intro"), QStringLiteral("g"),
                     QStringLiteral(" checksum=\"0\""));
          writeWithIntroductionLeaves(f, leaves);
      },
@@ -277,6 +280,7 @@ const EngineCase kCases[] = {
       "folder.",
       "ERROR:       The path \"/etc/hostname\" leads outside the application folder.",
       "ERROR:       \"app/0000/m2/22-intro\" is not a regular file.",
+      "ERROR:       \"app/0000/m2/missing/../22-intro\" is not a regular file.",
       "ERROR:   File in submission folder is not in backbone: "
       "\"app/0000/m2/22-intro/introduction.pdf\""},
      false},
