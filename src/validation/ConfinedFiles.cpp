@@ -72,7 +72,8 @@ ConfinedEntry ConfinedFiles::entry(const QString& path) const
         result.size = result.regularFile ? located.status.st_size : 0;
         return result;
     }
-    const QFileInfo file(path);
+    // The location found inside, which is the one read.
+    const QFileInfo file(located.real);
     result.regularFile = file.isFile();
     result.size = result.regularFile ? file.size() : 0;
     return result;

@@ -49,6 +49,9 @@ TEST(ConfinedEntry, TellsWhereAPathLiesAndWhatItIs)
         {"docs/missing.pdf", true, false, 0},
         {"docs", true, false, 0},
         {"docs/to-a.pdf", true, true, 5},
+        // Where opening leads through a missing folder and "..", not where the text leads.
+        {"missing/../docs/to-a.pdf", true, true, 5},
+        {"missing/../docs/a.pdf", true, true, 5},
         {"docs/to-secret.pdf", false, false, 0},
         {"linked-folder/secret.pdf", false, false, 0},
         {"docs/../../outside/secret.pdf", false, false, 0},
@@ -117,6 +120,7 @@ TEST(ConfinedEntry, NamesInAResolvedFolderTellWhatTheWholePathTells)
         {"docs/sub", "../a.pdf", true, true, 5},
         {"docs/sub", "../../../outside/secret.pdf", false, false, 0},
         {"missing-folder", "a.pdf", true, false, 0},
+        {"missing-folder/../docs", "to-a.pdf", true, true, 5},
         {"linked-folder", "secret.pdf", false, false, 0},
         {"docs/../../outside", "secret.pdf", false, false, 0},
         {"docs", "../../app-old/secret.pdf", false, false, 0},
