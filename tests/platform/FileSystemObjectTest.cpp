@@ -266,5 +266,33 @@ TEST_F(FileSystemObjectTest, ListsSpecialEntriesAndUndecodableNamesApart)
     ::unlink(root + "bad-\xc3\x28.pdf"); // the folder's removal goes by text names
 }
 
+// Names that a lenient decoder would read as text (overlong forms, surrogates, code points
+// beyond Unicode) lose their bytes in it: they are listed apart, with every byte kept.
+TEST_F(FileSystemObjectTest, NamesThatOnlyLookLikeUtf8AreListedApartWithTheirBytes)
+{
+    const QByteArray root = QFile::encodeName(temp.path()) + '/';
+    const QByteArray names[] = {"over-\xe0\x80\xaf.pdf", "half-\xed\xa0\x80.pdf",
+                                "past-\xf4\x90\x80\x80.pdf"};
+    for (const QByteArray& name : names) {
+        const int fd = ::open(root + name, O_CREAT | O_WRONLY, 0644);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    const FolderListing listing = fso.GetFolder(temp.path()).List();
+    EXPECT_TRUE(listing.files.empty());
+    QList<QByteArray> listed;
+    QStringList shown;
+    for (const SpecialEntry& entry : listing.others) {
+        EXPECT_EQ(entry.kind, SpecialEntry::Kind::UndecodableName);
+        listed << entry.rawName;
+        shown << entry.Path.mid(temp.path().size() + 1);
+    }
+    EXPECT_EQ(listed, (QList<QByteArray>{names[1], names[0], names[2]}));
+    EXPECT_EQ(shown, (QStringList{"half-\\xED\\xA0\\x80.pdf", "over-\\xE0\\x80\\xAF.pdf",
+                                  "past-\\xF4\\x90\\x80\\x80.pdf"}));
+    for (const QByteArray& name : names)
+        ::unlink(root + name); // the folder's removal goes by text names
+}
+
 } // namespace
 } // namespace rv
