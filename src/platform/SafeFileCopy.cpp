@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -68,11 +69,23 @@ void checkTargetFolder(const QString& targetPath)
                               QStringLiteral("A folder is in the way: %1").arg(targetPath));
 }
 
+std::atomic<int> closeErrorForTesting{0};
+std::atomic<bool> unnamedFilesForTesting{true};
+
 // Whether a file can be named through its descriptor ("/proc/self/fd/N").
 bool processFdsVisible()
 {
     static const bool visible = ::access("/proc/self/fd", X_OK) == 0;
     return visible;
+}
+
+// Closes a written file: 0, or the error of a write that failed late, which only the close
+// reports on some file systems.
+int closeWritten(int fd)
+{
+    const int error = ::close(fd) == 0 ? 0 : errno;
+    const int injected = closeErrorForTesting;
+    return injected != 0 ? injected : error;
 }
 
 QByteArray folderOf(const QByteArray& path)
@@ -158,7 +171,7 @@ int closeErrorOf(int fd)
     const int second = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     if (second < 0)
         return errno;
-    return ::close(second) == 0 ? 0 : errno;
+    return closeWritten(second);
 }
 
 // The permission bits an existing file at the path has, for its replacement; the default
@@ -207,7 +220,7 @@ ReplacingFile::ReplacingFile(const QString& targetPath, unsigned mode)
     if (mode == KeepMode)
         mode = replacedMode(target_);
     // An unnamed file in the target's folder needs no name of its own until it is whole.
-    if (processFdsVisible()) {
+    if (unnamedFilesForTesting && processFdsVisible()) {
         fd_ = ::open(folderOf(target_).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
         if (fd_ >= 0)
             return;
@@ -256,8 +269,9 @@ void ReplacingFile::commit(int error)
         fd_ = -1;
     } else {
         // A close can report a write that failed late.
-        if (::close(fd_) != 0 && error == 0)
-            error = errno;
+        const int closed = closeWritten(fd_);
+        if (error == 0)
+            error = closed;
         fd_ = -1;
         if (error == 0 && ::rename(temporary_.constData(), target_.constData()) != 0)
             error = errno;
@@ -312,6 +326,16 @@ void copyFileReplacing(const QString& sourcePath, const QString& targetPath,
 void setSourceOpenedHookForTesting(std::function<void(const QString&)> hook)
 {
     sourceOpenedHook() = std::move(hook);
+}
+
+void setCloseErrorForTesting(int error)
+{
+    closeErrorForTesting = error;
+}
+
+void setUnnamedFilesForTesting(bool allowed)
+{
+    unnamedFilesForTesting = allowed;
 }
 
 void writeFileReplacing(const QString& targetPath, const QByteArray& content)

@@ -71,6 +71,14 @@ void copyFileReplacing(const QString& sourcePath, const QString& targetPath,
 // before anything is copied (where a test makes it shrink); an empty hook removes it.
 void setSourceOpenedHookForTesting(std::function<void(const QString&)> hook);
 
+// Test hook: the error every close of a written file reports from now on, as a network drive
+// reports a write that failed late; 0 gives the system's own answer again.
+void setCloseErrorForTesting(int error);
+
+// Test hook: false writes files under a hidden name beside the target, as where the system
+// has no unnamed files; true uses unnamed files again where the system has them.
+void setUnnamedFilesForTesting(bool allowed);
+
 // True when the path names a regular file (or a link to one); one status query.
 bool isRegularFile(const QString& path);
 

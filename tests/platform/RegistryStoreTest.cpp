@@ -1,4 +1,5 @@
 #include "platform/RegistryStore.h"
+#include "platform/SafeFileCopy.h"
 #include "support/OrdinaryUser.h"
 #include "support/TemporaryRegistry.h"
 
@@ -8,6 +9,7 @@
 #include <QJsonDocument>
 #include <QLockFile>
 #include <QThread>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <unistd.h>
@@ -249,18 +251,31 @@ TEST_F(RegistryStoreTest, InterruptedWriteKeepsTheOldSettings)
     const QString file = RegistryStore::storeFile(HKEY_CURRENT_USER);
     const QByteArray before = contents(file);
 
-    RegistryStore::setWriteFailureForTesting(true);
-    EXPECT_EQ(RegistryStore::setValue(HKEY_CURRENT_USER, favorites, "Title", "new"),
-              ERROR_WRITE_FAULT);
-    EXPECT_EQ(RegistryStore::createKey(HKEY_CURRENT_USER, favorites + "\\Doc"), ERROR_WRITE_FAULT);
-    RegistryStore::setWriteFailureForTesting(false);
+    const struct {
+        const char* name;
+        std::function<void(bool)> fail;
+    } failures[] = {
+        {"a write cut short", [](bool on) { RegistryStore::setWriteFailureForTesting(on); }},
+        // As a network drive reports a write that failed late.
+        {"a close that reports a failed write",
+         [](bool on) { setCloseErrorForTesting(on ? EIO : 0); }},
+    };
+    for (const auto& failure : failures) {
+        SCOPED_TRACE(failure.name);
+        failure.fail(true);
+        EXPECT_EQ(RegistryStore::setValue(HKEY_CURRENT_USER, favorites, "Title", "new"),
+                  ERROR_WRITE_FAULT);
+        EXPECT_EQ(RegistryStore::createKey(HKEY_CURRENT_USER, favorites + "\\Doc"),
+                  ERROR_WRITE_FAULT);
+        failure.fail(false);
 
-    EXPECT_EQ(contents(file), before);
-    EXPECT_EQ(query(HKEY_CURRENT_USER, favorites, "Title"), "old");
-    EXPECT_TRUE(subkeys(HKEY_CURRENT_USER, favorites).isEmpty());
-    // No half-written temporary file is left beside the store.
-    EXPECT_EQ(QDir(QFileInfo(file).absolutePath()).entryList(QDir::Files | QDir::Hidden),
-              QStringList{QFileInfo(file).fileName()});
+        EXPECT_EQ(contents(file), before);
+        EXPECT_EQ(query(HKEY_CURRENT_USER, favorites, "Title"), "old");
+        EXPECT_TRUE(subkeys(HKEY_CURRENT_USER, favorites).isEmpty());
+        // No half-written temporary file is left beside the store.
+        EXPECT_EQ(QDir(QFileInfo(file).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QFileInfo(file).fileName()});
+    }
 }
 
 TEST_F(RegistryStoreTest, DamagedFileReadsEmptyAndIsBackedUpBeforeAWrite)

@@ -828,27 +828,40 @@ TEST_F(DownloadJob, AnIndexThatCannotBeWrittenShowsItsBoxAndKeepsTheOldOne)
     const QString index = disk.filePath("0003/CTOCindex.xml");
     writeFile(index, "<mirv>old index</mirv>");
     writeFile(disk.filePath("util/dtd/ich-ectd-3-2.dtd"), "kept");
-    disk.fill();
+    const struct {
+        const char* name;
+        std::function<void(bool)> fail;
+    } failures[] = {
+        {"a full disk", [&](bool on) { on ? disk.fill() : disk.release(); }},
+        // As a network drive reports a write that failed late.
+        {"a close that reports a failed write",
+         [](bool on) { setCloseErrorForTesting(on ? EIO : 0); }},
+    };
 
-    for (const int answer : {vbIgnore, vbAbort}) {
-        SCOPED_TRACE(answer);
-        ScriptedModalDriver driver;
-        driver.answerMessageBox(answer);
-        frmDownload dialog;
-        dialog.setProperty("DestinationFolder", disk.filePath(""));
-        dialog.setProperty("SourceFolder", source());
-        dialog.setProperty("DOMDocument", QVariant::fromValue(model.documentElement()));
-        dialog.setProperty("DownloadList", QVariant::fromValue(queueOf({})));
-        start(dialog);
-        ASSERT_EQ(driver.messageBoxes().size(), 1u);
-        EXPECT_TRUE(driver.messageBoxes()[0].text.startsWith("Error occured:\n"));
-        EXPECT_TRUE(driver.messageBoxes()[0].text.endsWith("\n\nDestination: " + index))
-            << driver.messageBoxes()[0].text.toStdString();
-        EXPECT_EQ(statusLine(dialog).startsWith("Error occured: "), answer == vbIgnore)
-            << statusLine(dialog).toStdString();
-        EXPECT_EQ(readFile(index), "<mirv>old index</mirv>");
-        EXPECT_EQ(QDir(disk.filePath("0003")).entryList(QDir::Files | QDir::Hidden),
-                  QStringList{"CTOCindex.xml"});
+    for (const auto& failure : failures) {
+        for (const int answer : {vbIgnore, vbAbort}) {
+            SCOPED_TRACE(failure.name);
+            SCOPED_TRACE(answer);
+            failure.fail(true);
+            const auto recover = qScopeGuard([&] { failure.fail(false); });
+            ScriptedModalDriver driver;
+            driver.answerMessageBox(answer);
+            frmDownload dialog;
+            dialog.setProperty("DestinationFolder", disk.filePath(""));
+            dialog.setProperty("SourceFolder", source());
+            dialog.setProperty("DOMDocument", QVariant::fromValue(model.documentElement()));
+            dialog.setProperty("DownloadList", QVariant::fromValue(queueOf({})));
+            start(dialog);
+            ASSERT_EQ(driver.messageBoxes().size(), 1u);
+            EXPECT_TRUE(driver.messageBoxes()[0].text.startsWith("Error occured:\n"));
+            EXPECT_TRUE(driver.messageBoxes()[0].text.endsWith("\n\nDestination: " + index))
+                << driver.messageBoxes()[0].text.toStdString();
+            EXPECT_EQ(statusLine(dialog).startsWith("Error occured: "), answer == vbIgnore)
+                << statusLine(dialog).toStdString();
+            EXPECT_EQ(readFile(index), "<mirv>old index</mirv>");
+            EXPECT_EQ(QDir(disk.filePath("0003")).entryList(QDir::Files | QDir::Hidden),
+                      QStringList{"CTOCindex.xml"});
+        }
     }
 }
 

@@ -104,7 +104,23 @@ TEST(SafeFileCopy, SourceEqualToTargetIsNotEmptied)
     EXPECT_EQ(filesIn(dir.path()), QStringList{"same.pdf"});
 }
 
-TEST(ReplacingFile, AppearsWholeOnCommitAndNotAtAllWithout)
+// Written files are unnamed until placed where the system allows, and named beside the
+// target elsewhere: both ways are taken.
+class ReplacingFile : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { setUnnamedFilesForTesting(GetParam()); }
+    void TearDown() override
+    {
+        setUnnamedFilesForTesting(true);
+        setCloseErrorForTesting(0);
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Ways, ReplacingFile, ::testing::Bool(), [](const auto& info) {
+    return std::string(info.param ? "Unnamed" : "Named");
+});
+
+TEST_P(ReplacingFile, AppearsWholeOnCommitAndNotAtAllWithout)
 {
     const struct {
         const char* name;
@@ -123,15 +139,48 @@ TEST(ReplacingFile, AppearsWholeOnCommitAndNotAtAllWithout)
         if (c.oldTarget)
             writeFile(dir.filePath("a.pdf"), "old");
         {
-            ReplacingFile file(dir.filePath("a.pdf"));
+            rv::ReplacingFile file(dir.filePath("a.pdf"));
             ASSERT_TRUE(file.write("new", 3));
             EXPECT_EQ(readFile(dir.filePath("a.pdf")), c.oldTarget ? "old" : "<missing>");
+            if (!GetParam()) {
+                EXPECT_EQ(filesIn(dir.path()).size(), c.oldTarget ? 2 : 1);
+            }
             if (c.commit)
                 file.commit();
         }
         EXPECT_EQ(readFile(dir.filePath("a.pdf")), c.expected);
         EXPECT_EQ(filesIn(dir.path()).size(), c.expected == "<missing>" ? 0 : 1);
     }
+}
+
+// A network drive may report a write that failed only when the file is closed: the whole
+// file is then lost, and the target must stay as it was.
+TEST_P(ReplacingFile, ACloseThatReportsAFailedWriteKeepsTheTarget)
+{
+    QTemporaryDir dir;
+    writeFile(dir.filePath("a.pdf"), "old");
+    writeFile(dir.filePath("src.pdf"), "new");
+    setCloseErrorForTesting(EIO);
+    const std::function<void()> replacements[] = {
+        [&] {
+            rv::ReplacingFile file(dir.filePath("a.pdf"));
+            ASSERT_TRUE(file.write("new", 3));
+            file.commit();
+        },
+        [&] { writeFileReplacing(dir.filePath("a.pdf"), "new"); },
+        [&] { copyFileReplacing(dir.filePath("src.pdf"), dir.filePath("a.pdf")); },
+    };
+    for (const auto& replace : replacements) {
+        const ErrorInfo failure = resumeNext(replace);
+        EXPECT_EQ(failure.number, ErrPermissionDenied);
+        EXPECT_TRUE(failure.description.contains(dir.filePath("a.pdf")))
+            << failure.description.toStdString();
+        EXPECT_EQ(readFile(dir.filePath("a.pdf")), "old");
+        EXPECT_EQ(filesIn(dir.path()), (QStringList{"a.pdf", "src.pdf"}));
+    }
+    setCloseErrorForTesting(0);
+    writeFileReplacing(dir.filePath("a.pdf"), "new");
+    EXPECT_EQ(readFile(dir.filePath("a.pdf")), "new");
 }
 
 TEST(BackgroundFileCopier, OnlyPlacedCopiesAppearAndDroppedOnesLeaveNothing)
