@@ -176,6 +176,31 @@ const ModelCase kCases[] = {
       {kLifecycle, "thread", "t1|t2"},
       {kSnapshot, "ID", "a|b"}},
      "points at no earlier document"},
+    {"unknown operation",
+     [](ApplicationFixture& app) {
+         app.file("0000", "m2/22-intro/a.pdf");
+         app.backbone("0000", module2(leaf("a", "m2/22-intro/a.pdf", "renew")));
+     },
+     {{kLifecycle, "variation", "current"}, {kLifecycle, "operation", "renew"}},
+     "The operation \"renew\" of \"0000/index.xml#a\" is unknown; the document is shown as a "
+     "new one."},
+    {"leaf within a leaf",
+     [](ApplicationFixture& app) {
+         // At the top of the regional backbone, where the outer leaf is read as a heading.
+         app.file("0000", "m1/eu/10-cover/fr/cover.pdf");
+         app.file("0000", "m1/eu/eu-regional.xml",
+                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<eu:eu-backbone "
+                  "xmlns:eu=\"http://europa.eu.int\" xmlns:xlink=\"http://www.w3c.org/1999/xlink\">"
+                  "<leaf ID=\"outer\" operation=\"new\"><title>Outer</title>" +
+                      leaf("inner", "10-cover/fr/cover.pdf").toUtf8() + "</leaf></eu:eu-backbone>");
+         app.backbone("0000", "<m1-administrative-information-and-prescribing-information>" +
+                                  leaf("r", "m1/eu/eu-regional.xml") +
+                                  "</m1-administrative-information-and-prescribing-information>");
+     },
+     // The inner leaf is read without facts of its own.
+     {{kLifecycle, "title", "Doc r|"}, {kLifecycle, "variation", "current|current"}},
+     "The operation \"\" of \"0000/m1/eu/eu-regional.xml#\" is unknown; the document is shown "
+     "as a new one."},
     {"same ID in two sequences",
      [](ApplicationFixture& app) {
          writeThree(app, leaf("a", "m2/22-intro/b.pdf"),
