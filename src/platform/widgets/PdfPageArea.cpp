@@ -4,6 +4,7 @@
 #include "platform/PdfDocument.h"
 
 #include <QKeyEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -19,6 +20,16 @@ constexpr int PageGap = 8;
 constexpr double ScreenDotsPerInch = 96.0;
 constexpr double ZoomStep = 1.25;
 const QColor HighlightColour(255, 214, 0, 110);
+
+// The pixels a logical pixel has on what the painter really paints on: the screen's backing
+// store, or an image the view is rendered into, which the painter's own device (the widget)
+// knows nothing of.
+double targetPixelRatio(QPainter& painter)
+{
+    const QPaintEngine* engine = painter.paintEngine();
+    const QPaintDevice* target = engine ? engine->paintDevice() : nullptr;
+    return (target ? target : painter.device())->devicePixelRatioF();
+}
 
 } // namespace
 
@@ -259,7 +270,7 @@ void PdfPageArea::paintEvent(QPaintEvent* event)
         const QPoint offset(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
         const double scale = pixelsPerPoint();
         // Drawn for the pixels of what is painted on: the screen, or an image of any ratio.
-        const double ratio = painter.device()->devicePixelRatioF();
+        const double ratio = targetPixelRatio(painter);
         for (int i = first; i <= last; ++i) {
             const QRect rect = pageRect(i).translated(offset);
             painter.drawImage(rect, renderedPage(i, ratio));

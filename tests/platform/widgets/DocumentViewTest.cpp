@@ -87,6 +87,45 @@ TEST_F(DocumentViewTest, ThousandsOfPagesKeepOnlyThePagesNearTheViewDrawn)
     EXPECT_GT(bar->value(), 0); // a page down moved within the first page
 }
 
+// A screen or picture with twice the pixels gets pages drawn at twice the pixels, even after
+// the same pages were drawn for one pixel a pixel, and the other way round: never pages
+// drawn for other pixels and scaled.
+TEST_F(DocumentViewTest, PagesAreDrawnForThePixelsOfWhatTheyArePaintedOn)
+{
+    const QString path = pdf(1, [](int) { return QStringLiteral("Fine print, thin lines"); });
+    ASSERT_TRUE(view.open(path));
+    area().setZoom(0.75); // a pixel a point, so that pages and pixels line up exactly
+    PdfDocument document;
+    ASSERT_TRUE(document.load(path));
+    QWidget& viewport = *area().viewport();
+    // Where the page lies in the view, and the part of it in view without its frame.
+    const QPoint scrolled(area().horizontalScrollBar()->value(),
+                          area().verticalScrollBar()->value());
+    const QRect page = area().pageRect(0).translated(-scrolled);
+    const QRect inView = page.intersected(viewport.rect()).adjusted(2, 2, -2, -2);
+    ASSERT_FALSE(inView.isEmpty());
+
+    for (const int ratio : {1, 2, 1}) {
+        SCOPED_TRACE(ratio);
+        QImage painted(viewport.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        painted.setDevicePixelRatio(ratio);
+        viewport.render(&painted);
+        const QImage expected = document.renderPage(0, ratio * 72.0);
+        ASSERT_EQ(expected.size(), page.size() * ratio);
+        int differing = 0;
+        QPoint first;
+        for (int y = inView.top() * ratio; y < (inView.bottom() + 1) * ratio; ++y) {
+            for (int x = inView.left() * ratio; x < (inView.right() + 1) * ratio; ++x) {
+                if (painted.pixel(x, y) == expected.pixel(QPoint(x, y) - page.topLeft() * ratio))
+                    continue;
+                if (differing++ == 0)
+                    first = QPoint(x, y);
+            }
+        }
+        EXPECT_EQ(differing, 0) << "first at " << first.x() << ", " << first.y();
+    }
+}
+
 TEST_F(DocumentViewTest, PagesFitTheWidthUntilZoomedAndZoomKeepsThePageInView)
 {
     ASSERT_TRUE(view.open(pdf(20)));
