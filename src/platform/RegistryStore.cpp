@@ -3,17 +3,16 @@
 #include "AutomationError.h"
 #include "RegistryKey.h"
 #include "SafeFileCopy.h"
+#include "SharedFileLock.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QLockFile>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSaveFile>
 #include <QStandardPaths>
-#include <QThread>
 
 #include <cerrno>
 #include <functional>
@@ -48,11 +47,9 @@ TestHooks& testHooks()
 // about a thousand, so a much deeper key would make the whole file unreadable.
 constexpr qsizetype kMaxKeyDepth = 256;
 
-// How long a write waits for another process's lock, polling often so that a busy writer
-// does not starve the others. Held only for one read-change-write, the lock is never held
-// long by a healthy process.
+// How long a write waits for another process's lock. Held only for one read-change-write,
+// the lock is never held long by a healthy process.
 constexpr int kLockWaitMs = 1000;
-constexpr int kLockPollMs = 5;
 
 bool isKnownRoot(long root)
 {
@@ -206,21 +203,6 @@ long readRoot(long root, const std::function<long(const RegistryKey&)>& read)
     return read(loadRoot(RegistryStore::storeFile(root))->tree);
 }
 
-// False only when another process holds the lock all the while; a lock that cannot even be
-// made leaves the write to fail on its own.
-bool lockWithin(QLockFile& lock, int waitMs)
-{
-    for (int waited = 0;; waited += kLockPollMs) {
-        if (lock.tryLock(0))
-            return true;
-        if (lock.error() != QLockFile::LockFailedError)
-            return true;
-        if (waited >= waitMs)
-            return false;
-        QThread::msleep(kLockPollMs);
-    }
-}
-
 long changeRoot(long root, const std::function<Change(RegistryKey&)>& change)
 {
     if (!isKnownRoot(root))
@@ -229,9 +211,9 @@ long changeRoot(long root, const std::function<Change(RegistryKey&)>& change)
     const QString file = RegistryStore::storeFile(root);
     // A second viewer may change the same file at the same time; neither change may undo
     // the other.
-    QLockFile fileLock(file + QStringLiteral(".lock"));
+    SharedFileLock fileLock(file + QStringLiteral(".lock"));
     if (!readOnlyForTesting(root) && QDir().mkpath(QFileInfo(file).absolutePath()) &&
-        !lockWithin(fileLock, kLockWaitMs))
+        !fileLock.lockWithin(kLockWaitMs))
         return ERROR_WRITE_FAULT;
     LoadedRoot loaded = *loadRoot(file);
     const Change outcome = change(loaded.tree);

@@ -3,12 +3,14 @@
 #include "support/OrdinaryUser.h"
 #include "support/TemporaryRegistry.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QLockFile>
 #include <QThread>
+#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -416,6 +418,70 @@ TEST_F(RegistryStoreTest, LockHeldByAnotherProcessDelaysNoReadAndFailsWritesOpen
     EXPECT_EQ(RegistryStore::setValue(HKEY_CURRENT_USER, favorites, "Title", "after"),
               ERROR_SUCCESS);
     EXPECT_EQ(query(HKEY_CURRENT_USER, favorites, "Title"), "after");
+}
+
+// The time of a lock file is the file system's, which on a network drive may differ from this
+// machine's clock by far: a live writer's lock holds whatever its time says, and a lock left
+// by a writer on another machine is judged by the file system's own clock.
+TEST_F(RegistryStoreTest, LocksAreJudgedByTheirHolderOrTheFileSystemsClockNotThisMachines)
+{
+    ASSERT_EQ(RegistryStore::createKey(HKEY_CURRENT_USER, favorites), ERROR_SUCCESS);
+    ASSERT_EQ(RegistryStore::setValue(HKEY_CURRENT_USER, favorites, "Title", "kept"),
+              ERROR_SUCCESS);
+    const QString file = RegistryStore::storeFile(HKEY_CURRENT_USER);
+    const QString lockFile = file + ".lock";
+    // The lock as a network drive may show it to other machines: the same file, without the
+    // lock the local system keeps on it for its holder.
+    const auto dropLocalLock = [&] {
+        ASSERT_TRUE(QFile::copy(lockFile, lockFile + ".copy"));
+        ASSERT_EQ(::rename(QFile::encodeName(lockFile + ".copy").constData(),
+                           QFile::encodeName(lockFile).constData()),
+                  0);
+    };
+    // Moves the lock's time from when the file system wrote it: that clock, not this one.
+    const auto moveTime = [&](qint64 seconds) {
+        QFile lock(lockFile);
+        ASSERT_TRUE(lock.open(QIODevice::ReadWrite));
+        const QDateTime written = lock.fileTime(QFileDevice::FileModificationTime);
+        ASSERT_TRUE(lock.setFileTime(written.addSecs(seconds), QFileDevice::FileModificationTime));
+    };
+    // Another machine's writer, as its lock names it.
+    const auto writeForeignLock = [&] {
+        QFile lock(lockFile);
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        lock.write("4242\nvarnolet\nanother-machine\nanother-machine-id\nanother-boot\n");
+    };
+
+    const struct {
+        const char* name;
+        bool live;    // held by a writer of this machine that still runs
+        qint64 moved; // seconds
+        bool taken;
+    } rows[] = {
+        {"a live writer's lock from far in the past", true, -3600, false},
+        {"a live writer's lock from far in the future", true, 3600, false},
+        {"another machine's lock written just now", false, 0, false},
+        {"another machine's lock left an hour ago", false, -3600, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QLockFile held(lockFile);
+        if (row.live) {
+            ASSERT_TRUE(held.tryLock(0));
+            dropLocalLock();
+        } else {
+            writeForeignLock();
+        }
+        moveTime(row.moved);
+        const long written = RegistryStore::setValue(HKEY_CURRENT_USER, favorites, "Title", "new");
+        EXPECT_EQ(written, row.taken ? ERROR_SUCCESS : ERROR_WRITE_FAULT);
+        EXPECT_EQ(query(HKEY_CURRENT_USER, favorites, "Title"), row.taken ? "new" : "kept");
+        EXPECT_NE(QFileInfo::exists(lockFile), row.taken);
+        held.unlock();
+        QFile::remove(lockFile);
+        ASSERT_EQ(RegistryStore::setValue(HKEY_CURRENT_USER, favorites, "Title", "kept"),
+                  ERROR_SUCCESS);
+    }
 }
 
 TEST_F(RegistryStoreTest, KeyPathsDeeperThanTheFileCanHoldAreRefused)
