@@ -60,6 +60,8 @@ TEST_P(ScreenshotTest, WindowOnTheSample)
     // path out of the pictures. Pictures taken at the same time share that place in turn.
     const QString neutral = QDir::tempPath() + QStringLiteral("/varnolet-sample");
     QLockFile lock(neutral + QStringLiteral(".lock"));
+    // Held as long as a loaded machine takes, never taken from a test that still runs.
+    lock.setStaleLockTime(0);
     ASSERT_TRUE(lock.lock());
     QDir(neutral).removeRecursively();
     const QString copy = neutral + QStringLiteral("/sample-submission");
