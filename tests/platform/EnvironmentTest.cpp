@@ -37,19 +37,34 @@ TEST(Environment, GeneralDateTimeTextHasShortDateAndTimeWithSeconds)
                   QString::fromUtf8(c.text))
             << c.locale;
 
+    // The system's locale, whichever it is: its own digits and separators.
+    const QLocale system = QLocale::system();
     const QString now = generalDateTimeText(afternoon);
-    EXPECT_TRUE(now.contains(QStringLiteral("2026"))) << now.toStdString();
-    EXPECT_TRUE(now.contains(QStringLiteral(":03"))) << now.toStdString();
+    EXPECT_EQ(now, generalDateTimeText(afternoon, system));
+    EXPECT_TRUE(now.contains(system.toString(afternoon.date(), QStringLiteral("yyyy"))))
+        << now.toStdString();
+    EXPECT_TRUE(now.contains(system.toString(afternoon.time(), QStringLiteral("ss"))))
+        << now.toStdString();
     EXPECT_FALSE(now.contains(afternoon.timeZoneAbbreviation())) << now.toStdString();
 }
 
 TEST(Environment, GroupedNumberTextGroupsDigits)
 {
-    const QString separator = QLocale::system().groupSeparator();
+    // In the system's locale, whichever it is: its own digits, separator and sign.
+    const QLocale system = QLocale::system();
+    const QString separator = system.groupSeparator();
     EXPECT_FALSE(separator.isEmpty());
-    EXPECT_EQ(groupedNumberText(1234567), "1" + separator + "234" + separator + "567");
-    EXPECT_EQ(groupedNumberText(999), QStringLiteral("999"));
-    EXPECT_EQ(groupedNumberText(-1000), "-1" + separator + "000");
+    const auto digits = [&](const char* text) {
+        QString localized;
+        for (const char digit : QByteArray(text))
+            localized += system.toString(digit - '0');
+        return localized;
+    };
+    EXPECT_EQ(groupedNumberText(1234567),
+              digits("1") + separator + digits("234") + separator + digits("567"));
+    EXPECT_EQ(groupedNumberText(999), digits("999"));
+    EXPECT_EQ(groupedNumberText(-1000),
+              system.negativeSign() + digits("1") + separator + digits("000"));
 }
 
 } // namespace
