@@ -117,7 +117,8 @@ TEST_F(CommandsTest, StatusLineFollowsTheTotalSizeAndButtonsTheCount)
     list().EndTrans();
     // Sizes of 0 read as no items, while the buttons follow the item count.
     EXPECT_EQ(list().theList()->itemCount(), 3);
-    EXPECT_EQ(status(), "3 document(s) selected. Overall size is 3 bytes.");
+    EXPECT_EQ(status(),
+              "3 document(s) selected. Overall size is " + groupedNumberText(3) + " bytes.");
     list().Reset();
     list().Append(QVariant::fromValue(small.selectNodes("//leaf[@id='z1' or @id='z2']")));
     list().EndTrans();
@@ -301,7 +302,8 @@ TEST_F(CommandsTest, ASizeSumBeyondTheCurrencyRangeLeavesTheStatusLineAsItWas)
     place(Band::Download);
     list().Append(QVariant::fromValue(huge.selectSingleNode("//leaf[@id='small']")));
     list().EndTrans();
-    const QString before = "1 document(s) selected. Overall size is 5 bytes.";
+    const QString before =
+        "1 document(s) selected. Overall size is " + groupedNumberText(5) + " bytes.";
     ASSERT_EQ(status(), before);
     list().BeginTrans();
     list().Append(QVariant::fromValue(huge.selectNodes("//leaf[starts-with(@id,'big')]")));

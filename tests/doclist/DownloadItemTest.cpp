@@ -155,7 +155,7 @@ TEST_F(DownloadItemTest, TooltipTexts)
 
     const auto heading = CreateDownloadItem(at("//node[@id='h1']"), false);
     EXPECT_EQ(heading->GetToolTipText(),
-              "Serial Number: \r\n Submission Date: \r\n Status: , Size: 0");
+              "Serial Number: \r\n Submission Date: \r\n Status: , Size: " + groupedNumberText(0));
 }
 
 TEST_F(DownloadItemTest, DialogMembersAnswerByName)
