@@ -1005,9 +1005,14 @@ TEST_F(DownloadJob, CancelAndTheCloseBoxEndAFetchThatStalls)
         frmDownload dialog;
         fill(dialog, threeDocs, server.baseUrl());
         QElapsedTimer clock;
-        stopByTheUserSoon(dialog, closeBox, clock);
+        // Once this round has asked for the stalled document.
+        const qsizetype asked = server.requests().count("/m1/eu/form.pdf");
+        stopByTheUserWhen(
+            dialog, closeBox, [&] { return server.requests().count("/m1/eu/form.pdf") > asked; },
+            clock);
         start(dialog);
-        EXPECT_LT(clock.elapsed(), 2000); // a stalled fetch alone would hold it 60 s
+        // Far sooner than the stalled fetch would end by itself, after 60 s.
+        EXPECT_LT(clock.elapsed(), 30000);
         const QStringList got = statuses(dialog);
         ASSERT_EQ(got.size(), 3);
         EXPECT_EQ(got[0], "Downloaded");

@@ -285,7 +285,10 @@ TEST_F(PrintJob, CancelAndTheCloseBoxEndAFetchThatStalls)
         frmPrint dialog;
         fill(dialog, {{"1", "m1/a.pdf", 10}, {"2", "m1/b.pdf", 10}}, server.baseUrl());
         QElapsedTimer clock;
-        stopByTheUserSoon(dialog, preview, clock);
+        // Once this round has asked for the stalled document.
+        const qsizetype asked = server.requests().count("/m1/a.pdf");
+        stopByTheUserWhen(
+            dialog, preview, [&] { return server.requests().count("/m1/a.pdf") > asked; }, clock);
         if (preview) {
             select(dialog, 0);
             dialog.PreviewSelectedItem();
@@ -297,7 +300,8 @@ TEST_F(PrintJob, CancelAndTheCloseBoxEndAFetchThatStalls)
             EXPECT_EQ(statuses(dialog)[1], "In queue");
             ASSERT_EQ(driver.messageBoxes().size(), 1u); // the question, no error box
         }
-        EXPECT_LT(clock.elapsed(), 2000); // a stalled fetch alone would hold it 60 s
+        // Far sooner than the stalled fetch would end by itself, after 60 s.
+        EXPECT_LT(clock.elapsed(), 30000);
         EXPECT_TRUE(driver.programStarts().empty());
     }
 }

@@ -22,6 +22,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
@@ -89,17 +90,23 @@ inline void postClick(QPushButton* button)
                             Qt::NoModifier));
 }
 
-// A moment after the job starts, the user stops it with Cancel or with the close box (both
-// then asked to confirm); the clock starts then.
-inline void stopByTheUserSoon(QDialog& dialog, bool closeBox, QElapsedTimer& clock)
+// Once the job has come to a given point (a fetch under way), the user stops it with Cancel or
+// with the close box (both then asked to confirm); the clock starts then.
+inline void stopByTheUserWhen(QDialog& dialog, bool closeBox, std::function<bool()> reached,
+                              QElapsedTimer& clock)
 {
-    QTimer::singleShot(300, &dialog, [&dialog, closeBox, &clock] {
+    auto* poll = new QTimer(&dialog);
+    QObject::connect(poll, &QTimer::timeout, &dialog, [poll, &dialog, closeBox, &clock, reached] {
+        if (!reached())
+            return;
+        poll->stop();
         clock.start();
         if (closeBox)
             QCoreApplication::postEvent(&dialog, new QCloseEvent);
         else
             postClick(dialog.findChild<QPushButton*>("cmClose"));
     });
+    poll->start(10);
 }
 
 inline QString statusLine(QDialog& dialog)
