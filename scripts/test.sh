@@ -3,13 +3,13 @@
 # every test. With --sanitize the same in a separate AddressSanitizer + UBSan build. With
 # --thread only the cases that run work on several threads, in a ThreadSanitizer build: the
 # test cases whose names match threaded_cases below (a gtest suite or case name containing
-# "Threaded" or "Parallel", the content search's look-ahead and the basic search, which runs
-# it, and every model test, as the model is built on several threads; name new ones so, or
-# add a word to the pattern).
+# "Threaded" or "Parallel", the work-ahead helper, the content search's look-ahead and the
+# basic search, which runs it, and every model test, as the model is built on several
+# threads; name new ones so, or add a word to the pattern).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-threaded_cases='Threaded|Parallel|ContentLookAhead|search\.BasicSearch|^model\.'
+threaded_cases='Threaded|Parallel|WorkAhead|ContentLookAhead|search\.BasicSearch|^model\.'
 
 build_dir=build
 cmake_args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
