@@ -4,6 +4,7 @@
 #include "doclist/ToolbarClicksHandler.h"
 #include "platform/KeyedCollection.h"
 #include "platform/ObjectSafety.h"
+#include "platform/WorkAheadCore.h"
 #include "platform/XmlDocument.h"
 #include "search/DocumentContent.h"
 #include "search/ISearchDelegate.h"
@@ -134,6 +135,8 @@ public:
                                            const QString& phrase, std::stop_token stop)>;
     void setContentTest(ContentTest test) { contentTest_ = std::move(test); }
     const ContentTest& contentTest() const { return contentTest_; }
+    // How far the content tests run ahead of the search (by default as the machine allows).
+    void setContentLimits(WorkAheadLimits limits) { contentLimits_ = limits; }
 
     // --- the child controls and timers, for the bands and for tests ---
     KeyedListView* theList() const { return theList_; }
@@ -242,6 +245,7 @@ private:
     QString entryTextPrefix_;
     std::function<void(int milliseconds)> progressPause_;
     ContentTest contentTest_ = DocumentFileContainsPhrase;
+    WorkAheadLimits contentLimits_;
     QString lastSearchPhrase_;
     long hitCounter_ = 0;
     bool searchDone_ = false;

@@ -173,11 +173,13 @@ void MIRVVList::BasicSearchHandler(QObject* sender, QObject* methodData)
             // each result at its document's turn; leaving this block drops the work ahead.
             std::optional<ContentLookAhead> ahead;
             if (content)
-                ahead.emplace(contentToTest(leaves, mask),
-                              [test = contentTest_, phrase](
-                                  const QString& root, const QString& href, std::stop_token stop) {
-                                  return test(root, href, phrase, stop);
-                              });
+                ahead.emplace(
+                    contentToTest(leaves, mask),
+                    [test = contentTest_, phrase](const QString& root, const QString& href,
+                                                  std::stop_token stop) {
+                        return test(root, href, phrase, stop);
+                    },
+                    contentLimits_);
             // While a result is awaited the window stays live; Cancel ends the wait, Stop
             // lets the document under way count as it always did.
             const auto whileWaiting = [&] {

@@ -41,16 +41,15 @@ TEST(ContentLookAhead, WorkersStayWithinTheWindowAheadOfTheLoop)
     // The first document holds the loop; the workers test at most the window's documents.
     std::atomic<bool> release = false;
     std::atomic<int> tested = 0;
-    ContentLookAhead ahead(
-        numberedDocuments(100),
-        [&](const QString&, const QString& href, std::stop_token) {
-            if (href == "0")
-                while (!release)
-                    std::this_thread::sleep_for(1ms);
-            ++tested;
-            return href.toInt() % 7 == 0;
-        },
-        4, 10);
+    ContentLookAhead ahead(numberedDocuments(100),
+                           [&](const QString&, const QString& href, std::stop_token) {
+                               if (href == "0")
+                                   while (!release)
+                                       std::this_thread::sleep_for(1ms);
+                               ++tested;
+                               return href.toInt() % 7 == 0;
+                           },
+                           {.workers = 4, .window = 10});
     std::atomic<int> waits = 0;
     // Released only after the loop has waited twice, so a slow machine cannot make the
     // count depend on timing.
@@ -81,16 +80,15 @@ TEST(ContentLookAhead, LeavingDropsTheWorkNotBegunAndWaitsForTheWorkUnderWay)
     std::atomic<int> started = 0;
     std::atomic<int> running = 0;
     {
-        ContentLookAhead ahead(
-            numberedDocuments(1000),
-            [&](const QString&, const QString&, std::stop_token) {
-                ++started;
-                ++running;
-                std::this_thread::sleep_for(20ms);
-                --running;
-                return false;
-            },
-            4, 40);
+        ContentLookAhead ahead(numberedDocuments(1000),
+                               [&](const QString&, const QString&, std::stop_token) {
+                                   ++started;
+                                   ++running;
+                                   std::this_thread::sleep_for(20ms);
+                                   --running;
+                                   return false;
+                               },
+                               {.workers = 4, .window = 40});
         EXPECT_FALSE(ahead.result(0, "root", "0", [] {}));
         ASSERT_TRUE(waitFor([&] { return started >= 8; }));
     }
@@ -108,25 +106,63 @@ TEST(ContentLookAhead, LeavingAsksTheTestsUnderWayToStop)
     std::atomic<int> stoppedOnRequest = 0;
     QElapsedTimer leaving;
     {
-        ContentLookAhead ahead(
-            numberedDocuments(100),
-            [&](const QString&, const QString& href, std::stop_token stop) {
-                if (href == "0")
-                    return true;
-                ++started;
-                const QDeadlineTimer deadline(5000);
-                while (!stop.stop_requested() && !deadline.hasExpired())
-                    std::this_thread::sleep_for(1ms);
-                stoppedOnRequest += stop.stop_requested() ? 1 : 0;
-                return true;
-            },
-            3);
+        ContentLookAhead ahead(numberedDocuments(100),
+                               [&](const QString&, const QString& href, std::stop_token stop) {
+                                   if (href == "0")
+                                       return true;
+                                   ++started;
+                                   const QDeadlineTimer deadline(5000);
+                                   while (!stop.stop_requested() && !deadline.hasExpired())
+                                       std::this_thread::sleep_for(1ms);
+                                   stoppedOnRequest += stop.stop_requested() ? 1 : 0;
+                                   return true;
+                               },
+                               {.workers = 3});
         EXPECT_TRUE(ahead.result(0, "root", "0", [] {}));
         ASSERT_TRUE(waitFor([&] { return started == 3; }));
         leaving.start();
     }
     EXPECT_LT(leaving.elapsed(), 4000);
     EXPECT_EQ(stoppedOnRequest, 3);
+}
+
+// Each document holds the bytes of its size while it is read and until the loop has its
+// result: three documents of 3,000 bytes within 4,000 are read one at a time, even while
+// the first one takes long.
+TEST(ContentLookAhead, DocumentsBeyondTheBytesWaitForTheOnesBeingRead)
+{
+    QTemporaryDir folder;
+    std::vector<std::optional<QString>> hrefs;
+    for (const char* name : {"a.rtf", "b.rtf", "c.rtf"}) {
+        writeFile(folder.filePath(name), QByteArray(3000, 'x'));
+        hrefs.emplace_back(QString::fromLatin1(name));
+    }
+    std::atomic<bool> release = false;
+    std::atomic<int> begun = 0;
+    ContentLookAhead ahead(hrefs,
+                           [&](const QString&, const QString& href, std::stop_token) {
+                               ++begun;
+                               while (href == "a.rtf" && !release)
+                                   std::this_thread::sleep_for(1ms);
+                               return true;
+                           },
+                           {.workers = 3, .window = 3, .bytes = 4000});
+    std::atomic<int> waits = 0;
+    std::thread releaser([&] {
+        waitFor([&] { return waits >= 3; });
+        release = true;
+    });
+    EXPECT_TRUE(ahead.result(0, folder.path(), "a.rtf", [&] {
+        if (!release) {
+            EXPECT_EQ(begun, 1);
+        }
+        ++waits;
+    }));
+    releaser.join();
+    EXPECT_TRUE(ahead.result(1, folder.path(), "b.rtf", [] {}));
+    EXPECT_TRUE(ahead.result(2, folder.path(), "c.rtf", [] {}));
+    ASSERT_NE(ahead.work(), nullptr);
+    EXPECT_EQ(ahead.work()->mostBytesInFlight(), 3000);
 }
 
 TEST(DocumentContent, APdfIsReadUntilStopIsRequested)
@@ -146,16 +182,15 @@ TEST(ContentLookAhead, WhatTheWaitRaisesEndsTheWaitAndAnotherRootOrDocumentIsTes
     std::atomic<bool> release = false;
     std::atomic<int> testedAhead = 0;
     const auto caller = std::this_thread::get_id();
-    ContentLookAhead ahead(
-        {QString("slow"), std::nullopt, QString("b")},
-        [&](const QString& root, const QString& href, std::stop_token) {
-            if (std::this_thread::get_id() != caller)
-                ++testedAhead;
-            while (href == "slow" && !release)
-                std::this_thread::sleep_for(1ms);
-            return root == "root" || href == "c";
-        },
-        2);
+    ContentLookAhead ahead({QString("slow"), std::nullopt, QString("b")},
+                           [&](const QString& root, const QString& href, std::stop_token) {
+                               if (std::this_thread::get_id() != caller)
+                                   ++testedAhead;
+                               while (href == "slow" && !release)
+                                   std::this_thread::sleep_for(1ms);
+                               return root == "root" || href == "c";
+                           },
+                           {.workers = 2});
     EXPECT_THROW(ahead.result(0, "root", "slow", [] { throw std::runtime_error("cancel"); }),
                  std::runtime_error);
     release = true;
@@ -190,6 +225,8 @@ protected:
                 R"(<mirv><lifecycle><node id="n1" top="m1" title="Module 1" token="%1">%2</node></lifecycle></mirv>)")
                 .arg(ModuleFolderNames[1], leaves)));
         list().Mirv(QVariant::fromValue(doc.documentElement()));
+        // Room for the work ahead the tests wait for, whatever the machine's cores.
+        list().setContentLimits({.workers = 4, .window = 16});
         // Earlier documents take longer, so that later ones are done first; every test is
         // counted and whether it runs on the search's own thread noted.
         const ContentTest usual = list().contentTest();
