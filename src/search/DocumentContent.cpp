@@ -4,6 +4,8 @@
 #include "search/RtfText.h"
 #include "shared/DocumentPaths.h"
 
+#include <QFile>
+
 namespace rv {
 
 bool DocumentFileContainsPhrase(const QString& root, const QString& href, const QString& phrase,
@@ -15,8 +17,10 @@ bool DocumentFileContainsPhrase(const QString& root, const QString& href, const 
             PdfDocument document;
             return document.load(documentPath(root, href)) && document.containsText(phrase, stop);
         }
-        if (type == QLatin1String("rtf"))
-            return RtfContainsPhrase(documentPath(root, href), phrase);
+        if (type == QLatin1String("rtf")) {
+            QFile file(documentPath(root, href));
+            return file.open(QIODevice::ReadOnly) && RtfContainsPhrase(file, phrase, stop);
+        }
     } catch (...) {
         // Unreadable, or outside the folder: no hit, and the search goes on.
     }

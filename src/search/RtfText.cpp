@@ -1,11 +1,10 @@
 #include "RtfText.h"
 
-#include "platform/AutomationError.h"
-
-#include <QFile>
 #include <QHash>
+#include <QIODevice>
 #include <QSet>
 #include <QStringDecoder>
+#include <algorithm>
 #include <cctype>
 #include <utility>
 #include <vector>
@@ -71,12 +70,13 @@ public:
         decoder_ = codePage == 1252 ? QStringDecoder() : QStringDecoder(name.constData());
     }
 
-    QString decode(const QByteArray& bytes)
+    // A fresh state for each run of bytes: a lead byte cut off by other text does not
+    // swallow what follows. A long run comes in pieces that continue one another.
+    QString decode(const QByteArray& bytes, bool continuesRun)
     {
-        // A fresh state for each run of bytes: a lead byte cut off by other text does not
-        // swallow what follows.
         if (decoder_.isValid()) {
-            decoder_.resetState();
+            if (!continuesRun)
+                decoder_.resetState();
             return decoder_.decode(bytes);
         }
         QString text;
@@ -89,6 +89,78 @@ private:
     QStringDecoder decoder_; // not valid: Windows-1252
 };
 
+// Where the reader's bytes come from: all at once, or a device read piece by piece, which
+// stops early once stop is requested.
+class RtfBytes {
+public:
+    explicit RtfBytes(const QByteArray& all) : buffer_(all) {}
+    RtfBytes(QIODevice& device, std::stop_token stop) : device_(&device), stop_(std::move(stop)) {}
+
+    // The next byte, or -1 at the end.
+    int get()
+    {
+        const int c = peek(0);
+        if (c >= 0)
+            ++pos_;
+        return c;
+    }
+    // The byte ahead-th after the next one without taking it; -1 past the end.
+    int peek(qsizetype ahead)
+    {
+        if (pos_ + ahead >= buffer_.size() && !fill(ahead + 1))
+            return -1;
+        return static_cast<unsigned char>(buffer_[pos_ + ahead]);
+    }
+    void skip(long long count)
+    {
+        while (count > 0 && peek(0) >= 0) {
+            const qsizetype step = qsizetype(std::min<long long>(count, buffer_.size() - pos_));
+            pos_ += step;
+            count -= step;
+        }
+    }
+    bool stopped() const { return stopped_; }
+
+private:
+    static constexpr qint64 kChunk = 64 * 1024;
+
+    // Until at least wanted bytes are buffered ahead; false at the end.
+    bool fill(qsizetype wanted)
+    {
+        if (!device_)
+            return false;
+        buffer_.remove(0, pos_);
+        pos_ = 0;
+        while (buffer_.size() < wanted) {
+            if (stop_.stop_requested()) {
+                stopped_ = true;
+                return false;
+            }
+            const QByteArray chunk = device_->read(kChunk);
+            if (chunk.isEmpty())
+                return false;
+            buffer_ += chunk;
+        }
+        return true;
+    }
+
+    QByteArray buffer_;
+    qsizetype pos_ = 0;
+    QIODevice* device_ = nullptr;
+    std::stop_token stop_;
+    bool stopped_ = false;
+};
+
+// What the reader finds: the visible text, and where each paragraph ends.
+class RtfTextSink {
+public:
+    virtual ~RtfTextSink() = default;
+    virtual void text(const QString& piece) = 0;
+    virtual void paragraphEnd() = 0;
+    // Nothing more is needed.
+    virtual bool satisfied() const { return false; }
+};
+
 struct GroupState {
     bool hidden = false;
     int unicodeSkip = 1;
@@ -96,47 +168,76 @@ struct GroupState {
 
 class RtfReader {
 public:
-    explicit RtfReader(const QByteArray& rtf) : in_(rtf) {}
+    RtfReader(RtfBytes& in, RtfTextSink& sink) : in_(in), sink_(sink) {}
 
-    QStringList read()
+    void read()
     {
         groups_.push_back({});
-        while (pos_ < in_.size()) {
-            const char c = in_[pos_++];
+        while (!sink_.satisfied()) {
+            const int c = in_.get();
+            if (c < 0)
+                break;
             if (c == '{') {
-                groups_.push_back(groups_.back());
-                groupStart_ = true;
+                openGroup();
             } else if (c == '}') {
-                if (groups_.size() > 1)
-                    groups_.pop_back();
-                groupStart_ = false;
+                closeGroup();
             } else if (c == '\\') {
                 controlSequence();
             } else if (c == '\r' || c == '\n') {
                 continue;
-            } else if (static_cast<unsigned char>(c) >= 0x80) {
+            } else if (c >= 0x80) {
                 // A byte written as it is, not as "\'hh", is in the same code page.
                 groupStart_ = false;
-                putByte(c);
+                putByte(char(c));
             } else {
                 groupStart_ = false;
                 put(QChar(c));
             }
         }
         breakParagraph();
-        return paragraphs_;
     }
 
 private:
+    // Deeper groups than any document needs are read as hidden ones, so that a file of
+    // braces costs no memory.
+    static constexpr std::size_t kMaxDepth = 4096;
+    // Text and bytes are handed on in pieces of about this size, whatever the paragraph's.
+    static constexpr qsizetype kPiece = 4096;
+    // Control words are at most 32 letters; the rest of a longer one is read and dropped.
+    static constexpr qsizetype kMaxWord = 32;
+
+    GroupState& group() { return groups_.back(); }
+    bool hidden() const { return deepGroups_ > 0 || groups_.back().hidden; }
+
+    void openGroup()
+    {
+        if (groups_.size() < kMaxDepth)
+            groups_.push_back(groups_.back());
+        else
+            ++deepGroups_;
+        groupStart_ = true;
+    }
+
+    void closeGroup()
+    {
+        if (deepGroups_ > 0)
+            --deepGroups_;
+        else if (groups_.size() > 1)
+            groups_.pop_back();
+        groupStart_ = false;
+    }
+
     void put(QChar c)
     {
         if (pendingSkip_ > 0) {
             --pendingSkip_;
             return;
         }
-        if (!groups_.back().hidden) {
-            flushBytes();
+        if (!hidden()) {
+            flushBytes(false);
             current_ += c;
+            if (current_.size() >= kPiece)
+                flushText();
         }
     }
 
@@ -148,60 +249,83 @@ private:
             --pendingSkip_;
             return;
         }
-        if (!groups_.back().hidden)
+        if (!hidden()) {
             bytes_ += byte;
+            if (bytes_.size() >= kPiece)
+                flushBytes(true);
+        }
     }
 
-    void flushBytes()
+    // runGoesOn: the run is cut only to keep the pieces small.
+    void flushBytes(bool runGoesOn)
     {
         if (bytes_.isEmpty())
             return;
-        current_ += codePage_.decode(bytes_);
+        current_ += codePage_.decode(bytes_, bytesContinue_);
         bytes_.clear();
+        bytesContinue_ = runGoesOn;
+        if (current_.size() >= kPiece)
+            flushText();
+    }
+
+    void flushText()
+    {
+        if (current_.isEmpty())
+            return;
+        sink_.text(current_);
+        current_.clear();
+        paragraphHasText_ = true;
     }
 
     // A break inside a hidden group (a footer's "\par") ends none of the visible text.
     void breakParagraph()
     {
-        if (groups_.back().hidden)
+        if (hidden())
             return;
-        flushBytes();
-        if (!current_.isEmpty())
-            paragraphs_ << current_;
-        current_.clear();
+        flushBytes(false);
+        flushText();
+        if (paragraphHasText_)
+            sink_.paragraphEnd();
+        paragraphHasText_ = false;
     }
+
+    static bool isLetter(int c) { return c >= 0 && c < 0x80 && std::isalpha(c); }
+    static bool isDigit(int c) { return c >= '0' && c <= '9'; }
 
     void controlSequence()
     {
-        if (pos_ >= in_.size())
+        const int c = in_.peek(0);
+        if (c < 0)
             return;
         const bool atGroupStart = std::exchange(groupStart_, false);
-        const char c = in_[pos_];
-        if (!std::isalpha(static_cast<unsigned char>(c))) {
-            ++pos_;
-            controlSymbol(c, atGroupStart);
+        if (!isLetter(c)) {
+            in_.get();
+            controlSymbol(char(c), atGroupStart);
             return;
         }
         QByteArray word;
-        while (pos_ < in_.size() && std::isalpha(static_cast<unsigned char>(in_[pos_])))
-            word += in_[pos_++];
+        while (isLetter(in_.peek(0))) {
+            const char letter = char(in_.get());
+            if (word.size() < kMaxWord)
+                word += letter;
+        }
         bool hasParameter = false;
         long long parameter = 0;
         bool negative = false;
-        if (pos_ < in_.size() && in_[pos_] == '-') {
+        if (in_.peek(0) == '-') {
             negative = true;
-            ++pos_;
+            in_.get();
         }
-        while (pos_ < in_.size() && std::isdigit(static_cast<unsigned char>(in_[pos_]))) {
+        while (isDigit(in_.peek(0))) {
             hasParameter = true;
+            const int digit = in_.get() - '0';
             if (parameter < 100000000)
-                parameter = parameter * 10 + (in_[pos_] - '0');
-            ++pos_;
+                parameter = parameter * 10 + digit;
         }
         if (negative)
             parameter = -parameter;
-        if (pos_ < in_.size() && in_[pos_] == ' ')
-            ++pos_;
+        if (in_.peek(0) == ' ')
+            in_.get();
         controlWord(word, hasParameter, parameter, atGroupStart);
     }
 
@@ -209,14 +333,14 @@ private:
     {
         switch (c) {
         case '*':
-            if (atGroupStart)
-                groups_.back().hidden = true;
+            if (atGroupStart && deepGroups_ == 0)
+                group().hidden = true;
             break;
         case '\'': {
-            const int high = pos_ < in_.size() ? hexDigit(in_[pos_]) : -1;
-            const int low = pos_ + 1 < in_.size() ? hexDigit(in_[pos_ + 1]) : -1;
+            const int high = hexDigit(char(in_.peek(0)));
+            const int low = high >= 0 ? hexDigit(char(in_.peek(1))) : -1;
             if (high >= 0 && low >= 0) {
-                pos_ += 2;
+                in_.skip(2);
                 putByte(static_cast<char>(high * 16 + low));
             }
             break;
@@ -246,7 +370,8 @@ private:
                      bool atGroupStart)
     {
         if (atGroupStart && hiddenDestinations().contains(word)) {
-            groups_.back().hidden = true;
+            if (deepGroups_ == 0)
+                group().hidden = true;
             return;
         }
         if (word == "par" || word == "sect" || word == "page" || word == "row") {
@@ -258,47 +383,95 @@ private:
         } else if (word == "ansicpg" && hasParameter) {
             codePage_.setCodePage(parameter);
         } else if (word == "uc" && hasParameter) {
-            groups_.back().unicodeSkip = static_cast<int>(qBound(0LL, parameter, 16LL));
+            if (deepGroups_ == 0)
+                group().unicodeSkip = static_cast<int>(qBound(0LL, parameter, 16LL));
         } else if (word == "u" && hasParameter) {
             const long long code = parameter < 0 ? parameter + 65536 : parameter;
             put(QChar(static_cast<char16_t>(code & 0xFFFF)));
-            pendingSkip_ = groups_.back().unicodeSkip;
+            pendingSkip_ = group().unicodeSkip;
         } else if (word == "bin" && hasParameter) {
-            pos_ += static_cast<int>(qBound(0LL, parameter, static_cast<long long>(in_.size())));
+            in_.skip(std::max(0LL, parameter));
         } else if (const char16_t symbol = namedSymbol(word)) {
             put(QChar(symbol));
         }
     }
 
-    const QByteArray& in_;
-    qsizetype pos_ = 0;
+    RtfBytes& in_;
+    RtfTextSink& sink_;
     std::vector<GroupState> groups_;
+    std::size_t deepGroups_ = 0; // open groups past kMaxDepth
     bool groupStart_ = false;
     int pendingSkip_ = 0;
     CodePageText codePage_;
     QByteArray bytes_;
+    bool bytesContinue_ = false; // bytes_ continues a run already partly decoded
     QString current_;
-    QStringList paragraphs_;
+    bool paragraphHasText_ = false; // some of the paragraph went to the sink already
+};
+
+class ParagraphList : public RtfTextSink {
+public:
+    void text(const QString& piece) override { current_ += piece; }
+    void paragraphEnd() override
+    {
+        paragraphs << current_;
+        current_.clear();
+    }
+    QStringList paragraphs;
+
+private:
+    QString current_;
+};
+
+// Looks for the phrase in each paragraph, lower-cased, holding no more of a paragraph than
+// a piece and the phrase's length.
+class PhraseFinder : public RtfTextSink {
+public:
+    explicit PhraseFinder(const QString& phrase) : wanted_(phrase.toLower()) {}
+
+    void text(const QString& piece) override
+    {
+        unsearched_ += piece;
+        search();
+        // A phrase may begin in this piece and end in the next.
+        if (unsearched_.size() > wanted_.size())
+            unsearched_.remove(0, unsearched_.size() - wanted_.size());
+    }
+    void paragraphEnd() override
+    {
+        search();
+        unsearched_.clear();
+    }
+    bool satisfied() const override { return found_; }
+
+private:
+    void search()
+    {
+        if (!found_ && unsearched_.toLower().contains(wanted_))
+            found_ = true;
+    }
+
+    const QString wanted_;
+    QString unsearched_;
+    bool found_ = false;
 };
 
 } // namespace
 
 QStringList rtfParagraphs(const QByteArray& rtf)
 {
-    return RtfReader(rtf).read();
+    RtfBytes bytes(rtf);
+    ParagraphList paragraphs;
+    RtfReader(bytes, paragraphs).read();
+    return paragraphs.paragraphs;
 }
 
-bool RtfContainsPhrase(const QString& path, const QString& phrase)
+bool RtfContainsPhrase(QIODevice& rtf, const QString& phrase, std::stop_token stop)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        raiseError(53);
-    const QString wanted = phrase.toLower();
-    for (const QString& paragraph : rtfParagraphs(file.readAll())) {
-        if (paragraph.toLower().contains(wanted))
-            return true;
-    }
-    return false;
+    RtfBytes bytes(rtf, std::move(stop));
+    PhraseFinder finder(phrase);
+    RtfReader(bytes, finder).read();
+    return finder.satisfied() && !bytes.stopped();
 }
 
 } // namespace rv

@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <stop_token>
+
+class QIODevice;
 
 namespace rv {
 
@@ -13,8 +16,10 @@ namespace rv {
 // what could be read.
 QStringList rtfParagraphs(const QByteArray& rtf);
 
-// Whether some paragraph of the RTF file, lower-cased, contains the phrase (given in lower
-// case). An unreadable file raises AutomationError 53.
-bool RtfContainsPhrase(const QString& path, const QString& phrase);
+// Whether some paragraph of the RTF read from the device, lower-cased, contains the phrase.
+// Reads piece by piece, holding little more than a piece whatever the file's size, and no
+// further than the phrase's first place. Once stop is requested it reads no further piece
+// and answers false.
+bool RtfContainsPhrase(QIODevice& rtf, const QString& phrase, std::stop_token stop = {});
 
 } // namespace rv

@@ -367,8 +367,6 @@ TEST(RtfText, ParagraphsWithoutHiddenGroupsAndWithDecodedCharacters)
     };
     for (const auto& entry : table)
         EXPECT_EQ(rtfParagraphs(entry.rtf), entry.paragraphs) << entry.rtf;
-    EXPECT_THROW(RtfContainsPhrase(QStringLiteral("/nonexistent/x.rtf"), QStringLiteral("x")),
-                 AutomationError);
 }
 
 // Whatever bytes a file holds, reading it ends and gives some text; under the sanitizers
