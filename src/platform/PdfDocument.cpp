@@ -57,7 +57,22 @@ PdfDocument::~PdfDocument() = default;
 bool PdfDocument::load(const QString& path)
 {
     preparePopplerOnce();
-    document_ = Poppler::Document::load(path);
+    document_.reset();
+    file_.reset();
+    return accept(Poppler::Document::load(path));
+}
+
+bool PdfDocument::load(std::unique_ptr<QIODevice> file)
+{
+    preparePopplerOnce();
+    document_.reset();
+    file_ = std::move(file);
+    return file_ && accept(Poppler::Document::load(file_.get()));
+}
+
+bool PdfDocument::accept(std::unique_ptr<Poppler::Document> document)
+{
+    document_ = std::move(document);
     if (document_ && document_->isLocked())
         document_.reset();
     if (document_) {

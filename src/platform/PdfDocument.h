@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIODevice>
 #include <QImage>
 #include <QList>
 #include <QRectF>
@@ -24,6 +25,8 @@ public:
 
     // False when the file cannot be read as a PDF or is locked with a password.
     bool load(const QString& path);
+    // The same for a file already open, which the document keeps and reads as it needs.
+    bool load(std::unique_ptr<QIODevice> file);
     bool isLoaded() const noexcept { return document_ != nullptr; }
     int pageCount() const;
     // The page (0-based) at the given resolution; a null image when it cannot be drawn.
@@ -39,6 +42,9 @@ public:
     bool containsText(const QString& phrase, std::stop_token stop = {}) const;
 
 private:
+    bool accept(std::unique_ptr<Poppler::Document> document);
+
+    std::unique_ptr<QIODevice> file_; // read by document_, so gone after it
     std::unique_ptr<Poppler::Document> document_;
 };
 

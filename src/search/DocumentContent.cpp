@@ -3,8 +3,7 @@
 #include "platform/PdfDocument.h"
 #include "search/RtfText.h"
 #include "shared/DocumentPaths.h"
-
-#include <QFile>
+#include "validation/ConfinedFiles.h"
 
 namespace rv {
 
@@ -13,16 +12,19 @@ bool DocumentFileContainsPhrase(const QString& root, const QString& href, const 
 {
     try {
         const QString type = href.right(3).toLower();
-        if (type == QLatin1String("pdf")) {
-            PdfDocument document;
-            return document.load(documentPath(root, href)) && document.containsText(phrase, stop);
-        }
-        if (type == QLatin1String("rtf")) {
-            QFile file(documentPath(root, href));
-            return file.open(QIODevice::ReadOnly) && RtfContainsPhrase(file, phrase, stop);
-        }
+        if (type != QLatin1String("pdf") && type != QLatin1String("rtf"))
+            return false;
+        // Opened as the validation opens documents: a pipe or a device never holds the
+        // search, and a link cannot lead outside the folder.
+        ConfinedFile file = ConfinedFiles(root).open(documentPath(root, href));
+        if (file.status != ConfinedFile::Status::Opened)
+            return false;
+        if (type == QLatin1String("rtf"))
+            return RtfContainsPhrase(*file.file, phrase, stop);
+        PdfDocument document;
+        return document.load(std::move(file.file)) && document.containsText(phrase, stop);
     } catch (...) {
-        // Unreadable, or outside the folder: no hit, and the search goes on.
+        // Unreadable, or named outside the folder: no hit, and the search goes on.
     }
     return false;
 }

@@ -160,11 +160,13 @@ TEST_F(BasicSearch, AMissingOrUnreadableDocumentIsNoContentHitAndTheSearchGoesOn
 TEST_F(BasicSearch, ContentIsReadOnlyFromDocumentsInsideTheSubmissionFolder)
 {
     // An href written with "\" is found; one that climbs out of the folder is not read,
-    // even though a document with the phrase lies there.
+    // even though a document with the phrase lies there, nor one that is a link to it.
     QTemporaryDir outside;
     writePdf(outside.filePath("secret.pdf"), {"Cover letter for the dossier"});
     const QString climbing = QDir(folder.path()).relativeFilePath(outside.filePath("secret.pdf"));
     ASSERT_TRUE(climbing.startsWith("../"));
+    ASSERT_TRUE(QFile::remove(folder.filePath("0000/m2/qos.PDF")));
+    ASSERT_TRUE(QFile::link(outside.filePath("secret.pdf"), folder.filePath("0000/m2/qos.PDF")));
     doc.selectSingleNode("//leaf[@id='a1']").setAttribute("href", "0000\\m1\\cover.pdf");
     doc.selectSingleNode("//leaf[@id='c1']").setAttribute("href", climbing);
     EXPECT_TRUE(search({"cover letter for", {1, 2, 3, 4, 5}, {1, 2, 3}, false, true}));

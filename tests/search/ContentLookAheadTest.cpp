@@ -4,6 +4,7 @@
 #include "search/DocumentContent.h"
 #include "search/frmBasicSearch.h"
 #include "support/BasicSearchInput.h"
+#include "support/PipeInPlaceOfADocument.h"
 #include "support/ScriptedModalDriver.h"
 
 #include <QDeadlineTimer>
@@ -163,6 +164,45 @@ TEST(ContentLookAhead, DocumentsBeyondTheBytesWaitForTheOnesBeingRead)
     EXPECT_TRUE(ahead.result(2, folder.path(), "c.rtf", [] {}));
     ASSERT_NE(ahead.work(), nullptr);
     EXPECT_EQ(ahead.work()->mostBytesInFlight(), 3000);
+}
+
+// A search's document may be anything the submission's folder holds: what is not a regular
+// file inside it is no hit, and nothing waits for a pipe's writer.
+TEST(DocumentContent, OnlyRegularFilesInsideTheFolderAreReadAndNoneIsWaitedFor)
+{
+    QTemporaryDir folder;
+    QTemporaryDir outside;
+    const QString rtf = "{\\rtf1 Stability data\\par}";
+    writePdf(folder.filePath("plain.pdf"), {"Stability data"});
+    writeFile(folder.filePath("plain.rtf"), rtf.toLatin1());
+    writePdf(outside.filePath("secret.pdf"), {"Stability data"});
+    PipeInPlaceOfADocument pdfPipe(folder.filePath("pipe.pdf"));
+    PipeInPlaceOfADocument rtfPipe(folder.filePath("pipe.rtf"));
+    ASSERT_TRUE(QDir(folder.path()).mkdir("folder.pdf"));
+    ASSERT_TRUE(QFile::link(outside.filePath("secret.pdf"), folder.filePath("link.pdf")));
+    ASSERT_TRUE(QFile::link(folder.filePath("plain.rtf"), folder.filePath("inner.rtf")));
+    const struct {
+        const char* href;
+        bool found;
+        qint64 size; // -1: the file's own
+    } table[] = {{"plain.pdf", true, -1},
+                 {"plain.rtf", true, qint64(rtf.size())},
+                 {"inner.rtf", true, qint64(rtf.size())},
+                 {"pipe.pdf", false, 0},
+                 {"pipe.rtf", false, 0},
+                 {"folder.pdf", false, 0},
+                 {"link.pdf", false, 0},
+                 {"missing.rtf", false, 0},
+                 {"../x.pdf", false, 0}};
+    for (const auto& row : table) {
+        EXPECT_EQ(DocumentFileContainsPhrase(folder.path(), row.href, "stability data"), row.found)
+            << row.href;
+        EXPECT_EQ(ContentLookAhead::documentSize(folder.path(), row.href),
+                  row.size < 0 ? QFileInfo(folder.filePath(row.href)).size() : row.size)
+            << row.href;
+    }
+    EXPECT_FALSE(pdfPipe.stop());
+    EXPECT_FALSE(rtfPipe.stop());
 }
 
 TEST(DocumentContent, APdfIsReadUntilStopIsRequested)
@@ -359,6 +399,27 @@ TEST_F(BasicSearchAhead, CancelWhileALongDocumentIsReadTakesEffectAtOnce)
     EXPECT_EQ(entryTexts(), QStringList{"Report 2"});
     EXPECT_EQ(host.prePathCalls, 1);
     EXPECT_EQ(running, 0);
+}
+
+TEST_F(BasicSearchAhead, DocumentsThatArePipesAreNoHitsAndCancelEndsTheSearch)
+{
+    // Document 1 is read first, 5 holds the phrase but is now a pipe; nothing writes them.
+    PipeInPlaceOfADocument first(folder.filePath("many/p1.pdf"));
+    PipeInPlaceOfADocument hit(folder.filePath("many/p5.pdf"));
+    EXPECT_TRUE(searchFor("stability study"));
+    EXPECT_EQ(entryTexts(), entries({3, 9, 20}));
+
+    // Cancel while the loop waits for the first document's result.
+    host.prePathCalls = 0;
+    host.onPrePath = [&](int call) {
+        if (call == 1)
+            QTimer::singleShot(0, [] { openProgressDialog()->cmCancel()->click(); });
+    };
+    EXPECT_FALSE(searchFor("stability study"));
+    EXPECT_EQ(entryTexts(), entries({3, 9, 20}));
+    EXPECT_EQ(running, 0);
+    EXPECT_FALSE(first.stop());
+    EXPECT_FALSE(hit.stop());
 }
 
 } // namespace

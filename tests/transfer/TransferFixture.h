@@ -2,6 +2,7 @@
 
 #include "platform/Currency.h"
 #include "platform/XmlDocument.h"
+#include "support/PipeInPlaceOfADocument.h"
 #include "transfer/QueuedEntries.h"
 
 #include <QCloseEvent>
@@ -32,6 +33,8 @@
 #include <vector>
 
 namespace rv::test {
+
+using testing::PipeInPlaceOfADocument;
 
 // A list entry as the dialogs read it: size and href by member name.
 class FakeEntry : public QObject {
@@ -127,61 +130,6 @@ inline QByteArray readFile(const QString& path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
-
-// A named pipe where a document should be. Opening it to read waits for a writer; should
-// anything still wait on it after a generous deadline, writers come and go until stop(), so
-// the test ends and fails rather than hangs.
-class PipeInPlaceOfADocument {
-public:
-    explicit PipeInPlaceOfADocument(const QString& path) : path_(QFile::encodeName(path))
-    {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        made_ = ::mkfifo(path_.constData(), 0644) == 0;
-        EXPECT_TRUE(made_) << path.toStdString();
-        rescue_ = std::thread([this] { rescueWhenLate(); });
-    }
-    ~PipeInPlaceOfADocument() { stop(); }
-    PipeInPlaceOfADocument(const PipeInPlaceOfADocument&) = delete;
-    PipeInPlaceOfADocument& operator=(const PipeInPlaceOfADocument&) = delete;
-
-    // Ends the watch; true when something waited on the pipe until a writer came.
-    bool stop()
-    {
-        {
-            const std::lock_guard lock(mutex_);
-            stopped_ = true;
-        }
-        wake_.notify_all();
-        if (rescue_.joinable())
-            rescue_.join();
-        return waitedOn_;
-    }
-
-private:
-    void rescueWhenLate()
-    {
-        using namespace std::chrono_literals;
-        std::unique_lock lock(mutex_);
-        if (wake_.wait_for(lock, 20s, [this] { return stopped_; }) || !made_)
-            return;
-        while (!wake_.wait_for(lock, 10ms, [this] { return stopped_; })) {
-            // Opens only while a reader has the pipe open; closing it ends the reader's wait.
-            const int fd = ::open(path_.constData(), O_WRONLY | O_NONBLOCK);
-            if (fd >= 0) {
-                waitedOn_ = true;
-                ::close(fd);
-            }
-        }
-    }
-
-    QByteArray path_;
-    bool made_ = false;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    bool stopped_ = false;
-    bool waitedOn_ = false;
-    std::thread rescue_;
-};
 
 // A submission model: three sequences (tokens 0000, 0003, 0002) with headings, documents,
 // records and one util file; written indented, or with no whitespace between elements.
