@@ -124,16 +124,18 @@ void frmFavorites::loadList()
     const QString key = userKey(userName_);
     // Read for its side effect: the user's key is created when missing.
     GetRegString(HKEY_CURRENT_USER, key, QStringLiteral("->>Entries"), QStringLiteral("0"));
-    const std::optional<KeyedCollection> names = GetRegSubKeys(HKEY_CURRENT_USER, key);
-    if (!names)
+    // All favorites in one read: a read per value would read the whole store each time.
+    const std::optional<RegistryKey> favorites = GetRegKey(HKEY_CURRENT_USER, key);
+    if (!favorites)
         return;
-    for (const auto& entry : names->entries()) {
-        const QString favorite = key + u'\\' + entry.value.toString();
-        AddEntry(GetRegString(HKEY_CURRENT_USER, favorite, QStringLiteral("Title"),
-                              QStringLiteral("Title")),
-                 GetRegString(HKEY_CURRENT_USER, favorite, QStringLiteral("Href"), {}),
-                 GetRegString(HKEY_CURRENT_USER, favorite, QStringLiteral("Application"), {}),
-                 favorite);
+    for (const RegistryKey& favorite : favorites->subkeys) {
+        const auto value = [&](const QString& name, const QString& missing) {
+            const QString* found = favorite.findValue(name);
+            return found ? *found : missing;
+        };
+        AddEntry(value(QStringLiteral("Title"), QStringLiteral("Title")),
+                 value(QStringLiteral("Href"), {}), value(QStringLiteral("Application"), {}),
+                 key + u'\\' + favorite.name);
     }
 }
 

@@ -293,6 +293,17 @@ long RegistryStore::enumSubKeys(long root, const QString& keyPath, QStringList& 
     });
 }
 
+long RegistryStore::readKey(long root, const QString& keyPath, RegistryKey& key)
+{
+    return readRoot(root, [&](const RegistryKey& tree) {
+        const RegistryKey* found = tree.find(registryPathParts(keyPath));
+        if (!found)
+            return ERROR_FILE_NOT_FOUND;
+        key = *found;
+        return ERROR_SUCCESS;
+    });
+}
+
 long RegistryStore::deleteKey(long root, const QString& keyPath)
 {
     return changeRoot(root, [&](RegistryKey& tree) {

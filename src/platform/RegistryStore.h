@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/RegistryKey.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -42,6 +44,8 @@ public:
                          const QString& value);
     // Names of the key's direct subkeys, in the order they were created.
     static long enumSubKeys(long root, const QString& keyPath, QStringList& names);
+    // The key with everything below it, as one read of the store sees it.
+    static long readKey(long root, const QString& keyPath, RegistryKey& key);
     // Deletes a key that has no subkeys; ERROR_ACCESS_DENIED when it has some.
     static long deleteKey(long root, const QString& keyPath);
     static bool isWritable(long root);

@@ -9,6 +9,16 @@ QString settingsKey(const QString& subKey)
     return QStringLiteral("Software\\Tolk\\Brindlemoor\\") + subKey;
 }
 
+// What the procedures answer of a key: names and values up to their first NUL.
+void stripNullsBelow(RegistryKey& key)
+{
+    key.name = StripNulls(key.name);
+    for (auto& value : key.values)
+        value.second = StripNulls(value.second);
+    for (RegistryKey& subkey : key.subkeys)
+        stripNullsBelow(subkey);
+}
+
 } // namespace
 
 QString GetRegString(long root, const QString& subKey, const QString& valueName,
@@ -47,6 +57,15 @@ std::optional<KeyedCollection> GetRegSubKeys(long root, const QString& subKey)
             names.Add(StripNulls(name));
     }
     return names;
+}
+
+std::optional<RegistryKey> GetRegKey(long root, const QString& subKey)
+{
+    RegistryKey key;
+    if (RegistryStore::readKey(root, settingsKey(subKey), key) != ERROR_SUCCESS)
+        return std::nullopt;
+    stripNullsBelow(key);
+    return key;
 }
 
 long DeleteRegKey(long root, const QString& subKey)

@@ -23,6 +23,10 @@ long SetRegString(long root, const QString& subKey, const QString& valueName, co
 // The names of the key's subkeys, or nothing when the key cannot be opened.
 std::optional<KeyedCollection> GetRegSubKeys(long root, const QString& subKey);
 
+// The key with its subkeys and values (key names and values up to their first NUL), or
+// nothing when it cannot be opened; one read of the store, however much it holds.
+std::optional<RegistryKey> GetRegKey(long root, const QString& subKey);
+
 // Deletes the key; returns the store's result code.
 long DeleteRegKey(long root, const QString& subKey);
 

@@ -15,6 +15,8 @@
 #include <QSet>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace rv::testing {
 namespace {
@@ -144,6 +146,65 @@ TEST_F(FavoritesTest, MissingValuesReadAsDefaults)
     QApplication::processEvents();
     EXPECT_EQ(form->PathText()->text(), "");
     EXPECT_EQ(form->SubmissionText()->text(), "");
+}
+
+// Counts the times a file is opened while it lives, as the system reports them. Closes are
+// watched too: the system makes one report of repeated ones that were not read between.
+class FileOpens {
+public:
+    explicit FileOpens(const QString& path) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        watching_ =
+            fd_ >= 0 && ::inotify_add_watch(fd_, QFile::encodeName(path), IN_OPEN | IN_CLOSE) >= 0;
+    }
+    ~FileOpens()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    bool watching() const { return watching_; }
+    int count()
+    {
+        alignas(inotify_event) char buffer[4096];
+        for (;;) {
+            const ssize_t got = ::read(fd_, buffer, sizeof buffer);
+            if (got <= 0)
+                return count_;
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                count_ += (event->mask & IN_OPEN) ? 1 : 0;
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+
+private:
+    int fd_;
+    bool watching_ = false;
+    int count_ = 0;
+};
+
+// However many favorites a user has, the dialog reads the store the same number of times.
+TEST_F(FavoritesTest, OpeningReadsTheStoreAsOftenForManyFavoritesAsForFew)
+{
+    QList<int> reads;
+    for (const int favorites : {3, 30}) {
+        const QString user = QStringLiteral("user%1").arg(favorites);
+        for (int i = 0; i < favorites; ++i)
+            storeFavorite(user, QString::number(i), QStringLiteral("Document %1").arg(i),
+                          QStringLiteral("0000/m1/d%1.pdf").arg(i), "app-1");
+        FileOpens opens(RegistryStore::storeFile(HKEY_CURRENT_USER));
+        ASSERT_TRUE(opens.watching());
+        auto form = std::make_unique<frmFavorites>();
+        QString name = user;
+        form->setUserName(name);
+        ASSERT_EQ(form->theList()->topLevelItemCount(), favorites);
+        EXPECT_EQ(form->theList()->topLevelItem(favorites - 1)->text(0),
+                  QStringLiteral("Document %1").arg(favorites - 1));
+        reads << opens.count();
+    }
+    EXPECT_GT(reads[0], 0);
+    EXPECT_EQ(reads[1], reads[0]);
 }
 
 TEST_F(FavoritesTest, AddIsOfferedOnlyForADocumentNotListed)
