@@ -11,6 +11,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace rv {
 
@@ -20,6 +21,9 @@ constexpr int PageGap = 8;
 constexpr double ScreenDotsPerInch = 96.0;
 constexpr double ZoomStep = 1.25;
 const QColor HighlightColour(255, 214, 0, 110);
+// The laid-out document stays within this many pixels each way, so that every position, in
+// pixels of a screen of up to four times the density, fits the scroll bars' numbers.
+constexpr qint64 MaxContentPixels = 500'000'000;
 
 // The pixels a logical pixel has on what the painter really paints on: the screen's backing
 // store, or an image the view is rendered into, which the painter's own device (the widget)
@@ -76,10 +80,31 @@ double PdfPageArea::pixelsPerPoint() const
     return zoom_ * ScreenDotsPerInch / 72.0;
 }
 
+std::pair<double, double> PdfPageArea::zoomRange() const
+{
+    // The pages' extent at zoom 1, less the gaps, which do not grow with the zoom.
+    double height = 0;
+    double widest = 0;
+    for (const QSizeF& size : pageSizes_) {
+        height += size.height();
+        widest = std::max(widest, size.width());
+    }
+    const double perPoint = ScreenDotsPerInch / 72.0;
+    const double room = double(MaxContentPixels) - double(PageGap) * double(pageSizes_.size() + 2);
+    double most = MaximumZoom;
+    if (height > 0)
+        most = std::min(most, room / (height * perPoint));
+    if (widest > 0)
+        most = std::min(most, room / (widest * perPoint));
+    most = std::max(most, 1e-6);
+    return {std::min(MinimumZoom, most), most};
+}
+
 void PdfPageArea::setZoom(double zoom)
 {
     fitWidth_ = false;
-    zoom = std::clamp(zoom, MinimumZoom, MaximumZoom);
+    const auto [least, most] = zoomRange();
+    zoom = std::clamp(zoom, least, most);
     if (zoom == zoom_)
         return;
     // The page at the top stays at the top, at the same place within it.
@@ -91,8 +116,8 @@ void PdfPageArea::setZoom(double zoom)
     rendered_.clear();
     layoutPages();
     if (page >= 0)
-        verticalScrollBar()->setValue(static_cast<int>(pageTops_[static_cast<std::size_t>(page)] -
-                                                       PageGap + std::llround(intoPage * ratio)));
+        verticalScrollBar()->setValue(scrollValue(pageTops_[static_cast<std::size_t>(page)] -
+                                                  PageGap + std::llround(intoPage * ratio)));
     viewport()->update();
     emit zoomChanged(zoom_);
 }
@@ -123,12 +148,21 @@ void PdfPageArea::applyFitWidth()
     const int room = viewport()->width() - 2 * PageGap;
     if (widest <= 0 || room <= 0)
         return;
-    const double zoom =
-        std::clamp(room / (widest * ScreenDotsPerInch / 72.0), MinimumZoom, MaximumZoom);
+    const auto [least, most] = zoomRange();
+    const double zoom = std::clamp(room / (widest * ScreenDotsPerInch / 72.0), least, most);
     if (std::abs(zoom - zoom_) < 1e-6)
         return;
     setZoom(zoom);
     fitWidth_ = true;
+}
+
+QSize PdfPageArea::pagePixels(int index) const
+{
+    const QSizeF size = pageSizes_[static_cast<std::size_t>(index)] * pixelsPerPoint();
+    const auto pixels = [](double length) {
+        return static_cast<int>(std::clamp<double>(std::round(length), 1, MaxContentPixels));
+    };
+    return {pixels(size.width()), pixels(size.height())};
 }
 
 void PdfPageArea::layoutPages()
@@ -138,7 +172,7 @@ void PdfPageArea::layoutPages()
     int widest = 0;
     for (std::size_t i = 0; i < pageSizes_.size(); ++i) {
         pageTops_[i] = top;
-        const QSize pixels = (pageSizes_[i] * pixelsPerPoint()).toSize();
+        const QSize pixels = pagePixels(static_cast<int>(i));
         top += pixels.height() + PageGap;
         widest = std::max(widest, pixels.width());
     }
@@ -147,11 +181,16 @@ void PdfPageArea::layoutPages()
     updateScrollBars();
 }
 
+int PdfPageArea::scrollValue(qint64 position)
+{
+    return static_cast<int>(std::clamp<qint64>(position, 0, std::numeric_limits<int>::max()));
+}
+
 void PdfPageArea::updateScrollBars()
 {
     const qint64 height = pageTops_.empty() ? 0 : pageTops_.back();
     const int viewHeight = viewport()->height();
-    verticalScrollBar()->setRange(0, static_cast<int>(std::max<qint64>(0, height - viewHeight)));
+    verticalScrollBar()->setRange(0, scrollValue(height - viewHeight));
     verticalScrollBar()->setPageStep(viewHeight);
     verticalScrollBar()->setSingleStep(std::max(20, viewHeight / 20));
     horizontalScrollBar()->setRange(0, std::max(0, contentWidth_ - viewport()->width()));
@@ -163,11 +202,10 @@ QRect PdfPageArea::pageRect(int index) const
 {
     if (index < 0 || index >= pageCount())
         return {};
-    const QSize pixels = (pageSizes_[static_cast<std::size_t>(index)] * pixelsPerPoint()).toSize();
+    const QSize pixels = pagePixels(index);
     const int room = std::max(contentWidth_, viewport()->width());
     const int left = std::max(PageGap, (room - pixels.width()) / 2);
-    return QRect(QPoint(left, static_cast<int>(pageTops_[static_cast<std::size_t>(index)])),
-                 pixels);
+    return QRect(QPoint(left, scrollValue(pageTops_[static_cast<std::size_t>(index)])), pixels);
 }
 
 int PdfPageArea::currentPage() const
@@ -186,7 +224,7 @@ void PdfPageArea::showPage(int index)
         return;
     index = std::clamp(index, 0, pageCount() - 1);
     verticalScrollBar()->setValue(
-        static_cast<int>(pageTops_[static_cast<std::size_t>(index)] - PageGap));
+        scrollValue(pageTops_[static_cast<std::size_t>(index)] - PageGap));
 }
 
 void PdfPageArea::setHighlights(std::map<int, QList<QRectF>> highlights)
@@ -200,10 +238,11 @@ void PdfPageArea::setHighlights(std::map<int, QList<QRectF>> highlights)
         // further down; the page's left edge in sight.
         const QRect rect = pageRect(page);
         const double scale = pixelsPerPoint();
-        const int y = rect.top() + static_cast<int>(places.first().center().y() * scale);
-        verticalScrollBar()->setValue(std::max(rect.top() - PageGap, y - viewport()->height() / 2));
-        horizontalScrollBar()->setValue(std::min(
-            rect.left() + static_cast<int>(places.first().left() * scale) - PageGap, rect.left()));
+        const qint64 y = rect.top() + std::llround(places.first().center().y() * scale);
+        verticalScrollBar()->setValue(
+            scrollValue(std::max<qint64>(rect.top() - PageGap, y - viewport()->height() / 2)));
+        horizontalScrollBar()->setValue(scrollValue(std::min<qint64>(
+            rect.left() + std::llround(places.first().left() * scale) - PageGap, rect.left())));
         return;
     }
 }

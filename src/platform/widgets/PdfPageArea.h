@@ -33,7 +33,10 @@ public:
 
     // 1.0 shows a page at its printed size on a 96 dpi screen.
     double zoom() const { return zoom_; }
+    // Within MinimumZoom and MaximumZoom, and narrower for a document that would otherwise
+    // be too large to lay out (see zoomRange).
     void setZoom(double zoom);
+    std::pair<double, double> zoomRange() const;
     void zoomIn();
     void zoomOut();
     // Zooms so that the widest page fills the view's width, and keeps doing so on resizing
@@ -68,6 +71,9 @@ protected:
 
 private:
     double pixelsPerPoint() const;
+    QSize pagePixels(int index) const;
+    // A position in the content as the scroll bars hold it.
+    static int scrollValue(qint64 position);
     void layoutPages();
     void updateScrollBars();
     // First and last page (inclusive) that touch the view; first > last when none.

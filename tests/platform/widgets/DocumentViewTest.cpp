@@ -174,6 +174,39 @@ TEST_F(DocumentViewTest, MarkedPhraseShowsItsFirstPage)
     EXPECT_TRUE(area().highlights().empty());
 }
 
+// Pages of any size a file may claim: the document is laid out within what the scroll bars
+// can hold, zoomed less where it must be, and every page can be reached.
+TEST_F(DocumentViewTest, PagesFarBeyondTwoBillionPixelsAreLaidOutWithinReach)
+{
+    const struct {
+        int pages;
+        QSizeF size;
+        int atEnd; // the page at the top of the view at the end
+    } table[] = {{1000, {612, 2'000'000}, 999}, {2, {2'000'000'000, 612}, 0}, {3, {612, 792}, 2}};
+    for (const auto& row : table) {
+        const QString path = folder.filePath(QStringLiteral("tall%1.pdf").arg(row.pages));
+        testing::writeBlankPdf(path, row.pages, row.size);
+        ASSERT_TRUE(view.open(path));
+        ASSERT_EQ(view.pageCount(), row.pages);
+        for (int i = 0; i < 40; ++i)
+            view.zoomIn();
+        const auto [least, most] = area().zoomRange();
+        EXPECT_DOUBLE_EQ(area().zoom(), most);
+        EXPECT_LE(least, most);
+        QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
+        QApplication::sendEvent(&area(), &end);
+        EXPECT_EQ(area().currentPage(), row.atEnd) << row.pages;
+        const QRect last = area().pageRect(row.pages - 1);
+        EXPECT_GT(last.top(), 0);
+        EXPECT_LE(last.top(), area().verticalScrollBar()->value() + area().viewport()->height());
+        EXPECT_GE(last.bottom(), last.top());
+        EXPECT_GE(area().horizontalScrollBar()->maximum(), 0);
+        if (row.pages > 1) {
+            EXPECT_GT(last.top(), area().pageRect(row.pages - 2).bottom());
+        }
+    }
+}
+
 TEST_F(DocumentViewTest, TextFilesAsTextOtherFilesNotShown)
 {
     const QString xml = write("index.xml", "<ectd>\xc3\xa9</ectd>");
