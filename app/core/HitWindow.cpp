@@ -2,6 +2,7 @@
 
 #include "DocumentPane.h"
 #include "platform/Environment.h"
+#include "platform/HandlerBoundary.h"
 #include "platform/ModalSeam.h"
 #include "platform/widgets/DocumentView.h"
 
@@ -31,9 +32,15 @@ bool HitWindow::openHit(const QString& path, const QString& phrase)
         return false;
     }
     if (!phrase.trimmed().isEmpty()) {
-        firstHitPage_ = pane()->view()->markPhrase(phrase);
-        if (firstHitPage_ < 0)
-            setWindowTitle(windowTitle() + QStringLiteral(" (\"%1\" not found)").arg(phrase));
+        // Looked for while the window shows the document: a long report is not read through
+        // before anything is shown.
+        const QString title = windowTitle();
+        connectHandler(pane()->view(), &DocumentView::phraseSearched, this, [=, this](int page) {
+            firstHitPage_ = page;
+            if (page < 0)
+                setWindowTitle(title + QStringLiteral(" (\"%1\" not found)").arg(phrase));
+        });
+        pane()->view()->markPhrase(phrase);
     }
     return true;
 }

@@ -15,7 +15,7 @@ public:
     // program (openedOutside() then says so); a file that cannot be read gives a box.
     bool openHit(const QString& path, const QString& phrase);
     bool openedOutside() const { return openedOutside_; }
-    // The 0-based page of the first place of the phrase, or -1.
+    // The 0-based page of the first place of the phrase, or -1 (also while looking).
     int firstHitPage() const { return firstHitPage_; }
 
 private:

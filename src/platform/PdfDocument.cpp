@@ -59,6 +59,7 @@ bool PdfDocument::load(const QString& path)
     preparePopplerOnce();
     document_.reset();
     file_.reset();
+    path_ = path;
     return accept(Poppler::Document::load(path));
 }
 
@@ -66,6 +67,7 @@ bool PdfDocument::load(std::unique_ptr<QIODevice> file)
 {
     preparePopplerOnce();
     document_.reset();
+    path_.clear();
     file_ = std::move(file);
     return file_ && accept(Poppler::Document::load(file_.get()));
 }
@@ -87,12 +89,23 @@ int PdfDocument::pageCount() const
     return document_ ? document_->numPages() : 0;
 }
 
-QImage PdfDocument::renderPage(int index, double dotsPerInch) const
+QImage PdfDocument::renderPage(int index, double dotsPerInch, const QRect& region,
+                               std::stop_token stop) const
 {
     if (!document_ || index < 0 || index >= document_->numPages())
         return {};
     const std::unique_ptr<Poppler::Page> page = document_->page(index);
-    return page ? page->renderToImage(dotsPerInch, dotsPerInch) : QImage();
+    if (!page)
+        return {};
+    const auto stopRequested = [](const QVariant& token) {
+        return static_cast<const std::stop_token*>(token.value<void*>())->stop_requested();
+    };
+    const bool whole = region.isEmpty();
+    QImage image = page->renderToImage(
+        dotsPerInch, dotsPerInch, whole ? -1 : region.x(), whole ? -1 : region.y(),
+        whole ? -1 : region.width(), whole ? -1 : region.height(), Poppler::Page::Rotate0, nullptr,
+        nullptr, stopRequested, QVariant::fromValue(static_cast<void*>(&stop)));
+    return stop.stop_requested() ? QImage() : image;
 }
 
 QSizeF PdfDocument::pageSize(int index) const

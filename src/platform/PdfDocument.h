@@ -3,6 +3,7 @@
 #include <QIODevice>
 #include <QImage>
 #include <QList>
+#include <QRect>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -29,8 +30,13 @@ public:
     bool load(std::unique_ptr<QIODevice> file);
     bool isLoaded() const noexcept { return document_ != nullptr; }
     int pageCount() const;
-    // The page (0-based) at the given resolution; a null image when it cannot be drawn.
-    QImage renderPage(int index, double dotsPerInch) const;
+    // The file load(path) read; empty for a document read from an open file.
+    QString path() const { return path_; }
+    // The page (0-based) at the given resolution, or the region of it (pixels of the whole
+    // page at that resolution; empty: all of it); a null image when it cannot be drawn or
+    // stop was requested meanwhile, which ends the drawing early where the page allows.
+    QImage renderPage(int index, double dotsPerInch, const QRect& region = {},
+                      std::stop_token stop = {}) const;
     // The page's size in points (1/72 inch); empty when there is no such page.
     QSizeF pageSize(int index) const;
     // Where the phrase occurs on the page, ignoring letter case, in points from the page's
@@ -44,6 +50,7 @@ public:
 private:
     bool accept(std::unique_ptr<Poppler::Document> document);
 
+    QString path_;
     std::unique_ptr<QIODevice> file_; // read by document_, so gone after it
     std::unique_ptr<Poppler::Document> document_;
 };

@@ -7,6 +7,7 @@
 #include "platform/widgets/KeyedTreeView.h"
 #include "platform/widgets/PdfPageArea.h"
 #include "support/BasicSearchInput.h"
+#include "support/PageDrawing.h"
 #include "transfer/frmDownload.h"
 
 #include <QDirIterator>
@@ -77,7 +78,7 @@ TEST_F(EndToEnd, SnapShotShowsTheCurrentDocumentsAndOpensOneInThePane)
     EXPECT_EQ(window->pane()->title(), pdf.attribute("title").value_or(""));
     ASSERT_TRUE(view.showsPdf());
     EXPECT_GE(view.pageCount(), 1);
-    window->grab();
+    ASSERT_TRUE(rv::testing::drawPages(*window, *view.pageArea()));
     EXPECT_EQ(view.pageArea()->currentPage(), 0);
     EXPECT_GE(view.pageArea()->renderedPageCount(), 1); // the first page is drawn
 }

@@ -1,5 +1,8 @@
 #include "CopyTree.h"
 #include "ViewerFixture.h"
+#include "core/HitWindow.h"
+#include "platform/widgets/PdfPageArea.h"
+#include "support/PageDrawing.h"
 #include "transfer/frmPrintPreviewPDF.h"
 
 #include <QDir>
@@ -37,6 +40,10 @@ void saveScreenshot(QWidget& widget, const QString& stem, int parameter)
     const double ratio = parameter == 2 ? 2.0 : 1.0;
     QImage image(widget.size() * ratio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
+    // Pages of documents are drawn for the picture's density once it is painted on.
+    widget.render(&image);
+    for (const PdfPageArea* area : widget.findChildren<PdfPageArea*>())
+        EXPECT_TRUE(rv::testing::pumpUntil([&] { return !area->isBusy(); }));
     image.fill(Qt::white);
     widget.render(&image);
     const QString folder = QStringLiteral(RV_BINARY_DIR "/screenshots");
@@ -96,6 +103,18 @@ TEST_P(ScreenshotTest, PdfPreviewOfTheLibrary)
     expectEverythingInside(preview);
     ASSERT_EQ(preview.shownPageCount(), 1);
     saveScreenshot(preview, QStringLiteral("pdf-preview"), GetParam());
+    QApplication::setFont(QFont());
+}
+
+TEST_P(ScreenshotTest, SearchHitInTarrowin)
+{
+    useFontSize(GetParam());
+    HitWindow window;
+    ASSERT_TRUE(window.openHit(sample + "/0001/m2/25-clin-over/clinical-overview.pdf", "overview"));
+    window.show();
+    ASSERT_TRUE(rv::testing::pumpUntil([&] { return window.firstHitPage() >= 0; }));
+    expectEverythingInside(window);
+    saveScreenshot(window, QStringLiteral("tarrowin"), GetParam());
     QApplication::setFont(QFont());
 }
 

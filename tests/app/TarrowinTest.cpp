@@ -4,6 +4,7 @@
 #include "platform/widgets/DocumentView.h"
 #include "platform/widgets/PdfPageArea.h"
 #include "support/GeneratedPdf.h"
+#include "support/PageDrawing.h"
 #include "support/ScriptedModalDriver.h"
 
 #include <QFileInfo>
@@ -38,15 +39,29 @@ TEST_F(Tarrowin, PhraseOpensItsFirstPageWithEveryPlaceMarked)
     ASSERT_TRUE(window.openHit(pdf, "adverse EVENTS"));
     window.show();
     PdfPageArea& area = *window.pane()->view()->pageArea();
+    ASSERT_TRUE(testing::pumpUntil([&] { return window.firstHitPage() >= 0; }));
     EXPECT_EQ(window.firstHitPage(), 40);
     EXPECT_EQ(area.currentPage(), 40);
+    ASSERT_TRUE(testing::drawPages(window, area));
+    EXPECT_TRUE(area.highlights().count(40));
+    area.showPage(51);
+    ASSERT_TRUE(testing::drawPages(window, area));
     EXPECT_EQ(area.highlights().size(), 2u);
     EXPECT_TRUE(area.highlights().count(51));
+    EXPECT_FALSE(window.windowTitle().contains("not found"));
 
     HitWindow plain;
     ASSERT_TRUE(plain.openHit(pdf, QString()));
+    ASSERT_TRUE(testing::drawPages(plain, *plain.pane()->view()->pageArea()));
     EXPECT_EQ(plain.pane()->view()->pageArea()->currentPage(), 0);
     EXPECT_TRUE(plain.pane()->view()->pageArea()->highlights().empty());
+
+    HitWindow nowhere;
+    ASSERT_TRUE(nowhere.openHit(pdf, "serious"));
+    ASSERT_TRUE(testing::pumpUntil([&] { return nowhere.windowTitle().contains("not found"); }));
+    EXPECT_EQ(nowhere.windowTitle(), "study report.pdf - " + applicationTitle() +
+                                         " (\"serious\" not found)");
+    EXPECT_EQ(nowhere.firstHitPage(), -1);
 }
 
 TEST_F(Tarrowin, OtherFilesGoToTheDesktopsProgramAndMissingOnesAreSaid)

@@ -1,6 +1,7 @@
 #include "platform/widgets/DocumentView.h"
 #include "platform/widgets/PdfPageArea.h"
 #include "support/GeneratedPdf.h"
+#include "support/PageDrawing.h"
 #include "transfer/frmPrintPreviewPDF.h"
 
 #include <QScreen>
@@ -32,7 +33,7 @@ TEST(PdfPreview, LongDocumentOpensFittedWithFewPagesDrawn)
     EXPECT_LE(area.pageRect(0).width(), area.viewport()->width());
     EXPECT_GE(area.pageRect(0).width(), area.viewport()->width() - 20);
     area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum());
-    preview.grab();
+    ASSERT_TRUE(testing::drawPages(preview, area));
     EXPECT_EQ(area.currentPage(), 2499);
     EXPECT_GE(area.renderedPageCount(), 1);
     EXPECT_LE(area.renderedPageCount(), 2 * PdfPageArea::KeptAroundView + 3);

@@ -90,6 +90,7 @@ DocumentView::DocumentView(QWidget* parent)
     connectHandler(fitWidth_, &QAction::triggered, this, &DocumentView::fitWidth);
     connectHandler(print_, &QAction::triggered, this, &DocumentView::print);
     connectHandler(pages_, &PdfPageArea::currentPageChanged, this, &DocumentView::updatePageLabel);
+    connect(pages_, &PdfPageArea::phraseSearched, this, &DocumentView::phraseSearched);
     updateActions();
 }
 
@@ -159,22 +160,12 @@ bool DocumentView::showsPdf() const
     return stack_->currentWidget() == pages_;
 }
 
-int DocumentView::markPhrase(const QString& phrase)
+void DocumentView::markPhrase(const QString& phrase)
 {
-    if (!showsPdf() || phrase.trimmed().isEmpty())
-        return -1;
-    std::map<int, QList<QRectF>> places;
-    int first = -1;
-    for (int page = 0; page < document_->pageCount(); ++page) {
-        QList<QRectF> found = document_->findText(page, phrase.trimmed());
-        if (found.isEmpty())
-            continue;
-        if (first < 0)
-            first = page;
-        places.emplace(page, std::move(found));
-    }
-    pages_->setHighlights(std::move(places));
-    return first;
+    if (!showsPdf())
+        emit phraseSearched(-1);
+    else
+        pages_->markPhrase(phrase);
 }
 
 void DocumentView::zoomIn()

@@ -37,9 +37,9 @@ public:
     QString path() const { return path_; }
     bool showsPdf() const;
 
-    // Marks every place of the phrase (letter case ignored) and shows the first; the
-    // 0-based page of the first place, or -1 when the phrase is nowhere.
-    int markPhrase(const QString& phrase);
+    // Marks every place of the phrase (letter case ignored) on the pages as they come into
+    // view, and shows its first place once found; phraseSearched() then tells its page.
+    void markPhrase(const QString& phrase);
 
     void zoomIn();
     void zoomOut();
@@ -56,6 +56,8 @@ public:
 
 signals:
     void documentChanged(const QString& path);
+    // The 0-based page of the phrase's first place, or -1 when it is nowhere.
+    void phraseSearched(int firstPage);
 
 private:
     // Shows the page of the stack that holds the opened file and tells who listens.

@@ -24,6 +24,22 @@ const QColor HighlightColour(255, 214, 0, 110);
 // The laid-out document stays within this many pixels each way, so that every position, in
 // pixels of a screen of up to four times the density, fits the scroll bars' numbers.
 constexpr qint64 MaxContentPixels = 500'000'000;
+// A page of up to this many pixels is drawn whole; a larger one only near the view, in
+// steps of this many pixels, so that scrolling a little does not ask for a new drawing.
+constexpr qint64 WholePagePixels = 8 << 20;
+constexpr int RegionStep = 256;
+
+QRect snappedOutwards(const QRect& rect, int step)
+{
+    const auto down = [step](int value) {
+        return value >= 0 ? value / step * step : -((-value + step - 1) / step * step);
+    };
+    const int left = down(rect.left());
+    const int top = down(rect.top());
+    const int right = down(rect.right()) + step;
+    const int bottom = down(rect.bottom()) + step;
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
 
 // The pixels a logical pixel has on what the painter really paints on: the screen's backing
 // store, or an image the view is rendered into, which the painter's own device (the widget)
@@ -52,8 +68,14 @@ PdfPageArea::~PdfPageArea() = default;
 void PdfPageArea::setDocument(const PdfDocument* document)
 {
     document_ = document;
+    renderer_.reset();
+    if (document_ && !document_->path().isEmpty()) {
+        renderer_ = std::make_unique<PageRenderer>(document_->path());
+        connectHandler(renderer_.get(), &PageRenderer::ready, this, &PdfPageArea::takeRendered);
+    }
     rendered_.clear();
     highlights_.clear();
+    searching_ = false;
     pageSizes_.clear();
     lastReportedPage_ = -1;
     if (document_) {
@@ -113,7 +135,7 @@ void PdfPageArea::setZoom(double zoom)
     const qint64 intoPage = verticalScrollBar()->value() - pageStart;
     const double ratio = zoom / zoom_;
     zoom_ = zoom;
-    rendered_.clear();
+    // The pages drawn at the old zoom are shown scaled until they are drawn anew.
     layoutPages();
     if (page >= 0)
         verticalScrollBar()->setValue(scrollValue(pageTops_[static_cast<std::size_t>(page)] -
@@ -227,24 +249,72 @@ void PdfPageArea::showPage(int index)
         scrollValue(pageTops_[static_cast<std::size_t>(index)] - PageGap));
 }
 
-void PdfPageArea::setHighlights(std::map<int, QList<QRectF>> highlights)
+void PdfPageArea::markPhrase(const QString& phrase)
 {
-    highlights_ = std::move(highlights);
-    viewport()->update();
-    for (const auto& [page, places] : highlights_) {
-        if (places.isEmpty() || page < 0 || page >= pageCount())
-            continue;
-        // The page from its top, or the first place in the middle of the view when it lies
-        // further down; the page's left edge in sight.
-        const QRect rect = pageRect(page);
-        const double scale = pixelsPerPoint();
-        const qint64 y = rect.top() + std::llround(places.first().center().y() * scale);
-        verticalScrollBar()->setValue(
-            scrollValue(std::max<qint64>(rect.top() - PageGap, y - viewport()->height() / 2)));
-        horizontalScrollBar()->setValue(scrollValue(std::min<qint64>(
-            rect.left() + std::llround(places.first().left() * scale) - PageGap, rect.left())));
-        return;
+    highlights_.clear();
+    const QString wanted = phrase.trimmed();
+    searching_ = renderer_ && !wanted.isEmpty();
+    scrollWhenMarked_ = verticalScrollBar()->value();
+    if (renderer_) {
+        renderer_->findPhrase(wanted);
+        // The pages in view are drawn again, and looked at then.
+        rendered_.clear();
     }
+    viewport()->update();
+    if (!searching_)
+        emit phraseSearched(-1);
+}
+
+std::optional<int> PdfPageArea::firstPlacePage() const
+{
+    if (searching_)
+        return std::nullopt;
+    return renderer_ ? renderer_->firstPlace().value_or(-1) : -1;
+}
+
+bool PdfPageArea::isBusy() const
+{
+    return renderer_ && renderer_->busy();
+}
+
+void PdfPageArea::showPlace(int page)
+{
+    const auto places = highlights_.find(page);
+    if (places == highlights_.end() || places->second.isEmpty())
+        return showPage(page);
+    // The page from its top, or the first place in the middle of the view when it lies
+    // further down; the page's left edge in sight.
+    const QRect rect = pageRect(page);
+    const double scale = pixelsPerPoint();
+    const QRectF first = places->second.first();
+    const qint64 y = rect.top() + std::llround(first.center().y() * scale);
+    verticalScrollBar()->setValue(
+        scrollValue(std::max<qint64>(rect.top() - PageGap, y - viewport()->height() / 2)));
+    horizontalScrollBar()->setValue(scrollValue(
+        std::min<qint64>(rect.left() + std::llround(first.left() * scale) - PageGap, rect.left())));
+}
+
+void PdfPageArea::takeRendered()
+{
+    if (!renderer_)
+        return;
+    for (PageRenderer::Drawing& drawing : renderer_->takeDrawings())
+        rendered_[drawing.request.page] =
+            Drawn{drawing.request.dotsPerInch, drawing.request.region, std::move(drawing.image)};
+    for (auto& [page, places] : renderer_->takePlaces()) {
+        if (!places.isEmpty())
+            highlights_[page] = std::move(places);
+    }
+    if (searching_) {
+        if (const std::optional<int> first = renderer_->firstPlace()) {
+            searching_ = false;
+            // Only a view left where it was is moved: the reader may have gone on meanwhile.
+            if (*first >= 0 && verticalScrollBar()->value() == scrollWhenMarked_)
+                showPlace(*first);
+            emit phraseSearched(*first);
+        }
+    }
+    viewport()->update();
 }
 
 std::pair<int, int> PdfPageArea::visiblePages() const
@@ -264,22 +334,34 @@ std::pair<int, int> PdfPageArea::visiblePages() const
     return {firstIndex, lastIndex};
 }
 
-const QImage& PdfPageArea::renderedPage(int index, double ratio)
+PageRenderer::Request PdfPageArea::wantedDrawing(int index, double ratio) const
 {
-    auto found = rendered_.find(index);
-    if (found != rendered_.end() && found->second.devicePixelRatio() == ratio)
-        return found->second;
-    if (found != rendered_.end())
-        rendered_.erase(found);
-    QImage image;
-    if (document_)
-        image = document_->renderPage(index, zoom_ * ScreenDotsPerInch * ratio);
-    if (image.isNull()) {
-        image = QImage(pageRect(index).size() * ratio, QImage::Format_RGB32);
-        image.fill(Qt::white);
-    }
-    image.setDevicePixelRatio(ratio);
-    return rendered_.emplace(index, std::move(image)).first->second;
+    PageRenderer::Request wanted{index, zoom_ * ScreenDotsPerInch * ratio, {}};
+    const QRect page = pageRect(index);
+    if (qint64(page.width() * ratio) * qint64(page.height() * ratio) <= WholePagePixels)
+        return wanted;
+    // The part in view and a quarter of the view around it, in steps.
+    const QRect view = viewedContent();
+    const QRect near =
+        view.adjusted(-view.width() / 4, -view.height() / 4, view.width() / 4, view.height() / 4);
+    wanted.region = devicePixels(
+        snappedOutwards(near.intersected(page).translated(-page.topLeft()), RegionStep) &
+            QRect(QPoint(0, 0), page.size()),
+        ratio);
+    return wanted;
+}
+
+QRect PdfPageArea::viewedContent() const
+{
+    return {horizontalScrollBar()->value(), verticalScrollBar()->value(), viewport()->width(),
+            viewport()->height()};
+}
+
+QRect PdfPageArea::devicePixels(const QRect& rect, double ratio)
+{
+    const auto at = [ratio](int value) { return static_cast<int>(std::floor(value * ratio)); };
+    return QRect(QPoint(at(rect.left()), at(rect.top())),
+                 QPoint(at(rect.right() + 1) - 1, at(rect.bottom() + 1) - 1));
 }
 
 void PdfPageArea::dropPagesAwayFrom(int first, int last)
@@ -292,14 +374,6 @@ void PdfPageArea::dropPagesAwayFrom(int first, int last)
     }
 }
 
-void PdfPageArea::renderVisiblePages()
-{
-    const auto [first, last] = visiblePages();
-    for (int i = first; i <= last; ++i)
-        renderedPage(i, devicePixelRatioF());
-    dropPagesAwayFrom(first, last);
-}
-
 void PdfPageArea::paintEvent(QPaintEvent* event)
 {
     runHandler([&] {
@@ -310,9 +384,37 @@ void PdfPageArea::paintEvent(QPaintEvent* event)
         const double scale = pixelsPerPoint();
         // Drawn for the pixels of what is painted on: the screen, or an image of any ratio.
         const double ratio = targetPixelRatio(painter);
+        std::vector<PageRenderer::Request> wanted;
         for (int i = first; i <= last; ++i) {
             const QRect rect = pageRect(i).translated(offset);
-            painter.drawImage(rect, renderedPage(i, ratio));
+            painter.fillRect(rect, Qt::white);
+            const PageRenderer::Request needed = wantedDrawing(i, ratio);
+            const auto drawn = rendered_.find(i);
+            bool current = false;
+            if (drawn != rendered_.end()) {
+                const Drawn& page = drawn->second;
+                // Drawn at another zoom, it stands in, scaled, until it is drawn anew.
+                const QSizeF whole = pageSizes_[std::size_t(i)] * (page.dotsPerInch / 72.0);
+                const QRectF part =
+                    page.region.isEmpty() ? QRectF(QPointF(0, 0), whole) : QRectF(page.region);
+                if (!page.image.isNull() && !whole.isEmpty())
+                    painter.drawImage(
+                        QRectF(rect.left() + part.left() / whole.width() * rect.width(),
+                               rect.top() + part.top() / whole.height() * rect.height(),
+                               part.width() / whole.width() * rect.width(),
+                               part.height() / whole.height() * rect.height()),
+                        page.image);
+                // A part is current while it holds all of the page that is in view.
+                const QRect place = pageRect(i);
+                current = page.dotsPerInch == needed.dotsPerInch &&
+                          (page.region.isEmpty() ||
+                           (!needed.region.isEmpty() &&
+                            page.region.contains(devicePixels(
+                                viewedContent().intersected(place).translated(-place.topLeft()),
+                                ratio))));
+            }
+            if (!current)
+                wanted.push_back(needed);
             painter.setPen(palette().color(QPalette::Dark));
             painter.drawRect(rect.adjusted(0, 0, -1, -1));
             const auto marks = highlights_.find(i);
@@ -325,6 +427,8 @@ void PdfPageArea::paintEvent(QPaintEvent* event)
                                  HighlightColour);
         }
         dropPagesAwayFrom(first, last);
+        if (renderer_)
+            renderer_->request(std::move(wanted));
     });
 }
 

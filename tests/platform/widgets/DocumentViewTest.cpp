@@ -2,6 +2,7 @@
 #include "platform/PdfDocument.h"
 #include "platform/widgets/PdfPageArea.h"
 #include "support/GeneratedPdf.h"
+#include "support/PageDrawing.h"
 #include "support/ScriptedModalDriver.h"
 
 #include <QAbstractPrintDialog>
@@ -17,6 +18,8 @@
 namespace rv {
 namespace {
 
+using testing::drawPages;
+using testing::pumpUntil;
 using testing::writePagedPdf;
 
 class DocumentViewTest : public ::testing::Test {
@@ -53,7 +56,7 @@ TEST_F(DocumentViewTest, ThousandsOfPagesKeepOnlyThePagesNearTheViewDrawn)
     ASSERT_TRUE(view.open(pdf(3000)));
     ASSERT_EQ(view.pageCount(), 3000);
     EXPECT_EQ(area().renderedPageCount(), 0); // nothing drawn before it is seen
-    view.grab();
+    ASSERT_TRUE(drawPages(view, area()));
     const int first = area().renderedPageCount();
     EXPECT_GE(first, 1);
     int most = first;
@@ -61,17 +64,17 @@ TEST_F(DocumentViewTest, ThousandsOfPagesKeepOnlyThePagesNearTheViewDrawn)
     // Page by page through a stretch, then jumps across the whole document and back.
     for (int step = 0; step < 40; ++step) {
         bar->setValue(bar->value() + bar->pageStep());
-        view.grab();
+        ASSERT_TRUE(drawPages(view, area()));
         most = std::max(most, area().renderedPageCount());
     }
     for (int page = 0; page < 3000; page += 97) {
         area().showPage(page);
-        view.grab();
+        ASSERT_TRUE(drawPages(view, area()));
         most = std::max(most, area().renderedPageCount());
         EXPECT_EQ(area().currentPage(), page);
     }
     area().showPage(0);
-    view.grab();
+    ASSERT_TRUE(drawPages(view, area()));
     EXPECT_LE(most, 2 * PdfPageArea::KeptAroundView + 3);
 
     // The keys that move through the document.
@@ -157,25 +160,80 @@ TEST_F(DocumentViewTest, PagesFitTheWidthUntilZoomedAndZoomKeepsThePageInView)
     EXPECT_NEAR(spareWidth(), 16, 2);
 }
 
+// The painting asks for the pages and returns; they are drawn on another thread and shown
+// when they arrive, so that a page that takes long to draw never holds the window.
+TEST_F(DocumentViewTest, ThreadedDrawingShowsThePagesAfterThePaintingThatAskedForThem)
+{
+    ASSERT_TRUE(view.open(pdf(3)));
+    const QImage blank = view.grab().toImage();
+    EXPECT_EQ(area().renderedPageCount(), 0);
+    EXPECT_TRUE(area().isBusy());
+    ASSERT_TRUE(drawPages(view, area()));
+    EXPECT_GE(area().renderedPageCount(), 1);
+    EXPECT_NE(view.grab().toImage(), blank); // the page's text is there now
+    // A view closed while its pages are drawn leaves nothing behind that it would wait for.
+    auto closing = std::make_unique<DocumentView>();
+    ASSERT_TRUE(closing->open(pdf(3)));
+    closing->resize(700, 900);
+    closing->grab();
+    closing.reset();
+}
+
 TEST_F(DocumentViewTest, MarkedPhraseShowsItsFirstPage)
 {
     ASSERT_TRUE(view.open(pdf(30, [](int n) {
         return n == 17 || n == 25 ? QStringLiteral("The Stability Data of batch %1").arg(n)
                                   : QStringLiteral("Page %1").arg(n);
     })));
-    EXPECT_EQ(view.markPhrase("stability data"), 16);
+    QList<int> searched;
+    QObject::connect(&view, &DocumentView::phraseSearched, [&](int page) { searched << page; });
+    view.markPhrase("stability data");
+    ASSERT_TRUE(pumpUntil([&] { return area().firstPlacePage().has_value(); }));
+    EXPECT_EQ(area().firstPlacePage(), 16);
+    EXPECT_EQ(searched, QList<int>{16});
     EXPECT_EQ(area().currentPage(), 16);
-    ASSERT_EQ(area().highlights().size(), 2u);
-    EXPECT_EQ(area().highlights().begin()->first, 16);
-    EXPECT_EQ(area().highlights().begin()->second.size(), 1);
-    const QRect mark = area().highlights().begin()->second.first().toRect();
+    ASSERT_TRUE(drawPages(view, area()));
+    ASSERT_TRUE(area().highlights().count(16));
+    EXPECT_EQ(area().highlights().at(16).size(), 1);
+    const QRect mark = area().highlights().at(16).first().toRect();
     EXPECT_GT(mark.width(), 50); // the two words, in points
-    EXPECT_EQ(view.markPhrase("nowhere at all"), -1);
+    area().showPage(24);
+    ASSERT_TRUE(drawPages(view, area()));
+    EXPECT_EQ(area().highlights().size(), 2u);
+    EXPECT_TRUE(area().highlights().count(24));
+
+    view.markPhrase("nowhere at all");
+    ASSERT_TRUE(pumpUntil([&] { return area().firstPlacePage().has_value(); }));
+    EXPECT_EQ(area().firstPlacePage(), -1);
+    EXPECT_EQ(searched, (QList<int>{16, -1}));
+    ASSERT_TRUE(drawPages(view, area()));
     EXPECT_TRUE(area().highlights().empty());
 }
 
+// A long report is shown at once: its pages are looked at for the phrase one by one on
+// another thread until the first place, and the others as they come into view.
+TEST_F(DocumentViewTest, ThreadedMarkingReadsAPageOnlyWhenItIsNeeded)
+{
+    ASSERT_TRUE(view.open(pdf(600, [](int n) {
+        return n == 500 || n == 580 ? QStringLiteral("Adverse events in cohort %1").arg(n)
+                                    : QStringLiteral("Page %1").arg(n);
+    })));
+    view.markPhrase("adverse EVENTS");
+    EXPECT_FALSE(area().firstPlacePage().has_value());
+    EXPECT_TRUE(area().highlights().empty());
+    ASSERT_TRUE(pumpUntil([&] { return area().firstPlacePage().has_value(); }));
+    EXPECT_EQ(area().firstPlacePage(), 499);
+    EXPECT_EQ(area().currentPage(), 499);
+    ASSERT_TRUE(drawPages(view, area()));
+    EXPECT_TRUE(area().highlights().count(499));
+    EXPECT_FALSE(area().highlights().count(579));
+    area().showPage(579);
+    ASSERT_TRUE(drawPages(view, area()));
+    EXPECT_TRUE(area().highlights().count(579));
+}
+
 // Pages of any size a file may claim: the document is laid out within what the scroll bars
-// can hold, zoomed less where it must be, and every page can be reached.
+// can hold, zoomed less where it must be, and every page can be reached and drawn.
 TEST_F(DocumentViewTest, PagesFarBeyondTwoBillionPixelsAreLaidOutWithinReach)
 {
     const struct {
@@ -195,12 +253,16 @@ TEST_F(DocumentViewTest, PagesFarBeyondTwoBillionPixelsAreLaidOutWithinReach)
         EXPECT_LE(least, most);
         QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
         QApplication::sendEvent(&area(), &end);
+        ASSERT_TRUE(drawPages(view, area()));
         EXPECT_EQ(area().currentPage(), row.atEnd) << row.pages;
         const QRect last = area().pageRect(row.pages - 1);
         EXPECT_GT(last.top(), 0);
         EXPECT_LE(last.top(), area().verticalScrollBar()->value() + area().viewport()->height());
         EXPECT_GE(last.bottom(), last.top());
         EXPECT_GE(area().horizontalScrollBar()->maximum(), 0);
+        area().horizontalScrollBar()->setValue(area().horizontalScrollBar()->maximum());
+        ASSERT_TRUE(drawPages(view, area()));
+        EXPECT_GE(area().renderedPageCount(), 1);
         if (row.pages > 1) {
             EXPECT_GT(last.top(), area().pageRect(row.pages - 2).bottom());
         }
