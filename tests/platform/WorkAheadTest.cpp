@@ -1,6 +1,6 @@
 #include "platform/WorkAhead.h"
+#include "support/WaitFor.h"
 
-#include <QDeadlineTimer>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -12,15 +12,7 @@ namespace rv {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Waits, without pumping, until done() or twenty seconds have passed.
-bool waitFor(const std::function<bool()>& done)
-{
-    const QDeadlineTimer deadline(20000);
-    while (!done() && !deadline.hasExpired())
-        std::this_thread::sleep_for(1ms);
-    return done();
-}
+using testing::waitFor;
 
 TEST(WorkAhead, ResultsComeInOrderErrorsGoToTheirTakerAndPassedOverOnesAreGone)
 {

@@ -6,6 +6,7 @@
 #include "support/BasicSearchInput.h"
 #include "support/PipeInPlaceOfADocument.h"
 #include "support/ScriptedModalDriver.h"
+#include "support/WaitFor.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -19,15 +20,6 @@ namespace rv::testing {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Waits, without pumping, until done() or five seconds have passed.
-bool waitFor(const std::function<bool()>& done)
-{
-    const QDeadlineTimer deadline(5000);
-    while (!done() && !deadline.hasExpired())
-        std::this_thread::sleep_for(1ms);
-    return done();
-}
 
 std::vector<std::optional<QString>> numberedDocuments(int count)
 {
