@@ -107,12 +107,20 @@ TEST_F(DocumentViewTest, PagesAreDrawnForThePixelsOfWhatTheyArePaintedOn)
     const QRect page = area().pageRect(0).translated(-scrolled);
     const QRect inView = page.intersected(viewport.rect()).adjusted(2, 2, -2, -2);
     ASSERT_FALSE(inView.isEmpty());
+    // Only the pictures below are painted: a window on the screen would ask for its own ratio.
+    view.hide();
 
     for (const int ratio : {1, 2, 1}) {
         SCOPED_TRACE(ratio);
         QImage painted(viewport.size() * ratio, QImage::Format_ARGB32_Premultiplied);
         painted.setDevicePixelRatio(ratio);
+        // Painting asks for the pages at this ratio; they arrive later and are painted anew.
         viewport.render(&painted);
+        for (int round = 0; round < 20 && area().isBusy(); ++round) {
+            ASSERT_TRUE(testing::pumpUntil([&] { return !area().isBusy(); }));
+            viewport.render(&painted);
+        }
+        ASSERT_FALSE(area().isBusy());
         const QImage expected = document.renderPage(0, ratio * 72.0);
         ASSERT_EQ(expected.size(), page.size() * ratio);
         int differing = 0;
