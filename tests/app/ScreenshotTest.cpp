@@ -40,12 +40,16 @@ void saveScreenshot(QWidget& widget, const QString& stem, int parameter)
     const double ratio = parameter == 2 ? 2.0 : 1.0;
     QImage image(widget.size() * ratio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
-    // Pages of documents are drawn for the picture's density once it is painted on.
+    // Pages of documents are drawn for the picture's density once it is painted on. Only the
+    // picture paints meanwhile: the window on the screen would ask for its own density.
+    const bool shown = widget.isVisible();
+    widget.hide();
     widget.render(&image);
     for (const PdfPageArea* area : widget.findChildren<PdfPageArea*>())
         EXPECT_TRUE(rv::testing::pumpUntil([&] { return !area->isBusy(); }));
     image.fill(Qt::white);
     widget.render(&image);
+    widget.setVisible(shown);
     const QString folder = QStringLiteral(RV_BINARY_DIR "/screenshots");
     QDir().mkpath(folder);
     const QString size =
