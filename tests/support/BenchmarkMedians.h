@@ -11,7 +11,8 @@
 namespace rv {
 
 // Shows the runs as usual and keeps each benchmark's median real and CPU times, in
-// milliseconds, by name: the function's, then "/" and the arguments when it has any.
+// milliseconds, and the medians of its counters, by name: the function's, then "/" and the
+// arguments when it has any.
 class MedianCollector : public benchmark::ConsoleReporter {
 public:
     // Without colours, so that the ratio lines after the table stand alone.
@@ -25,24 +26,41 @@ public:
                 medians_[run.run_name.args.empty()
                              ? run.run_name.function_name
                              : run.run_name.function_name + "/" + run.run_name.args] =
-                    Times{run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+                    Times{run.GetAdjustedRealTime(), run.GetAdjustedCPUTime(), counters(run)};
         }
     }
 
     // 0 when the benchmark did not run or failed.
     double median(const std::string& name) const { return times(name).real; }
     double cpuMedian(const std::string& name) const { return times(name).cpu; }
+    // 0 as well when the benchmark set no such counter.
+    double counterMedian(const std::string& name, const std::string& counter) const
+    {
+        const std::map<std::string, double>& all = times(name).counters;
+        const auto found = all.find(counter);
+        return found == all.end() ? 0 : found->second;
+    }
 
 private:
     struct Times {
         double real = 0;
         double cpu = 0;
+        std::map<std::string, double> counters;
     };
 
-    Times times(const std::string& name) const
+    static std::map<std::string, double> counters(const Run& run)
     {
+        std::map<std::string, double> values;
+        for (const auto& [counter, value] : run.counters)
+            values[counter] = value.value;
+        return values;
+    }
+
+    const Times& times(const std::string& name) const
+    {
+        static const Times none;
         const auto found = medians_.find(name);
-        return found == medians_.end() ? Times{} : found->second;
+        return found == medians_.end() ? none : found->second;
     }
 
     std::map<std::string, Times> medians_;
