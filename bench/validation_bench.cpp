@@ -1,22 +1,29 @@
 // Validating a generated sequence next to md5sum over the same files, and the cost per
-// document as the sequence grows. The runs of the two are interleaved, so that a change in
-// the machine's load meets both; the last line printed is the ratio of their medians. The
-// data lives in a temporary folder that is removed when the program ends.
+// document as the sequence grows: 10,000 documents of mixed sizes (about 2 GB) and up to
+// 50,000 small ones. The peer is "md5sum -c" split over as many processes as there are cores;
+// a single md5sum is measured too. While validating, the window's thread is timed between
+// the moments it looks at its messages. The runs of all are interleaved, so that a change in
+// the machine's load meets all alike; the last lines printed are the ratios of the medians
+// against the parallel peer, one a set. The data lives in a temporary folder that is removed
+// when the program ends.
 #include "platform/Environment.h"
 #include "shared/MessageHandler.h"
-#include "support/BenchmarkMedians.h"
+#include "support/ProcessUsage.h"
+#include "support/WidgetBenchmarkMain.h"
 #include "validation/PlacementRules.h"
 #include "validation/SequenceValidator.h"
 #include "validation/ValidationLog.h"
 
-#include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstring>
@@ -24,6 +31,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
+#include <time.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -103,10 +113,11 @@ public:
             const QString href = QLatin1String(section->folder) +
                                  QStringLiteral("/doc-%1.pdf").arg(i, 6, 10, QChar(u'0'));
             const qint64 size = sizeOf(i);
-            leaves[section] +=
-                leaf(QStringLiteral("d%1").arg(i), href, write(href, document(i, size)));
+            const QString md5 = write(href, document(i, size));
+            leaves[section] += leaf(QStringLiteral("d%1").arg(i), href, md5);
             bytes_ += size;
             paths_ << sequence + u'/' + href;
+            checks_ << md5 + QStringLiteral("  ") + paths_.last() + u'\n';
         }
         QString modules =
             QStringLiteral("<m1-administrative-information-and-prescribing-information>") +
@@ -132,6 +143,27 @@ public:
     QString backbone() const { return folder() + QStringLiteral("/index.xml"); }
     const QStringList& documents() const { return paths_; }
     qint64 bytes() const { return bytes_; }
+
+    // The documents' checksums as "md5sum -c" reads them, in this many lists of about as many
+    // documents each, written once beside the application folder (inside it they would be
+    // files no backbone names).
+    const QStringList& checksumLists(int parts)
+    {
+        QStringList& lists = checksumLists_[parts];
+        if (!lists.isEmpty())
+            return lists;
+        const qsizetype each = (checks_.size() + parts - 1) / parts;
+        for (int part = 0; part < parts; ++part) {
+            const QString path =
+                dir_.path() + QStringLiteral("/md5sum-%1-%2.txt").arg(parts).arg(part);
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly) ||
+                file.write(checks_.mid(part * each, each).join(QString()).toUtf8()) < 0)
+                qFatal("cannot write %s", qPrintable(path));
+            lists << path;
+        }
+        return lists;
+    }
 
 private:
     static QString leaf(const QString& id, const QString& href, const QString& md5)
@@ -169,6 +201,8 @@ private:
     QTemporaryDir dir_;
     QByteArray noise_;
     QStringList paths_;
+    QStringList checks_; // "checksum  path" lines
+    std::map<int, QStringList> checksumLists_;
     qint64 bytes_ = 0;
 };
 
@@ -194,32 +228,217 @@ qint64 mixedSize(int index)
 
 std::unique_ptr<GeneratedSequence> generatedLarge;
 
-const GeneratedSequence& largeSequence()
+GeneratedSequence& largeSequence()
 {
     if (!generatedLarge)
         generatedLarge = std::make_unique<GeneratedSequence>(10000, mixedSize);
     return *generatedLarge;
 }
 
-bool validate(const GeneratedSequence& sequence)
+// Small documents only: the cost per document must stay the same as the count grows. Each
+// count's sequence is made once, whichever repetition comes first.
+std::map<int, std::unique_ptr<GeneratedSequence>> generatedSmall;
+
+GeneratedSequence& smallSequence(int count)
 {
-    QTemporaryDir logs;
-    MessageHandler logger;
-    logger.SetLogFilePath(logs.path());
-    ValidationLog log([&] { return &logger; });
-    PlacementRules rules(log, libraryFolder() + QStringLiteral("/file_organization.xml"));
-    SequenceValidator engine(log, rules);
-    return engine.ValidateSubmission(sequence.backbone());
+    std::unique_ptr<GeneratedSequence>& sequence = generatedSmall[count];
+    if (!sequence)
+        sequence = std::make_unique<GeneratedSequence>(
+            count, [](int index) { return 512 + index % 1024; });
+    return *sequence;
+}
+
+int cores()
+{
+    return static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+}
+
+// The intervals between the moments a thread looks at its messages, on one clock: from the
+// start to the first look, the longest between two looks, and from the last look to the end.
+class LookIntervals {
+public:
+    void start(qint64 now)
+    {
+        start_ = last_ = now;
+        first_ = between_ = final_ = 0;
+        looked_ = false;
+    }
+
+    void looked(qint64 now)
+    {
+        if (!looked_)
+            first_ = now - start_;
+        else
+            between_ = std::max(between_, now - last_);
+        looked_ = true;
+        last_ = now;
+    }
+
+    // Without a single look, the whole run is the wait before the first one as well.
+    void stop(qint64 now)
+    {
+        final_ = now - last_;
+        if (!looked_)
+            first_ = final_;
+    }
+
+    qint64 first() const { return first_; }
+    qint64 between() const { return between_; }
+    qint64 afterLast() const { return final_; }
+    qint64 longest() const { return std::max({first_, between_, final_}); }
+
+private:
+    qint64 start_ = 0;
+    qint64 last_ = 0;
+    qint64 first_ = 0;
+    qint64 between_ = 0;
+    qint64 final_ = 0;
+    bool looked_ = false;
+};
+
+// How long the window's thread goes without looking at its messages: a timer due at once
+// runs each time it looks, and an interval between two runs is a time a click or a repaint
+// would have waited. Kept in real time, which is what a user waits, and in the thread's own
+// processor time, which other programs on a busy machine do not lengthen.
+class AnswerGaps {
+public:
+    AnswerGaps()
+    {
+        timer_.setInterval(0);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            ++answers_;
+            real_.looked(clock_.nsecsElapsed());
+            processor_.looked(threadNanoseconds());
+        });
+    }
+
+    void start()
+    {
+        answers_ = 0;
+        clock_.start();
+        real_.start(0);
+        processor_.start(threadNanoseconds());
+        timer_.start();
+    }
+
+    void stop()
+    {
+        real_.stop(clock_.nsecsElapsed());
+        processor_.stop(threadNanoseconds());
+        timer_.stop();
+    }
+
+    const LookIntervals& real() const { return real_; }
+    const LookIntervals& processor() const { return processor_; }
+    qint64 answers() const { return answers_; }
+
+private:
+    static qint64 threadNanoseconds()
+    {
+        timespec now{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+    }
+
+    QTimer timer_;
+    QElapsedTimer clock_;
+    LookIntervals real_;
+    LookIntervals processor_;
+    qint64 answers_ = 0;
+};
+
+// A validation as the window runs one, its log and rules made beforehand.
+class Validation {
+public:
+    Validation()
+    {
+        logger_.SetLogFilePath(logs_.path());
+        rules_ = std::make_unique<PlacementRules>(
+            log_, libraryFolder() + QStringLiteral("/file_organization.xml"));
+        engine_ = std::make_unique<SequenceValidator>(log_, *rules_);
+    }
+
+    bool run(const GeneratedSequence& sequence)
+    {
+        return engine_->ValidateSubmission(sequence.backbone());
+    }
+
+private:
+    QTemporaryDir logs_;
+    MessageHandler logger_;
+    ValidationLog log_{[this] { return &logger_; }};
+    std::unique_ptr<PlacementRules> rules_;
+    std::unique_ptr<SequenceValidator> engine_;
+};
+
+// One validation a repetition, with the window thread's gaps and the processor time of all
+// its threads beside the time.
+void timeValidation(benchmark::State& state, const GeneratedSequence& sequence)
+{
+    AnswerGaps gaps;
+    double cpu = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto validation = std::make_unique<Validation>();
+        state.ResumeTiming();
+        const double cpuBefore = cpuSecondsWithChildren();
+        gaps.start();
+        const bool valid = validation->run(sequence);
+        gaps.stop();
+        cpu += cpuSecondsWithChildren() - cpuBefore;
+        if (!valid)
+            state.SkipWithError("the generated sequence did not validate");
+        state.PauseTiming();
+        validation.reset();
+        state.ResumeTiming();
+    }
+    const double documents = static_cast<double>(sequence.documents().size());
+    state.counters["documents"] = documents;
+    state.counters["cpu_ms"] = cpu * 1e3;
+    const auto milliseconds = [](qint64 nanoseconds) { return double(nanoseconds) / 1e6; };
+    for (const auto& [clock, intervals] :
+         {std::pair{"", &gaps.real()}, std::pair{"cpu_", &gaps.processor()}}) {
+        const std::string prefix = clock;
+        state.counters[prefix + "gap_ms"] = milliseconds(intervals->longest());
+        state.counters[prefix + "first_gap_ms"] = milliseconds(intervals->first());
+        state.counters[prefix + "between_gap_ms"] = milliseconds(intervals->between());
+        state.counters[prefix + "final_gap_ms"] = milliseconds(intervals->afterLast());
+    }
+    state.counters["answers_per_doc"] = static_cast<double>(gaps.answers()) / documents;
+}
+
+// md5sum checking the same documents, split over that many processes at once.
+void timeMd5sumCheck(benchmark::State& state, GeneratedSequence& sequence, int processes)
+{
+    const QStringList& lists = sequence.checksumLists(processes);
+    double cpu = 0;
+    for (auto _ : state) {
+        const double cpuBefore = cpuSecondsWithChildren();
+        std::vector<std::unique_ptr<QProcess>> running;
+        for (const QString& list : lists) {
+            auto md5sum = std::make_unique<QProcess>();
+            md5sum->setStandardOutputFile(QProcess::nullDevice());
+            md5sum->start(QStringLiteral("md5sum"),
+                          {QStringLiteral("-c"), QStringLiteral("--quiet"), list});
+            running.push_back(std::move(md5sum));
+        }
+        for (const auto& md5sum : running)
+            if (!md5sum->waitForFinished(-1) || md5sum->exitStatus() != QProcess::NormalExit ||
+                md5sum->exitCode() != 0)
+                state.SkipWithError("md5sum -c failed");
+        cpu += cpuSecondsWithChildren() - cpuBefore;
+    }
+    state.SetBytesProcessed(state.iterations() * sequence.bytes());
+    state.counters["documents"] = static_cast<double>(sequence.documents().size());
+    state.counters["processes"] = processes;
+    state.counters["cpu_ms"] = cpu * 1e3;
 }
 
 void ValidateSequence10000Documents(benchmark::State& state)
 {
     const GeneratedSequence& sequence = largeSequence();
-    for (auto _ : state)
-        if (!validate(sequence))
-            state.SkipWithError("the generated sequence did not validate");
+    timeValidation(state, sequence);
     state.SetBytesProcessed(state.iterations() * sequence.bytes());
-    state.counters["documents"] = static_cast<double>(sequence.documents().size());
 }
 BENCHMARK(ValidateSequence10000Documents)
     ->Unit(benchmark::kMillisecond)
@@ -248,20 +467,19 @@ BENCHMARK(Md5sumSameDocuments)
     ->Repetitions(5)
     ->UseRealTime();
 
-// Small documents only: the cost per document must stay the same as the count grows. Each
-// count's sequence is made once, whichever repetition comes first.
-std::map<int, std::unique_ptr<GeneratedSequence>> generatedSmall;
+void ParallelMd5sumCheck10000Documents(benchmark::State& state)
+{
+    timeMd5sumCheck(state, largeSequence(), cores());
+}
+BENCHMARK(ParallelMd5sumCheck10000Documents)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->UseRealTime();
 
 void ValidateSmallDocuments(benchmark::State& state)
 {
-    const int count = static_cast<int>(state.range(0));
-    std::unique_ptr<GeneratedSequence>& sequence = generatedSmall[count];
-    if (!sequence)
-        sequence = std::make_unique<GeneratedSequence>(
-            count, [](int index) { return 512 + index % 1024; });
-    for (auto _ : state)
-        if (!validate(*sequence))
-            state.SkipWithError("the generated sequence did not validate");
+    timeValidation(state, smallSequence(static_cast<int>(state.range(0))));
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(ValidateSmallDocuments)
@@ -274,19 +492,65 @@ BENCHMARK(ValidateSmallDocuments)
     ->UseRealTime()
     ->Complexity(benchmark::oN);
 
+// The small documents checked by one md5sum (argument 1) and by one a core (argument 0).
+void Md5sumCheckSmallDocuments(benchmark::State& state)
+{
+    const int processes = state.range(1) > 0 ? static_cast<int>(state.range(1)) : cores();
+    timeMd5sumCheck(state, smallSequence(static_cast<int>(state.range(0))), processes);
+}
+BENCHMARK(Md5sumCheckSmallDocuments)
+    ->Args({50000, 0})
+    ->Args({50000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->UseRealTime();
+
+// What the window's thread and the processor did while validating a set.
+void printValidationUsage(const MedianCollector& reporter, const std::string& validation,
+                          const std::string& peer, const char* set)
+{
+    const double real = reporter.median(validation);
+    const double cpu = reporter.counterMedian(validation, "cpu_ms");
+    const double peerCpu = reporter.counterMedian(peer, "cpu_ms");
+    if (real <= 0 || cpu <= 0)
+        return;
+    for (const auto& [clock, prefix] :
+         {std::pair{"real time", ""}, std::pair{"its processor time", "cpu_"}}) {
+        const auto gap = [&](const char* counter) {
+            return reporter.counterMedian(validation, prefix + std::string(counter));
+        };
+        std::printf("window thread while validating %s, in %s (medians): longest gap without an "
+                    "answer %.0f ms (before the first answer %.0f ms, between two answers %.0f "
+                    "ms, after the last %.0f ms)\n",
+                    set, clock, gap("gap_ms"), gap("first_gap_ms"), gap("between_gap_ms"),
+                    gap("final_gap_ms"));
+    }
+    std::printf("window thread while validating %s: %.2f answers a document (median)\n", set,
+                reporter.counterMedian(validation, "answers_per_doc"));
+    if (peerCpu > 0)
+        std::printf("processor time, validation / parallel md5sum -c over %s (medians %.0f ms / "
+                    "%.0f ms): %.2fx; validation used %.1f of %d cores\n",
+                    set, cpu, peerCpu, cpu / peerCpu, cpu / real, cores());
+}
+
+void printRatio(const MedianCollector& reporter, const std::string& validation,
+                const std::string& peer, const char* set, const char* target)
+{
+    const double ours = reporter.median(validation);
+    const double theirs = reporter.median(peer);
+    if (ours > 0 && theirs > 0)
+        std::printf("validation / parallel md5sum -c over %s (medians %.0f ms / %.0f ms, %d "
+                    "processes): %.2fx (target at most %s)\n",
+                    set, ours, theirs, cores(), ours / theirs, target);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    std::vector<char*> arguments = interleavedArguments(argc, argv);
-    int count = static_cast<int>(arguments.size());
-    benchmark::Initialize(&count, arguments.data());
     MedianCollector reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    runInterleavedWidgetBenchmarks(argc, argv, reporter);
     generatedLarge.reset();
     generatedSmall.clear();
     const double small = reporter.median("ValidateSmallDocuments/12500");
@@ -301,5 +565,18 @@ int main(int argc, char** argv)
         std::printf("validation / md5sum over 10000 documents (medians %.0f ms / %.0f ms): "
                     "%.2fx (target at most 0.35x)\n",
                     validation, md5sum, validation / md5sum);
+    const double single = reporter.median("Md5sumCheckSmallDocuments/50000/1");
+    if (large > 0 && single > 0)
+        std::printf("validation / one md5sum -c over 50000 small documents (medians %.0f ms / "
+                    "%.0f ms): %.2fx\n",
+                    large, single, large / single);
+    printValidationUsage(reporter, "ValidateSequence10000Documents",
+                         "ParallelMd5sumCheck10000Documents", "10000 documents");
+    printValidationUsage(reporter, "ValidateSmallDocuments/50000",
+                         "Md5sumCheckSmallDocuments/50000/0", "50000 small documents");
+    printRatio(reporter, "ValidateSequence10000Documents", "ParallelMd5sumCheck10000Documents",
+               "10000 documents", "1.5x");
+    printRatio(reporter, "ValidateSmallDocuments/50000", "Md5sumCheckSmallDocuments/50000/0",
+               "50000 small documents", "3x");
     return 0;
 }
