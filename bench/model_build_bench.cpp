@@ -1,8 +1,11 @@
 // Building the submission model of a large application, next to libxml2 only parsing the
 // same backbones: the model's own work (lifecycle, titles, file sizes, three trees) must stay
-// within twice the parse. The last line printed is that ratio.
+// within twice the parse. The heap each keeps a leaf is printed beside it; the last line
+// printed is the ratio of the times.
 #include "model/SubmissionModel.h"
 #include "support/BenchmarkMedians.h"
+#include "support/DisposalWait.h"
+#include "support/ProcessUsage.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -13,6 +16,7 @@
 #include <cstdio>
 #include <libxml/parser.h>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -185,12 +189,50 @@ void interleavedRuns(benchmark::internal::Benchmark* run)
 BENCHMARK(BuildModel20000Leaves)->Apply(interleavedRuns);
 BENCHMARK(ParseBackbonesWithLibxml2)->Apply(interleavedRuns);
 
+// The heap the model keeps, and how many leaf elements and attributes it holds, beside the
+// heap libxml2's own trees of the same backbones keep: measured once, untimed, with what
+// either leaves to the background disposal freed first.
+void printHeapPerLeaf()
+{
+    const GeneratedApplication& app = application();
+    const double leaves = double(kSequences) * kLeavesPerSequence;
+    rv::waitForBackgroundDisposal();
+    long long before = rv::heapInUse();
+    auto model =
+        std::make_unique<rv::SubmissionModel>(rv::buildSubmissionModel(app.folder(), nullptr));
+    rv::waitForBackgroundDisposal();
+    const long long modelHeap = rv::heapInUse() - before;
+    const auto leafElements = model->document.selectNodes(QStringLiteral("//leaf")).size();
+    const auto leafAttributes = model->document.selectNodes(QStringLiteral("//leaf/@*")).size();
+    model.reset();
+    rv::waitForBackgroundDisposal();
+
+    before = rv::heapInUse();
+    std::vector<xmlDocPtr> trees;
+    for (const QString& backbone : app.backbones())
+        trees.push_back(
+            xmlReadFile(QFile::encodeName(backbone).constData(), nullptr, XML_PARSE_NONET));
+    const long long plainHeap = rv::heapInUse() - before;
+    for (xmlDocPtr tree : trees)
+        xmlFreeDoc(tree);
+
+    std::printf("model: %.2f leaf elements and %.1f leaf attributes a backbone leaf\n",
+                double(leafElements) / leaves, double(leafAttributes) / leaves);
+    std::printf("heap kept a leaf, model / plain libxml2 trees of the same backbones (%.0f "
+                "leaves, %.1f MiB / %.1f MiB): %.0f B / %.0f B: %.2fx\n",
+                leaves, double(modelHeap) / (1 << 20), double(plainHeap) / (1 << 20),
+                double(modelHeap) / leaves, double(plainHeap) / leaves,
+                double(modelHeap) / double(plainHeap));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     rv::MedianCollector reporter;
     rv::runInterleavedBenchmarks(argc, argv, reporter);
+    if (reporter.median("BuildModel20000Leaves") > 0)
+        printHeapPerLeaf();
     generated.reset();
     const double build = reporter.median("BuildModel20000Leaves");
     const double parse = reporter.median("ParseBackbonesWithLibxml2");
