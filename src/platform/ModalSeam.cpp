@@ -92,7 +92,13 @@ QString BrowseForFile(const OpenFileRequest& request)
 
 int StartProgram(const QString& program, const QStringList& arguments, bool waitForExit)
 {
-    return modalDriver().startProgram(ProgramStart{program, arguments, waitForExit});
+    return modalDriver().startProgram(ProgramStart{program, arguments, waitForExit, {}});
+}
+
+int StartWatchedProgram(const QString& program, const QStringList& arguments,
+                        std::function<void(int exitCode)> onExit)
+{
+    return modalDriver().startProgram(ProgramStart{program, arguments, false, std::move(onExit)});
 }
 
 } // namespace rv

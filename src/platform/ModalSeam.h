@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QDialog;
 class QWidget;
@@ -61,6 +62,9 @@ struct ProgramStart {
     QString program; // a path or a name looked up on PATH; never a shell
     QStringList arguments;
     bool waitForExit = false;
+    // Without waiting: told the exit code (-1 after a crash) on the window's thread once the
+    // program has ended; never told when it could not start.
+    std::function<void(int exitCode)> onExit;
 };
 
 // Every modal wait and every outside program goes through the driver in force, so tests
@@ -105,5 +109,9 @@ void DoEvents();
 QString BrowseForFolder(QWidget* owner, const QString& title, int flags = 1);
 QString BrowseForFile(const OpenFileRequest& request);
 int StartProgram(const QString& program, const QStringList& arguments, bool waitForExit = false);
+// Starts a program without waiting; 0 when it started (onExit is told how it ended), -1
+// when it could not.
+int StartWatchedProgram(const QString& program, const QStringList& arguments,
+                        std::function<void(int exitCode)> onExit);
 
 } // namespace rv

@@ -1,5 +1,7 @@
 #include "QtModalDriver.h"
 
+#include "HandlerBoundary.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
@@ -123,8 +125,26 @@ void QtModalDriver::pumpMessages()
 
 int QtModalDriver::startProgram(const ProgramStart& start)
 {
-    if (!start.waitForExit)
+    if (!start.waitForExit && !start.onExit)
         return QProcess::startDetached(start.program, start.arguments) ? 0 : -1;
+    if (!start.waitForExit) {
+        // Left running when the program outlives the window: it owns nothing but itself.
+        auto* process = new QProcess;
+        process->setProcessChannelMode(QProcess::ForwardedChannels);
+        process->setStandardInputFile(QProcess::nullDevice());
+        QObject::connect(process, &QProcess::finished, process,
+                         [process, onExit = start.onExit](int code, QProcess::ExitStatus status) {
+                             process->deleteLater();
+                             runHandler(
+                                 [&] { onExit(status == QProcess::NormalExit ? code : -1); });
+                         });
+        process->start(start.program, start.arguments);
+        if (!process->waitForStarted()) {
+            delete process;
+            return -1;
+        }
+        return 0;
+    }
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.setStandardInputFile(QProcess::nullDevice());

@@ -2,6 +2,7 @@
 #include "platform/ModalSeam.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
@@ -216,6 +217,27 @@ TEST(QtModalDriver, ProgramThatCannotStartGivesMinusOne)
     const QString missing = QStringLiteral("/nonexistent/roradivod-no-such-program");
     EXPECT_EQ(StartProgram(missing, {"a b", "c"}, false), -1);
     EXPECT_EQ(StartProgram(missing, {}, true), -1);
+    bool told = false;
+    EXPECT_EQ(StartWatchedProgram(missing, {}, [&](int) { told = true; }), -1);
+    DoEvents();
+    EXPECT_FALSE(told);
+}
+
+// Not waited for: the call returns at once, and its exit status comes from the event loop.
+TEST(QtModalDriver, WatchedProgramTellsItsExitStatusLater)
+{
+    for (const auto& [program, status] : {std::pair{"true", 0}, std::pair{"false", 1}}) {
+        SCOPED_TRACE(program);
+        int told = -2;
+        EXPECT_EQ(StartWatchedProgram(QString::fromLatin1(program), {},
+                                      [&](int exitStatus) { told = exitStatus; }),
+                  0);
+        EXPECT_EQ(told, -2);
+        QDeadlineTimer deadline(60000);
+        while (told == -2 && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        EXPECT_EQ(told, status);
+    }
 }
 
 } // namespace

@@ -208,6 +208,22 @@ TEST(ScriptedModalDriver, ProgramStartsAreRecordedNeverRun)
     EXPECT_TRUE(script.programStarts()[1].waitForExit);
 }
 
+// A watched start is told the queued exit status (0 when none is queued) at a later pump,
+// as a real program's end comes from the event loop.
+TEST(ScriptedModalDriver, WatchedProgramsAreToldTheirStatusAtALaterPump)
+{
+    ScriptedModalDriver script;
+    script.programExitCode(3);
+    QList<int> told;
+    EXPECT_EQ(StartWatchedProgram("xdg-open", {"a.rtf"}, [&](int status) { told << status; }), 0);
+    EXPECT_EQ(StartWatchedProgram("xdg-open", {"b.rtf"}, [&](int status) { told << status; }), 0);
+    EXPECT_TRUE(told.isEmpty());
+    DoEvents();
+    EXPECT_EQ(told, QList<int>({3, 0}));
+    ASSERT_EQ(script.programStarts().size(), 2u);
+    EXPECT_FALSE(script.programStarts()[0].waitForExit);
+}
+
 TEST(ScriptedModalDriver, InstallsItselfAndPutsThePreviousDriverBack)
 {
     EXPECT_NE(dynamic_cast<QtModalDriver*>(&modalDriver()), nullptr);

@@ -1,5 +1,7 @@
 #include "support/ScriptedModalDriver.h"
 
+#include "platform/QtModalDriver.h"
+
 #include <QCoreApplication>
 #include <QDialog>
 #include <QPointer>
@@ -94,6 +96,12 @@ ScriptedModalDriver& ScriptedModalDriver::programExitCode(int code)
 ScriptedModalDriver& ScriptedModalDriver::allowUnusedAnswers()
 {
     allowUnused_ = true;
+    return *this;
+}
+
+ScriptedModalDriver& ScriptedModalDriver::startProgramsForReal()
+{
+    realPrograms_ = true;
     return *this;
 }
 
@@ -234,6 +242,16 @@ void ScriptedModalDriver::pumpMessages()
 int ScriptedModalDriver::startProgram(const ProgramStart& start)
 {
     programStarts_.push_back(start);
+    if (realPrograms_)
+        return QtModalDriver().startProgram(start);
+    if (start.onExit) {
+        // Told later, from the event loop, as a real program's end is.
+        const int code = exitCodes_.empty() ? 0 : exitCodes_.front();
+        if (!exitCodes_.empty())
+            exitCodes_.pop_front();
+        QTimer::singleShot(0, qApp, [onExit = start.onExit, code] { onExit(code); });
+        return 0;
+    }
     if (!start.waitForExit || exitCodes_.empty())
         return 0;
     const int code = exitCodes_.front();

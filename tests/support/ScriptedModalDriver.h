@@ -22,7 +22,8 @@ struct ShownForm {
 
 // Answers every modal wait of a test from a script, in order, and records what was shown.
 // Installs itself on construction and puts the driver that was in force back on
-// destruction. Nothing real is ever started: program starts are only recorded.
+// destruction. Nothing real is started (program starts are only recorded) unless
+// startProgramsForReal() was called.
 //
 // A wait the script has no answer for fails the test (naming what was shown) and gets the
 // safe answer: Cancel for boxes with Cancel, No for Yes/No, Abort for Abort/Retry/Ignore,
@@ -52,9 +53,12 @@ public:
     // Runs at the next message pump that finds no earlier action waiting, before pending
     // events are handled (one action per pump).
     ScriptedModalDriver& onPump(std::function<void()> action);
-    // Exit code of the next program start that waits (0 when none is queued).
+    // Exit code of the next program start that waits or is watched (0 when none is
+    // queued); a watched start is told it at a later message pump.
     ScriptedModalDriver& programExitCode(int code);
     ScriptedModalDriver& allowUnusedAnswers();
+    // Program starts are still recorded, and run as the real driver runs them.
+    ScriptedModalDriver& startProgramsForReal();
     ScriptedModalDriver& setWatchdog(std::chrono::milliseconds limit);
 
     const std::vector<MessageBoxRequest>& messageBoxes() const { return messageBoxes_; }
@@ -80,6 +84,7 @@ private:
 
     ModalDriver* previous_;
     bool allowUnused_ = false;
+    bool realPrograms_ = false;
     std::chrono::milliseconds watchdog_{20000};
 
     struct BoxAnswer {
