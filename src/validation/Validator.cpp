@@ -101,6 +101,25 @@ void Validator::setAutoResolve(bool value)
                  value ? QStringLiteral("True") : QStringLiteral("False"));
 }
 
+void Validator::openLog(const QString& file)
+{
+    const QPointer<Validator> self(this);
+    const auto tell = [self, file](int status) {
+        MsgBox(QStringLiteral("Nothing could open the log file: ") + file +
+                   (status < 0 ? QStringLiteral("\n\nThe desktop's opener (xdg-open) could not be "
+                                                "run.")
+                               : QStringLiteral("\n\nThe desktop's opener (xdg-open) ended with "
+                                                "status %1.")
+                                     .arg(status)),
+               vbOKOnly | vbExclamation, applicationTitle(), self);
+    };
+    if (StartWatchedProgram(QStringLiteral("xdg-open"), {file}, [tell](int status) {
+            if (status != 0)
+                tell(status);
+        }) != 0)
+        tell(-1);
+}
+
 bool Validator::Validate(const QString& Index)
 {
     const QString backbone = normalizePath(Index);
@@ -141,7 +160,7 @@ bool Validator::Validate(const QString& Index)
     } else if (MsgBox(outcome + QStringLiteral("\n\nThe log was saved to: ") + logNow +
                           QStringLiteral("\n\nWould you like to view the log file now?"),
                       vbYesNo | vbDefaultButton1, applicationTitle(), this) == vbYes) {
-        StartProgram(QStringLiteral("xdg-open"), {logNow}, false);
+        openLog(logNow);
     }
     return ok;
 }

@@ -58,6 +58,8 @@ public:
 
 private:
     void ReceiveString(const QString& Value) { chosenEntry_ = Value; }
+    // Shows the log in the desktop's program for text, or says that nothing could.
+    void openLog(const QString& file);
 
     bool validationResult_ = false;
     QString chosenEntry_;

@@ -7,12 +7,16 @@
 #include "platform/Dispatch.h"
 #include "platform/Environment.h"
 #include "support/ScriptedModalDriver.h"
+#include "support/StubProgram.h"
 #include "validation/frmApplicationSelect.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <functional>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -85,6 +89,44 @@ TEST(Validator, YesValidatesEverySequenceDownToTheFirstAndOpensTheLog)
                            "TRACE:   TRACE: Validator.Validate - Submission Number = 0"}));
     EXPECT_EQ(linesContaining(lines, QStringLiteral("EXIT: Validator.ValidateSubmission")).size(),
               3);
+}
+
+// Yes to viewing the log hands it to the desktop's opener; when that ends with an error
+// status (no program for text files) or cannot run, a box says the log was not opened.
+TEST(Validator, LogThatNothingCouldOpenIsSaid)
+{
+    SubmissionFixture fixture;
+    fixture.writeValidSequence(QStringLiteral("0000"));
+    QTemporaryDir noPrograms;
+    const struct {
+        const char* opener;
+        std::function<void()> place;
+        QString said;
+    } cases[] = {
+        {"ends with status 3", [] {}, QStringLiteral("ended with status 3")},
+        {"is not there", [&] { qputenv("PATH", noPrograms.path().toLocal8Bit()); },
+         QStringLiteral("could not be run")},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.opener);
+        testing::StubProgram opener(QStringLiteral("xdg-open"), 3);
+        each.place();
+        ValidatorRun run;
+        ScriptedModalDriver driver;
+        driver.startProgramsForReal()
+            .answerMessageBox(vbNo)
+            .answerMessageBox(vbYes, QStringLiteral("Would you like to view the log file now?"))
+            .answerMessageBox(vbOK,
+                              QStringLiteral("Nothing could open the log file: ") + run.logFile());
+        EXPECT_TRUE(run.validator.Validate(fixture.backbone(QStringLiteral("0000"))));
+        QDeadlineTimer deadline(60000);
+        while (driver.messageBoxes().size() < 3 && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        ASSERT_EQ(driver.messageBoxes().size(), 3u);
+        EXPECT_TRUE(driver.messageBoxes()[2].text.contains(each.said))
+            << driver.messageBoxes()[2].text.toStdString();
+        EXPECT_EQ(driver.messageBoxes()[2].style, vbOKOnly | vbExclamation);
+    }
 }
 
 TEST(Validator, NoValidatesOnlyTheGivenSequence)
