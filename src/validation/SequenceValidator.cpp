@@ -413,7 +413,9 @@ bool SequenceValidator::checkSequence(const QString& backbonePathIn)
     if (!module1.isNull()) {
         log_.trace([&] { return module1.xml(); });
     } else {
-        log_.error(QStringLiteral("Cannot locate Module 1 node."));
+        // Not indented under the "Verifying" line, so it names the backbone itself.
+        log_.error(QStringLiteral("Cannot locate Module 1 node in ") + q(where.relative(backbone)) +
+                   u'.');
         ok = false;
     }
     DoEvents();
@@ -438,7 +440,8 @@ bool SequenceValidator::checkSequence(const QString& backbonePathIn)
         if (!checked)
             ok = false;
     } else {
-        log_.error(QStringLiteral("Cannot locate Module 1 backbone."));
+        log_.error(QStringLiteral("Cannot locate Module 1 backbone in ") +
+                   q(where.relative(backbone)) + u'.');
         ok = false;
     }
     DoEvents();

@@ -177,7 +177,8 @@ const EngineCase kCases[] = {
      false},
     {"no Module 1",
      [](SubmissionFixture& f) { f.writeBackbone(kSeq, f.module2Xml(kSeq)); },
-     {"ERROR:   Cannot locate Module 1 node.", "ERROR:   Cannot locate Module 1 backbone."},
+     {"ERROR:   Cannot locate Module 1 node in \"app/0000/index.xml\".",
+      "ERROR:   Cannot locate Module 1 backbone in \"app/0000/index.xml\"."},
      false},
     {"Module 1 naming only a PDF",
      [](SubmissionFixture& f) {
@@ -189,7 +190,7 @@ const EngineCase kCases[] = {
                  QStringLiteral("</m1-administrative-information-and-prescribing-information>") +
                  f.module2Xml(kSeq));
      },
-     {"ERROR:   Cannot locate Module 1 backbone."},
+     {"ERROR:   Cannot locate Module 1 backbone in \"app/0000/index.xml\"."},
      false},
     {"stray files, skipped style sheets and util files",
      [](SubmissionFixture& f) {
@@ -233,7 +234,8 @@ const EngineCase kCases[] = {
                             "<leaf ID=\"a\" xlink:href=\"m2/22-intro/intro.pdf\"/>"
                             "</m2-2-introduction></m2-common-technical-document-summaries>"));
      },
-     {"ERROR:   Cannot locate Module 1 node.", "ERROR:   Cannot locate Module 1 backbone.",
+     {"ERROR:   Cannot locate Module 1 node in \"app/0000/index.xml\".",
+      "ERROR:   Cannot locate Module 1 backbone in \"app/0000/index.xml\".",
       "ERROR:       MD5 checksum attribute does not exist."},
      false},
     {"document in a deleted leaf is not in the backbone",
