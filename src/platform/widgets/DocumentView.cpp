@@ -31,14 +31,17 @@ QStringList textSuffixes()
             QStringLiteral("csv"), QStringLiteral("log")};
 }
 
-QAction* addTool(QToolBar* bar, const QString& name, const QString& text, const QString& icon,
-                 const QKeySequence& shortcut)
+QAction* addTool(QWidget* view, QToolBar* bar, const QString& name, const QString& text,
+                 const QString& icon, const QList<QKeySequence>& shortcuts)
 {
     QAction* action = bar->addAction(QIcon::fromTheme(icon), text);
     action->setObjectName(name);
     action->setToolTip(text);
-    action->setShortcut(shortcut);
+    action->setShortcuts(shortcuts);
     action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    // The keys work where the focus is: in the pages or the text, below the view, not only
+    // in its toolbar.
+    view->addAction(action);
     return action;
 }
 
@@ -51,15 +54,19 @@ DocumentView::DocumentView(QWidget* parent)
     tools_ = new QToolBar(this);
     tools_->setObjectName(QStringLiteral("DocumentTools"));
     tools_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    zoomOut_ = addTool(tools_, QStringLiteral("ZoomOut"), tr("Zoom out"),
-                       QStringLiteral("zoom-out"), QKeySequence::ZoomOut);
-    zoomIn_ = addTool(tools_, QStringLiteral("ZoomIn"), tr("Zoom in"), QStringLiteral("zoom-in"),
-                      QKeySequence::ZoomIn);
-    fitWidth_ = addTool(tools_, QStringLiteral("FitWidth"), tr("Fit width"),
-                        QStringLiteral("zoom-fit-width"), QKeySequence(Qt::CTRL | Qt::Key_0));
+    zoomOut_ =
+        addTool(this, tools_, QStringLiteral("ZoomOut"), tr("Zoom out"), QStringLiteral("zoom-out"),
+                QKeySequence::keyBindings(QKeySequence::ZoomOut));
+    // Ctrl+= too: the same key as Ctrl++ without Shift on many keyboards.
+    zoomIn_ = addTool(
+        this, tools_, QStringLiteral("ZoomIn"), tr("Zoom in"), QStringLiteral("zoom-in"),
+        QKeySequence::keyBindings(QKeySequence::ZoomIn) << QKeySequence(Qt::CTRL | Qt::Key_Equal));
+    fitWidth_ = addTool(this, tools_, QStringLiteral("FitWidth"), tr("Fit width"),
+                        QStringLiteral("zoom-fit-width"), {QKeySequence(Qt::CTRL | Qt::Key_0)});
     tools_->addSeparator();
-    print_ = addTool(tools_, QStringLiteral("Print"), tr("Print"), QStringLiteral("document-print"),
-                     QKeySequence::Print);
+    print_ =
+        addTool(this, tools_, QStringLiteral("Print"), tr("Print"),
+                QStringLiteral("document-print"), QKeySequence::keyBindings(QKeySequence::Print));
     tools_->addSeparator();
     pageLabel_ = new QLabel(tools_);
     pageLabel_->setObjectName(QStringLiteral("PageLabel"));
