@@ -26,9 +26,9 @@ public:
     DocumentView* view() const { return view_; }
     QString title() const;
     QString note() const;
+    void setNote(const QString& text);
 
 private:
-    void setNote(const QString& text);
 
     QLabel* title_;
     QLabel* note_;

@@ -37,8 +37,11 @@ bool HitWindow::openHit(const QString& path, const QString& phrase)
         const QString title = windowTitle();
         connectHandler(pane()->view(), &DocumentView::phraseSearched, this, [=, this](int page) {
             firstHitPage_ = page;
-            if (page < 0)
+            if (page < 0) {
                 setWindowTitle(title + QStringLiteral(" (\"%1\" not found)").arg(phrase));
+                pane()->setNote(
+                    tr("\"%1\" does not occur in this document.").arg(phrase.trimmed()));
+            }
         });
         pane()->view()->markPhrase(phrase);
     }

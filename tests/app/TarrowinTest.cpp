@@ -9,6 +9,7 @@
 
 #include <QFileInfo>
 #include <QProcess>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -44,6 +45,15 @@ TEST_F(Tarrowin, PhraseOpensItsFirstPageWithEveryPlaceMarked)
     EXPECT_EQ(area.currentPage(), 40);
     ASSERT_TRUE(testing::drawPages(window, area));
     EXPECT_TRUE(area.highlights().count(40));
+    // Well inside the view, though the pages were zoomed to fit the window once it was shown.
+    const QRectF place = area.highlights().at(40).first();
+    const double scale = area.zoom() * 96.0 / 72.0;
+    const int pageTop = area.pageRect(40).top() - area.verticalScrollBar()->value();
+    const int top = pageTop + static_cast<int>(place.top() * scale);
+    const int bottom = pageTop + static_cast<int>(place.bottom() * scale);
+    const int height = area.viewport()->height();
+    EXPECT_GE(top, height / 8) << top << " of " << height;
+    EXPECT_LE(bottom, height - height / 8) << bottom << " of " << height;
     area.showPage(51);
     ASSERT_TRUE(testing::drawPages(window, area));
     EXPECT_EQ(area.highlights().size(), 2u);
@@ -59,9 +69,10 @@ TEST_F(Tarrowin, PhraseOpensItsFirstPageWithEveryPlaceMarked)
     HitWindow nowhere;
     ASSERT_TRUE(nowhere.openHit(pdf, "serious"));
     ASSERT_TRUE(testing::pumpUntil([&] { return nowhere.windowTitle().contains("not found"); }));
-    EXPECT_EQ(nowhere.windowTitle(), "study report.pdf - " + applicationTitle() +
-                                         " (\"serious\" not found)");
+    EXPECT_EQ(nowhere.windowTitle(),
+              "study report.pdf - " + applicationTitle() + " (\"serious\" not found)");
     EXPECT_EQ(nowhere.firstHitPage(), -1);
+    EXPECT_EQ(nowhere.pane()->note(), "\"serious\" does not occur in this document.");
 }
 
 TEST_F(Tarrowin, OtherFilesGoToTheDesktopsProgramAndMissingOnesAreSaid)
