@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace rv::app {
@@ -37,6 +38,7 @@ DocumentPane::DocumentPane(QWidget* parent) : QWidget(parent)
 
 DocumentPane::Outcome DocumentPane::showDocument(const QString& path, const QString& title)
 {
+    ++shown_;
     title_->setText(title.isEmpty() ? QFileInfo(path).fileName() : title);
     const QString shown = QDir::toNativeSeparators(path);
     if (!QFileInfo(path).isFile()) {
@@ -53,9 +55,14 @@ DocumentPane::Outcome DocumentPane::showDocument(const QString& path, const QStr
         return Outcome::Unreadable;
     }
     view_->clear();
-    setNote(openWithDesktop(path)
-                ? tr("Opened with the desktop's program for this kind of file: %1").arg(shown)
-                : tr("No program could be started for this kind of file: %1").arg(shown));
+    setNote(tr("Handed to the desktop's program for this kind of file: %1").arg(shown));
+    const QPointer<DocumentPane> pane(this);
+    const quint64 request = shown_;
+    if (!openWithDesktop(path, [pane, request, path](int status) {
+            if (pane && pane->shown_ == request)
+                pane->setNote(desktopOpenFailure(path, status));
+        }))
+        setNote(desktopOpenFailure(path, -1));
     return Outcome::OpenedOutside;
 }
 

@@ -21,7 +21,7 @@ public:
     explicit DocumentPane(QWidget* parent = nullptr);
 
     // PDF and text files are shown here; any other existing file goes to the desktop's
-    // default program.
+    // default program, and the note says so when nothing could open it.
     Outcome showDocument(const QString& path, const QString& title);
     DocumentView* view() const { return view_; }
     QString title() const;
@@ -33,6 +33,8 @@ private:
     QLabel* title_;
     QLabel* note_;
     DocumentView* view_;
+    // Tells a late answer from the desktop's opener apart from the document shown now.
+    quint64 shown_ = 0;
 };
 
 } // namespace rv::app

@@ -1,5 +1,6 @@
 #include "HitWindow.h"
 
+#include "DesktopOpen.h"
 #include "DocumentPane.h"
 #include "platform/Environment.h"
 #include "platform/HandlerBoundary.h"
@@ -21,12 +22,15 @@ bool HitWindow::openHit(const QString& path, const QString& phrase)
 {
     // The list hands over "folder/href", which may still carry "\" from an href.
     const QString file = QDir::fromNativeSeparators(path);
-    const DocumentPane::Outcome outcome = pane()->showDocument(file, QString());
-    setWindowTitle(QFileInfo(file).fileName() + QStringLiteral(" - ") + applicationTitle());
-    if (outcome == DocumentPane::Outcome::OpenedOutside) {
+    if (QFileInfo(file).isFile() && !DocumentView::canShow(file)) {
+        // No window of ours to say it in later: the opener is waited for.
         openedOutside_ = true;
+        if (const int status = openWithDesktopAndWait(file))
+            MsgBox(desktopOpenFailure(file, status), vbOKOnly | vbExclamation, applicationTitle());
         return false;
     }
+    const DocumentPane::Outcome outcome = pane()->showDocument(file, QString());
+    setWindowTitle(QFileInfo(file).fileName() + QStringLiteral(" - ") + applicationTitle());
     if (outcome != DocumentPane::Outcome::Shown) {
         MsgBox(pane()->note(), vbOKOnly | vbExclamation, applicationTitle());
         return false;

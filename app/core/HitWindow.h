@@ -12,7 +12,8 @@ public:
     explicit HitWindow(QWidget* parent = nullptr);
 
     // True when the document is shown here. A file of another kind goes to the desktop's
-    // program (openedOutside() then says so); a file that cannot be read gives a box.
+    // program (openedOutside() then says so), waited for, with a box when nothing could open
+    // it; a file that cannot be read gives a box.
     bool openHit(const QString& path, const QString& phrase);
     bool openedOutside() const { return openedOutside_; }
     // The 0-based page of the first place of the phrase, or -1 (also while looking).

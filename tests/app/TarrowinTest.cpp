@@ -6,6 +6,7 @@
 #include "support/GeneratedPdf.h"
 #include "support/PageDrawing.h"
 #include "support/ScriptedModalDriver.h"
+#include "support/StubProgram.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -19,6 +20,15 @@ namespace {
 class Tarrowin : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(folder.isValid()); }
+    // A file of a kind the window does not show itself.
+    QString writeLetter() const
+    {
+        const QString rtf = folder.filePath("letter.rtf");
+        QFile file(rtf);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("{\\rtf1 x}");
+        return rtf;
+    }
     QTemporaryDir folder;
     ScriptedModalDriver driver;
 };
@@ -75,13 +85,32 @@ TEST_F(Tarrowin, PhraseOpensItsFirstPageWithEveryPlaceMarked)
     EXPECT_EQ(nowhere.pane()->note(), "\"serious\" does not occur in this document.");
 }
 
+// A file of another kind goes to the desktop's opener, which the program waits for: when it
+// ends with an error status (no program for the kind), a box says that nothing opened it.
+TEST_F(Tarrowin, DesktopOpenerThatFailsIsSaid)
+{
+    const QString rtf = writeLetter();
+    ASSERT_TRUE(QFileInfo(rtf).isFile());
+    driver.startProgramsForReal();
+    for (int status : {0, 3}) {
+        SCOPED_TRACE(status);
+        testing::StubProgram opener("xdg-open", status);
+        ASSERT_TRUE(opener.isValid());
+        if (status != 0)
+            driver.answerMessageBox(vbOK, "Nothing could open " + rtf);
+        const std::size_t boxes = driver.messageBoxes().size();
+        HitWindow window;
+        EXPECT_FALSE(window.openHit(rtf, "x"));
+        EXPECT_TRUE(window.openedOutside());
+        EXPECT_EQ(driver.messageBoxes().size(), boxes + (status != 0 ? 1 : 0));
+        EXPECT_TRUE(driver.programStarts().back().waitForExit);
+    }
+}
+
 TEST_F(Tarrowin, OtherFilesGoToTheDesktopsProgramAndMissingOnesAreSaid)
 {
-    const QString rtf = folder.filePath("letter.rtf");
-    QFile file(rtf);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("{\\rtf1 x}");
-    file.close();
+    const QString rtf = writeLetter();
+    ASSERT_TRUE(QFileInfo(rtf).isFile());
     HitWindow window;
     EXPECT_FALSE(window.openHit(rtf, "x"));
     EXPECT_TRUE(window.openedOutside());

@@ -1,10 +1,12 @@
 #include "ViewerFixture.h"
 
 #include "core/DocumentWindow.h"
+#include "support/StubProgram.h"
 #include "navbar/frmFavorites.h"
 #include "platform/widgets/DocumentView.h"
 #include "platform/widgets/KeyedListView.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -14,6 +16,16 @@
 
 namespace rv::app::testing {
 namespace {
+
+// A document the pane does not show itself: it goes to the desktop's program.
+QString writeLetter(const QTemporaryDir& folder)
+{
+    const QString rtf = folder.filePath("letter.rtf");
+    QFile file(rtf);
+    if (file.open(QIODevice::WriteOnly))
+        file.write("{\\rtf1 letter}");
+    return rtf;
+}
 
 TEST_F(ViewerTest, BarGetsEveryBandAndTheHostObject)
 {
@@ -75,11 +87,7 @@ TEST_F(ViewerTest, DocumentsThePaneCannotShowGoToTheDesktopsProgram)
 {
     openSample();
     QTemporaryDir other;
-    const QString rtf = other.filePath("letter.rtf");
-    QFile file(rtf);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("{\\rtf1 letter}");
-    file.close();
+    const QString rtf = writeLetter(other);
     callByName(window->host(), "showDoc", {rtf, "Letter", "x1"});
     ASSERT_EQ(driver.programStarts().size(), 1u);
     EXPECT_EQ(driver.programStarts()[0].program, "xdg-open");
@@ -151,6 +159,59 @@ TEST_F(ViewerTest, WindowSizeSplitterAndLastFolderAreRemembered)
     EXPECT_EQ(again.splitter()->sizes(), sizes);
     EXPECT_EQ(QSettings("varnolet", "varnolet").value("lastFolder").toString(),
               again.applicationFolder());
+}
+
+// With no program for a kind of file the desktop's opener ends with an error status; the
+// pane says that nothing could open the file instead of claiming it was opened.
+TEST_F(ViewerTest, DesktopOpenerThatFailsIsSaid)
+{
+    openSample();
+    QTemporaryDir other;
+    const QString rtf = writeLetter(other);
+    rv::testing::StubProgram opener("xdg-open", 3);
+    ASSERT_TRUE(opener.isValid());
+    ScriptedModalDriver programs;
+    programs.startProgramsForReal();
+    callByName(window->host(), "showDoc", {rtf, "Letter", "x1"});
+    ASSERT_EQ(programs.programStarts().size(), 1u);
+    QDeadlineTimer deadline(60000);
+    while (!window->pane()->note().startsWith("Nothing could open") && !deadline.hasExpired())
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_TRUE(window->pane()->note().startsWith("Nothing could open " + rtf))
+        << window->pane()->note().toStdString();
+    EXPECT_TRUE(window->pane()->note().contains("status 3"));
+}
+
+// The opener's answer comes after the pane may have moved on: it is told only about the
+// document still shown.
+TEST_F(ViewerTest, DesktopOpenersLateAnswerConcernsOnlyTheDocumentStillShown)
+{
+    QTemporaryDir other;
+    const QString rtf = writeLetter(other);
+    const QString pdf = sample + "/0001/m2/25-clin-over/clinical-overview.pdf";
+    const struct {
+        const char* then;
+        int status;
+        std::function<void(DocumentPane&)> step;
+        bool failureSaid;
+    } cases[] = {
+        {"nothing else", 3, [](DocumentPane&) {}, true},
+        {"nothing else, opened", 0, [](DocumentPane&) {}, false},
+        {"another document shown", 3, [&](DocumentPane& pane) { pane.showDocument(pdf, QString()); }, false},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.then);
+        DocumentPane pane;
+        driver.programExitCode(each.status);
+        pane.showDocument(rtf, QString());
+        each.step(pane);
+        const int starts = static_cast<int>(driver.programStarts().size());
+        for (int pump = 0; pump < 5; ++pump)
+            QApplication::processEvents();
+        EXPECT_EQ(pane.note().startsWith("Nothing could open"), each.failureSaid)
+            << pane.note().toStdString();
+        EXPECT_EQ(static_cast<int>(driver.programStarts().size()), starts);
+    }
 }
 
 } // namespace
