@@ -21,25 +21,50 @@ DocumentPane::DocumentPane(QWidget* parent) : QWidget(parent)
     QFont bold = title_->font();
     bold.setBold(true);
     title_->setFont(bold);
+    location_ = new QLabel(this);
+    location_->setObjectName(QStringLiteral("DocumentLocation"));
+    location_->setTextFormat(Qt::PlainText);
+    location_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A long path is cut at the pane's edge (the tool tip holds it whole) rather than
+    // widening the pane.
+    location_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     note_ = new QLabel(this);
     note_->setObjectName(QStringLiteral("DocumentNote"));
     note_->setTextFormat(Qt::PlainText);
     note_->setWordWrap(true);
-    note_->hide();
     view_ = new DocumentView(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(title_);
+    layout->addWidget(location_);
     layout->addWidget(note_);
     layout->addWidget(view_, 1);
     setFocusProxy(view_);
-    title_->setText(tr("Open a document from the list on the left."));
+    clear();
 }
 
-DocumentPane::Outcome DocumentPane::showDocument(const QString& path, const QString& title)
+void DocumentPane::clear()
 {
     ++shown_;
-    title_->setText(title.isEmpty() ? QFileInfo(path).fileName() : title);
+    view_->clear();
+    title_->setText(tr("Open a document from the list on the left."));
+    location_->clear();
+    location_->setToolTip(QString());
+    location_->hide();
+    setNote({});
+}
+
+DocumentPane::Outcome DocumentPane::showDocument(const QString& path,
+                                                 const DocumentCaption& caption)
+{
+    ++shown_;
+    DocumentCaption shownCaption = caption;
+    if (shownCaption.title.isEmpty())
+        shownCaption.title = QFileInfo(path).fileName();
+    title_->setText(shownCaption.heading());
+    location_->setText(shownCaption.relativePath);
+    location_->setToolTip(shownCaption.relativePath);
+    location_->setVisible(!shownCaption.relativePath.isEmpty());
     const QString shown = QDir::toNativeSeparators(path);
     if (!QFileInfo(path).isFile()) {
         view_->clear();
@@ -69,6 +94,11 @@ DocumentPane::Outcome DocumentPane::showDocument(const QString& path, const QStr
 QString DocumentPane::title() const
 {
     return title_->text();
+}
+
+QString DocumentPane::location() const
+{
+    return location_->text();
 }
 
 QString DocumentPane::note() const

@@ -4,7 +4,6 @@
 #include "platform/Environment.h"
 #include "platform/widgets/DocumentView.h"
 
-#include <QFileInfo>
 #include <QVBoxLayout>
 
 namespace rv::app {
@@ -20,11 +19,10 @@ DocumentWindow::DocumentWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     resize(DocumentView::sensibleWindowSize(parent ? parent->screen() : screen()));
 }
 
-void DocumentWindow::showDocument(const QString& path, const QString& title)
+void DocumentWindow::showDocument(const QString& path, const DocumentCaption& caption)
 {
-    pane_->showDocument(path, title);
-    setWindowTitle((title.isEmpty() ? QFileInfo(path).fileName() : title) + QStringLiteral(" - ") +
-                   applicationTitle());
+    pane_->showDocument(path, caption);
+    setWindowTitle(pane_->title() + QStringLiteral(" - ") + applicationTitle());
 }
 
 } // namespace rv::app

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DocumentCaption.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -13,7 +15,7 @@ class DocumentWindow : public QWidget {
 public:
     explicit DocumentWindow(QWidget* parent = nullptr);
 
-    void showDocument(const QString& path, const QString& title);
+    void showDocument(const QString& path, const DocumentCaption& caption = {});
     DocumentPane* pane() const { return pane_; }
 
 private:

@@ -29,7 +29,7 @@ bool HitWindow::openHit(const QString& path, const QString& phrase)
             MsgBox(desktopOpenFailure(file, status), vbOKOnly | vbExclamation, applicationTitle());
         return false;
     }
-    const DocumentPane::Outcome outcome = pane()->showDocument(file, QString());
+    const DocumentPane::Outcome outcome = pane()->showDocument(file);
     setWindowTitle(QFileInfo(file).fileName() + QStringLiteral(" - ") + applicationTitle());
     if (outcome != DocumentPane::Outcome::Shown) {
         MsgBox(pane()->note(), vbOKOnly | vbExclamation, applicationTitle());

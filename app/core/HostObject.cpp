@@ -19,7 +19,7 @@ void HostObject::showDoc(const QString& path, const QString& title, const QStrin
 {
     shownId_ = id;
     if (showDocument_)
-        showDocument_(path, title);
+        showDocument_(path, title, id);
 }
 
 void HostObject::showNewWindow(const QString& path)

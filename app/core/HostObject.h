@@ -13,7 +13,8 @@ class HostObject : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString host READ host)
 public:
-    using ShowDocument = std::function<void(const QString& path, const QString& title)>;
+    using ShowDocument =
+        std::function<void(const QString& path, const QString& title, const QString& id)>;
     using ShowWindow = std::function<void(const QString& path)>;
 
     HostObject(QString applicationFolder, ShowDocument showDocument, ShowWindow showWindow,

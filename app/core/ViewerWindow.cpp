@@ -1,6 +1,7 @@
 #include "ViewerWindow.h"
 
 #include "BandListener.h"
+#include "DocumentCaption.h"
 #include "DocumentPane.h"
 #include "DocumentWindow.h"
 #include "FocusTarget.h"
@@ -150,11 +151,16 @@ void ViewerWindow::showSubmission(const QString& applicationFolder, const XmlDoc
 {
     const QByteArray splitterState =
         bar_ ? splitter_->saveState() : programSettings().value(SplitterKey).toByteArray();
+    // Nothing of the submission shown before stays in sight.
+    closeDocumentWindows();
+    pane_->clear();
     releaseBar();
     model_ = model;
     host_ = std::make_unique<HostObject>(
         applicationFolder,
-        [this](const QString& path, const QString& title) { showDocument(path, title); },
+        [this](const QString& path, const QString& title, const QString& id) {
+            showDocument(path, title, id);
+        },
         [this](const QString& path) { showInNewWindow(path); });
 
     auto* bar = new MirvBar(splitter_);
@@ -248,15 +254,21 @@ void ViewerWindow::showAbout()
            vbOKOnly | vbInformation, tr("About Varnolet"), this);
 }
 
-void ViewerWindow::showDocument(const QString& path, const QString& title)
+void ViewerWindow::showDocument(const QString& path, const QString& title, const QString& id)
 {
-    pane_->showDocument(path, title);
+    pane_->showDocument(path, captionFor(model_, applicationFolder(), path, title, id));
+}
+
+void ViewerWindow::closeDocumentWindows()
+{
+    for (DocumentWindow* window : findChildren<DocumentWindow*>(Qt::FindDirectChildrenOnly))
+        delete window;
 }
 
 void ViewerWindow::showInNewWindow(const QString& path)
 {
     auto* window = new DocumentWindow(this);
-    window->showDocument(path, QString());
+    window->showDocument(path, captionFor(model_, applicationFolder(), path, QString(), QString()));
     window->show();
 }
 

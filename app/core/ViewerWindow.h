@@ -43,7 +43,7 @@ public:
     void validateSequence();
     void showFavorites();
     void showAbout();
-    void showDocument(const QString& path, const QString& title);
+    void showDocument(const QString& path, const QString& title, const QString& id = {});
     void showInNewWindow(const QString& path);
 
     MirvBar* bar() const { return bar_; }
@@ -62,6 +62,7 @@ private:
     void restoreSettings();
     void saveSettings() const;
     void releaseBar();
+    void closeDocumentWindows();
     void showStatus(const QString& text);
 
     std::unique_ptr<MessageHandler> logger_;

@@ -75,7 +75,10 @@ TEST_F(EndToEnd, SnapShotShowsTheCurrentDocumentsAndOpensOneInThePane)
     EXPECT_EQ(window->host()->shownId(), id);
     DocumentView& view = *window->pane()->view();
     EXPECT_EQ(view.path(), window->applicationFolder() + "/" + pdf.attribute("href").value_or(""));
-    EXPECT_EQ(window->pane()->title(), pdf.attribute("title").value_or(""));
+    EXPECT_EQ(window->pane()->title(), pdf.attribute("title").value_or("") + " — " +
+                                           pdf.attribute("serial-number").value_or("") +
+                                           " — current");
+    EXPECT_EQ(window->pane()->location(), pdf.attribute("href").value_or(""));
     ASSERT_TRUE(view.showsPdf());
     EXPECT_GE(view.pageCount(), 1);
     ASSERT_TRUE(rv::testing::drawPages(*window, *view.pageArea()));

@@ -1,10 +1,11 @@
+#include "CopyTree.h"
 #include "ViewerFixture.h"
 
 #include "core/DocumentWindow.h"
-#include "support/StubProgram.h"
 #include "navbar/frmFavorites.h"
 #include "platform/widgets/DocumentView.h"
 #include "platform/widgets/KeyedListView.h"
+#include "support/StubProgram.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -161,6 +162,88 @@ TEST_F(ViewerTest, WindowSizeSplitterAndLastFolderAreRemembered)
               again.applicationFolder());
 }
 
+// Whatever the pane showed of one submission, and any window of its own, goes when another
+// submission is opened, also where the new one has files of the same names.
+TEST_F(ViewerTest, OpeningAnotherSubmissionClearsThePaneAndDocumentWindows)
+{
+    QTemporaryDir other;
+    const QString copy = other.filePath("copy-of-the-sample");
+    ASSERT_TRUE(copyTree(sample, copy));
+    const QString rtf = writeLetter(other);
+    const struct {
+        const char* shown;
+        QString path;
+    } cases[] = {
+        {"a PDF", sample + "/0001/m2/25-clin-over/clinical-overview.pdf"},
+        {"a document not on disk", sample + "/0001/m2/gone.pdf"},
+        {"a document handed to the desktop's program", rtf},
+    };
+    const QString nothingShown = DocumentPane().title();
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.shown);
+        openSample();
+        if (each.path == rtf)
+            driver.programExitCode(3); // the opener's late answer must not come back either
+        callByName(window->host(), "showDoc", {each.path, "Shown before", "x1"});
+        callByName(window->host(), "showNewWindow", {sample + "/0000/index.xml"});
+        ASSERT_EQ(window->pane()->title(), "Shown before");
+        ASSERT_FALSE(window->pane()->note().isEmpty() && window->pane()->view()->path().isEmpty());
+        ASSERT_EQ(window->findChildren<DocumentWindow*>().size(), 1);
+
+        ASSERT_TRUE(window->openSubmission(copy));
+        QApplication::processEvents();
+        EXPECT_EQ(window->pane()->title(), nothingShown);
+        EXPECT_EQ(window->pane()->location(), QString());
+        EXPECT_EQ(window->pane()->note(), QString());
+        EXPECT_EQ(window->pane()->view()->path(), QString());
+        EXPECT_TRUE(window->findChildren<DocumentWindow*>().isEmpty());
+    }
+}
+
+// Several versions of a document share its title: the pane names the sequence that brought
+// the one shown, its lifecycle status and its file, however the document was opened.
+TEST_F(ViewerTest, PaneTitleNamesTheSequenceStatusAndFileOfTheVersionShown)
+{
+    openSample();
+    const XmlDocument model = list("SnapShot").DomNode().ownerDocument();
+    const XmlNode replaced = model.selectSingleNode("/mirv/lifecycle//leaf[@variation='replaced']");
+    ASSERT_FALSE(replaced.isNull());
+    const QString thread = replaced.attribute("thread").value_or("");
+    const XmlNode current = model.selectSingleNode("/mirv/lifecycle//leaf[@thread='" + thread +
+                                                   "' and @variation='current']");
+    ASSERT_FALSE(current.isNull());
+    auto text = [](const XmlNode& leaf, const char* name) {
+        return leaf.attribute(name).value_or(QString());
+    };
+    const struct {
+        const char* how;
+        XmlNode leaf;
+        QString id; // empty: opened by its file alone, as a favorite is
+    } cases[] = {
+        {"the replaced version from its lifecycle", replaced, text(replaced, "id")},
+        {"the current version", current, text(current, "id")},
+        {"the replaced version as a favorite", replaced, QString()},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.how);
+        const QString href = text(each.leaf, "href");
+        const QString title = each.id.isEmpty() ? QString() : text(each.leaf, "title");
+        window->showDocument(window->applicationFolder() + "/" + href, title, each.id);
+        EXPECT_EQ(window->pane()->title(), text(each.leaf, "title") + " — " +
+                                               text(each.leaf, "serial-number") + " — " +
+                                               text(each.leaf, "variation"));
+        EXPECT_EQ(window->pane()->location(), href);
+    }
+    EXPECT_TRUE(window->pane()->title().endsWith(" — replaced"));
+
+    // A window of its own says the same in its title.
+    window->showInNewWindow(window->applicationFolder() + "/" + text(replaced, "href"));
+    const QList<DocumentWindow*> windows = window->findChildren<DocumentWindow*>();
+    ASSERT_EQ(windows.size(), 1);
+    EXPECT_TRUE(windows.first()->windowTitle().startsWith(
+        text(replaced, "title") + " — " + text(replaced, "serial-number") + " — replaced"));
+}
+
 // With no program for a kind of file the desktop's opener ends with an error status; the
 // pane says that nothing could open the file instead of claiming it was opened.
 TEST_F(ViewerTest, DesktopOpenerThatFailsIsSaid)
@@ -197,13 +280,14 @@ TEST_F(ViewerTest, DesktopOpenersLateAnswerConcernsOnlyTheDocumentStillShown)
     } cases[] = {
         {"nothing else", 3, [](DocumentPane&) {}, true},
         {"nothing else, opened", 0, [](DocumentPane&) {}, false},
-        {"another document shown", 3, [&](DocumentPane& pane) { pane.showDocument(pdf, QString()); }, false},
+        {"another document shown", 3, [&](DocumentPane& pane) { pane.showDocument(pdf); }, false},
+        {"cleared", 3, [](DocumentPane& pane) { pane.clear(); }, false},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.then);
         DocumentPane pane;
         driver.programExitCode(each.status);
-        pane.showDocument(rtf, QString());
+        pane.showDocument(rtf);
         each.step(pane);
         const int starts = static_cast<int>(driver.programStarts().size());
         for (int pump = 0; pump < 5; ++pump)
