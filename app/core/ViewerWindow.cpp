@@ -25,6 +25,7 @@
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QToolBar>
 
 namespace rv::app {
 
@@ -62,6 +63,7 @@ ViewerWindow::ViewerWindow(QWidget* parent)
     listener_ = std::make_unique<BandListener>(
         [this](const QString& caption) { statusBar()->showMessage(caption, 3000); });
     buildMenus();
+    updateActions();
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
     restoreSettings();
 }
@@ -74,15 +76,22 @@ ViewerWindow::~ViewerWindow()
 void ViewerWindow::buildMenus()
 {
     QMenu* file = menuBar()->addMenu(tr("&File"));
-    QAction* open = file->addAction(tr("&Open submission…"), this, &ViewerWindow::chooseSubmission);
+    QAction* open = file->addAction(QIcon::fromTheme(QStringLiteral("document-open")),
+                                    tr("&Open submission…"), this, &ViewerWindow::chooseSubmission);
     open->setObjectName(QStringLiteral("OpenSubmission"));
     open->setShortcut(QKeySequence::Open);
+    search_ = file->addAction(QIcon::fromTheme(QStringLiteral("edit-find")), tr("&Search…"), this,
+                              &ViewerWindow::showSearch);
+    search_->setObjectName(QStringLiteral("Search"));
+    search_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    search_->setToolTip(tr("Search the titles and contents of the documents (Ctrl+F)"));
     QAction* validate =
-        file->addAction(tr("&Validate sequence…"), this, &ViewerWindow::validateSequence);
+        file->addAction(QIcon::fromTheme(QStringLiteral("dialog-ok")), tr("&Validate sequence…"),
+                        this, &ViewerWindow::validateSequence);
     validate->setObjectName(QStringLiteral("ValidateSequence"));
-    QAction* favorites = file->addAction(tr("F&avorites…"), this, &ViewerWindow::showFavorites);
-    favorites->setObjectName(QStringLiteral("Favorites"));
-    favorites->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    favorites_ = file->addAction(tr("F&avorites…"), this, &ViewerWindow::showFavorites);
+    favorites_->setObjectName(QStringLiteral("Favorites"));
+    favorites_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
     file->addSeparator();
     QAction* quit = file->addAction(tr("&Quit"), this, &QWidget::close);
     quit->setObjectName(QStringLiteral("Quit"));
@@ -90,6 +99,21 @@ void ViewerWindow::buildMenus()
     QMenu* help = menuBar()->addMenu(tr("&Help"));
     QAction* about = help->addAction(tr("&About Varnolet"), this, &ViewerWindow::showAbout);
     about->setObjectName(QStringLiteral("About"));
+
+    tools_ = addToolBar(tr("Tools"));
+    tools_->setObjectName(QStringLiteral("MainTools"));
+    tools_->setMovable(false);
+    tools_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    tools_->addAction(open);
+    tools_->addAction(search_);
+    tools_->addAction(validate);
+}
+
+void ViewerWindow::updateActions()
+{
+    // Both need a submission.
+    search_->setEnabled(bar_);
+    favorites_->setEnabled(bar_);
 }
 
 void ViewerWindow::restoreSettings()
@@ -192,6 +216,7 @@ void ViewerWindow::showSubmission(const QString& applicationFolder, const XmlDoc
     showStatus(
         tr("%1: %2 current document(s) in %3 sequence(s).").arg(name).arg(leaves).arg(sequences));
     programSettings().setValue(LastFolderKey, applicationFolder);
+    updateActions();
 }
 
 void ViewerWindow::showStatus(const QString& text)
@@ -222,6 +247,23 @@ void ViewerWindow::validateSequence()
         return;
     if (const ErrorInfo failed = resumeNext([&] { validator_->Validate(backbone); }))
         MsgBox(failed.description, vbOKOnly | vbExclamation, applicationTitle(), this);
+}
+
+void ViewerWindow::showSearch()
+{
+    if (!bar_)
+        return;
+    MIRVVList* hits = nullptr;
+    resumeNext([&] { hits = bar_->SearchList()->Ctoc(); });
+    if (!hits || !hits->ShowSearchWindow())
+        return;
+    const int found = hits->ListKeys().Count();
+    if (found == 0)
+        showStatus(tr("The search found no document."));
+    else if (found == 1)
+        showStatus(tr("The search found 1 document."));
+    else
+        showStatus(tr("The search found %1 documents.").arg(found));
 }
 
 void ViewerWindow::showFavorites()

@@ -8,7 +8,9 @@
 #include <QString>
 #include <memory>
 
+class QAction;
 class QSplitter;
+class QToolBar;
 
 namespace rv {
 class MessageHandler;
@@ -23,7 +25,7 @@ class FocusTarget;
 class HostObject;
 
 // The viewer's main window: the bar with the submission's bands on the left, the document
-// pane on the right, a status bar and the menu.
+// pane on the right, a status bar, the menu and a toolbar.
 class ViewerWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -40,6 +42,8 @@ public:
     void showSubmission(const QString& applicationFolder, const XmlDocument& model);
 
     void chooseSubmission();
+    // The basic search window over the submission; its hits fill Search Results.
+    void showSearch();
     void validateSequence();
     void showFavorites();
     void showAbout();
@@ -52,6 +56,7 @@ public:
     Validator* validator() const { return validator_; }
     MessageHandler& logger() const { return *logger_; }
     QSplitter* splitter() const { return splitter_; }
+    QToolBar* toolBar() const { return tools_; }
     QString applicationFolder() const;
 
 protected:
@@ -59,6 +64,7 @@ protected:
 
 private:
     void buildMenus();
+    void updateActions();
     void restoreSettings();
     void saveSettings() const;
     void releaseBar();
@@ -74,6 +80,9 @@ private:
     QPointer<MirvBar> bar_;
     DocumentPane* pane_;
     Validator* validator_;
+    QToolBar* tools_ = nullptr;
+    QAction* search_ = nullptr;
+    QAction* favorites_ = nullptr;
 };
 
 } // namespace rv::app

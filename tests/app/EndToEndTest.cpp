@@ -6,6 +6,7 @@
 #include "platform/widgets/KeyedTreeNode.h"
 #include "platform/widgets/KeyedTreeView.h"
 #include "platform/widgets/PdfPageArea.h"
+#include "search/frmAdvancedSearch.h"
 #include "support/BasicSearchInput.h"
 #include "support/PageDrawing.h"
 #include "transfer/frmDownload.h"
@@ -14,6 +15,9 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
 
 namespace rv::app::testing {
 namespace {
@@ -148,7 +152,8 @@ TEST_F(EndToEnd, LifeCycleOfTheReplacedDocumentShowsBothVersions)
     EXPECT_EQ(keysOf(list("LifeCycle")), expected);
 }
 
-// "quartz heron" is written only inside the second clinical overview (sequence 0001).
+// "quartz heron" is written only inside the second clinical overview (sequence 0001). The
+// search starts from the window's menu, as a user starts it.
 TEST_F(EndToEnd, ContentSearchFindsThePhraseOnlyInsideItsPdf)
 {
     driver.onModal(
@@ -158,13 +163,15 @@ TEST_F(EndToEnd, ContentSearchFindsThePhraseOnlyInsideItsPdf)
         },
         "frmBasicSearch");
     driver.onModal([](QDialog&) {}, "frmSlowOperation");
-    EXPECT_TRUE(list("SearchList").ShowSearchWindow());
+    window->findChild<QAction*>("Search")->trigger();
+    ASSERT_EQ(driver.modalForms().size(), 2u);
 
     const QStringList holding = idsOf(
         model, "/mirv/snapshot//leaf[contains(@href, '0001/m2/25-clin-over/clinical-overview')]");
     ASSERT_EQ(holding.size(), 1);
     EXPECT_EQ(keysOf(list("SearchList")), QStringList{"L" + holding.first()});
     EXPECT_EQ(window->bar()->ActiveBand(), band("SearchList"));
+    EXPECT_EQ(window->statusBar()->currentMessage(), "The search found 1 document.");
 
     // Opening the hit starts the program beside the library with the path and the phrase.
     MIRVVList& hits = list("SearchList");
@@ -216,6 +223,55 @@ TEST_F(EndToEnd, DownloadOfTwoDocumentsWritesThemAndTheIndex)
     QStringList chosen{first, second};
     chosen.sort();
     EXPECT_EQ(listed, chosen);
+}
+
+// What the status line says after a search, also when nothing was found; Ctrl+F and the
+// toolbar offer the same action as the menu.
+TEST_F(EndToEnd, SearchSaysHowManyDocumentsItFound)
+{
+    QAction* search = window->findChild<QAction*>("Search");
+    ASSERT_TRUE(search);
+    EXPECT_EQ(search->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
+    EXPECT_TRUE(window->toolBar()->actions().contains(search));
+    const struct {
+        QString phrase;
+        int found;
+        QString status;
+    } cases[] = {
+        {"quartz heron", 1, "The search found 1 document."},
+        {"no document holds this phrase", 0, "The search found no document."},
+    };
+    for (const auto& each : cases) {
+        driver.onModal(
+            [&](QDialog& dialog) {
+                rv::testing::searchEverythingFor(static_cast<frmBasicSearch&>(dialog), each.phrase,
+                                                 true, true);
+            },
+            "frmBasicSearch");
+        driver.onModal([](QDialog&) {}, "frmSlowOperation");
+        QApplication::setActiveWindow(window.get());
+        QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
+        EXPECT_EQ(list("SearchList").ListKeys().Count(), each.found) << each.phrase.toStdString();
+        EXPECT_EQ(window->statusBar()->currentMessage(), each.status);
+    }
+}
+
+// The advanced search is reached from the basic dialog; closed, it leaves the status line.
+TEST_F(EndToEnd, AdvancedSearchIsReachedFromTheSearchDialog)
+{
+    window->statusBar()->showMessage("before");
+    driver
+        .onModal(
+            [](QDialog& dialog) {
+                static_cast<frmBasicSearch&>(dialog).cmAdvancedSearch()->click();
+            },
+            "frmBasicSearch")
+        .onModal(
+            [](QDialog& dialog) { static_cast<frmAdvancedSearch&>(dialog).cmClose()->click(); },
+            "frmAdvancedSearch");
+    window->findChild<QAction*>("Search")->trigger();
+    ASSERT_EQ(driver.modalForms().size(), 2u);
+    EXPECT_EQ(window->statusBar()->currentMessage(), "before");
 }
 
 } // namespace
