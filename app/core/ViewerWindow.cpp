@@ -7,6 +7,7 @@
 #include "FocusTarget.h"
 #include "HostObject.h"
 #include "LogPlacement.h"
+#include "UsableBar.h"
 #include "doclist/MIRVVList.h"
 #include "model/SubmissionModel.h"
 #include "navbar/MirvBand.h"
@@ -192,8 +193,6 @@ void ViewerWindow::showSubmission(const QString& applicationFolder, const XmlDoc
     splitter_->insertWidget(0, bar);
     splitter_->setStretchFactor(0, 0);
     splitter_->setStretchFactor(1, 1);
-    if (splitterState.isEmpty() || !splitter_->restoreState(splitterState))
-        splitter_->setSizes({width() * 2 / 5, width() * 3 / 5});
     bar_ = bar;
     // The order the bar needs: logger, role (decides the bands), listener, model (creates
     // and fills the bands), and only then the host object (it walks the bands).
@@ -207,6 +206,13 @@ void ViewerWindow::showSubmission(const QString& applicationFolder, const XmlDoc
     for (MirvBand* band : bar->findChildren<MirvBand*>())
         band->Ctoc()->InitState(root, QString(), QString::fromLatin1(UserRole), paneFocus_.get(),
                                 paneFocus_.get());
+    // Narrower or lower, a band's list or selector would be cut; a saved state that
+    // squeezed one (an older one, or one from a larger font) is not taken.
+    new UsableBar(*bar);
+    if (splitterState.isEmpty() || !splitter_->restoreState(splitterState) ||
+        splitter_->sizes().value(0) < bar->minimumWidth() ||
+        splitter_->sizes().value(1) < pane_->minimumSizeHint().width())
+        splitter_->setSizes({width() * 2 / 5, width() * 3 / 5});
 
     const QString name = QDir::toNativeSeparators(applicationFolder);
     setWindowTitle(QFileInfo(applicationFolder).fileName() + QStringLiteral(" - ") +

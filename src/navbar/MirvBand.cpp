@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPolygonF>
+#include <algorithm>
 
 namespace rv {
 
@@ -140,6 +141,17 @@ int MirvBand::titleHeight() const
 {
     // Tall enough for the caption's descenders to clear the bottom rule at any font.
     return std::max(DesignTitleHeight, labCaption_->sizeHint().height() + 3 * TitleMargin);
+}
+
+QSize MirvBand::usableOpenSize() const
+{
+    const int captionRoom =
+        120 / TwipsPerPixel + labCaption_->sizeHint().width() + 300 / TwipsPerPixel;
+    // The views' own minimum holds two or three rows; a few more make a list to work in.
+    const QSize list = list_->minimumSizeHint() + QSize(0, 3 * list_->fontMetrics().lineSpacing());
+    const QSize selector = combos_ ? selector_->minimumSizeHint() : QSize(0, 0);
+    return {std::max({captionRoom, list.width(), selector.width()}),
+            titleHeight() + (combos_ ? selector.height() + SelectorGap : 0) + list.height()};
 }
 
 QObject* MirvBand::ownerObject() const

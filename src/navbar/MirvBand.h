@@ -90,6 +90,9 @@ public:
 
     // The title bar's height in pixels: the design's height, or more where the font needs it.
     int titleHeight() const;
+    // The least size at which the band, open, shows its caption and buttons, its selector
+    // where it has one, and its list with its toolbar, some rows and its status line.
+    QSize usableOpenSize() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

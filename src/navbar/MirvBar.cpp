@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace rv {
 
@@ -258,6 +259,27 @@ void MirvBar::InitProperties()
 int MirvBar::BandsCount() const
 {
     return bands_ ? bands_->Count() : 0;
+}
+
+QSize MirvBar::usableSize() const
+{
+    int width = 0;
+    int titles = 0;
+    int openPart = 0;
+    if (bands_) {
+        for (const auto& entry : bands_->entries()) {
+            const auto* band = qobject_cast<MirvBand*>(objectFromVariant(entry.value));
+            if (!band)
+                continue;
+            const QSize open = band->usableOpenSize();
+            width = std::max(width, open.width());
+            titles += band->titleHeight();
+            openPart = std::max(openPart, open.height() - band->titleHeight());
+        }
+    }
+    const QMargins margins = contentsMargins();
+    return {width + margins.left() + margins.right(),
+            titles + openPart + margins.top() + margins.bottom()};
 }
 
 int MirvBar::BarHeight() const

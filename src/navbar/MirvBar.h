@@ -54,6 +54,9 @@ public:
     Q_INVOKABLE void InitProperties();
     // 0 when no band collection exists (before initialisation and after Dispose).
     int BandsCount() const;
+    // The least size at which every band stays usable: all title bars, and room for the
+    // open band's selector and list whichever band is open.
+    QSize usableSize() const;
     // The inner height in twips.
     int BarHeight() const;
     // The submission model: an XmlNode or an XmlDocument.

@@ -91,6 +91,12 @@ TEST_P(ScreenshotTest, WindowOnTheSample)
     QApplication::processEvents(); // the layout settles
     expectEverythingInside(*window);
     saveScreenshot(*window, QStringLiteral("varnolet"), GetParam());
+    // And made as small as it goes.
+    window->resize(1, 1);
+    QApplication::processEvents();
+    QApplication::processEvents(); // the minimum that follows the lists' status lines
+    expectEverythingInside(*window);
+    saveScreenshot(*window, QStringLiteral("varnolet-smallest"), GetParam());
     QApplication::setFont(QFont());
     window.reset();
     QDir(neutral).removeRecursively();

@@ -244,6 +244,63 @@ TEST_F(ViewerTest, PaneTitleNamesTheSequenceStatusAndFileOfTheVersionShown)
         text(replaced, "title") + " — " + text(replaced, "serial-number") + " — replaced"));
 }
 
+// The bar cannot be dragged, nor restored from a saved state, narrower than its lists and
+// the selector need.
+TEST_F(ViewerTest, BarKeepsTheWidthItsListsNeed)
+{
+    QSplitter saved;
+    saved.setChildrenCollapsible(false);
+    saved.addWidget(new QWidget);
+    saved.addWidget(new QWidget);
+    saved.resize(1280, 600);
+    saved.setSizes({1, 1279});
+    ASSERT_LE(saved.sizes().value(0), 1);
+    QSettings("varnolet", "varnolet").setValue("window/splitter", saved.saveState());
+
+    openSample();
+    QApplication::processEvents();
+    int needed = 0;
+    for (MirvBand* each : window->bar()->findChildren<MirvBand*>())
+        needed =
+            std::max({needed, each->Ctoc()->minimumSizeHint().width(),
+                      each->Combos() ? each->SelectorControl()->minimumSizeHint().width() : 0});
+    ASSERT_GT(needed, 100);
+    EXPECT_GE(window->splitter()->sizes().value(0), needed) << "restored";
+    window->splitter()->setSizes({1, window->width()});
+    EXPECT_GE(window->splitter()->sizes().value(0), needed) << "dragged";
+    EXPECT_GE(window->bar()->width(), needed);
+}
+
+// Made as small as it goes, the window still shows every band's title bar, and the open band
+// its selector and its list with the list's toolbar, some rows and its status line.
+TEST_F(ViewerTest, SmallestWindowKeepsEveryBandUsable)
+{
+    openSample();
+    window->resize(400, 300);
+    QApplication::processEvents();
+    EXPECT_GT(window->height(), 300);
+    for (const char* getter :
+         {"SnapShot", "revisions", "DownloadList", "PrintList", "SelectedList", "SearchList"}) {
+        SCOPED_TRACE(getter);
+        band(getter)->Expand(false);
+        QApplication::processEvents();
+        const MIRVVList& shown = list(getter);
+        EXPECT_GE(shown.height(), shown.minimumSizeHint().height());
+        EXPECT_GE(shown.width(), shown.minimumSizeHint().width());
+        if (band(getter)->Combos()) {
+            EXPECT_GE(band(getter)->SelectorControl()->width(),
+                      band(getter)->SelectorControl()->minimumSizeHint().width());
+        }
+        const QRect inBar(shown.mapTo(window->bar(), QPoint(0, 0)), shown.size());
+        EXPECT_TRUE(window->bar()->rect().contains(inBar));
+        for (MirvBand* each : window->bar()->findChildren<MirvBand*>()) {
+            const QRect title(each->mapTo(window->bar(), QPoint(0, 0)),
+                              QSize(each->width(), each->titleHeight()));
+            EXPECT_TRUE(window->bar()->rect().contains(title)) << each->caption().toStdString();
+        }
+    }
+}
+
 // With no program for a kind of file the desktop's opener ends with an error status; the
 // pane says that nothing could open the file instead of claiming it was opened.
 TEST_F(ViewerTest, DesktopOpenerThatFailsIsSaid)
