@@ -8,6 +8,7 @@
 #include "HostObject.h"
 #include "LogPlacement.h"
 #include "UsableBar.h"
+#include "WindowGeometry.h"
 #include "doclist/MIRVVList.h"
 #include "model/SubmissionModel.h"
 #include "navbar/MirvBand.h"
@@ -23,10 +24,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QWindow>
 
 namespace rv::app {
 
@@ -40,6 +43,14 @@ const QString FavoriteSeparator = QStringLiteral("<*>");
 QSettings programSettings()
 {
     return QSettings(QStringLiteral("varnolet"), QStringLiteral("varnolet"));
+}
+
+// A window manager's frame before the window has one: a title bar and thin borders.
+QMargins expectedFrame(const QWidget& window)
+{
+    if (const QWindow* handle = window.windowHandle(); handle && !handle->frameMargins().isNull())
+        return handle->frameMargins();
+    return {4, window.fontMetrics().height() + 16, 4, 4};
 }
 
 } // namespace
@@ -120,8 +131,18 @@ void ViewerWindow::updateActions()
 void ViewerWindow::restoreSettings()
 {
     const QSettings settings = programSettings();
-    if (!restoreGeometry(settings.value(GeometryKey).toByteArray()))
-        resize(1200, 800);
+    const QMargins frame = expectedFrame(*this);
+    if (restoreGeometry(settings.value(GeometryKey).toByteArray())) {
+        // Saved on a larger screen, or one that is gone: the window still fits this one.
+        if (!isMaximized() && !isFullScreen())
+            setGeometry(
+                fitIntoArea(geometry(), screen()->availableGeometry(), frame, minimumSize()));
+        return;
+    }
+    const QRect available = screen()->availableGeometry();
+    QRect wanted(QPoint(0, 0), defaultWindowSize(available, frame));
+    wanted.moveCenter(available.marginsRemoved(frame).center());
+    setGeometry(fitIntoArea(wanted, available, frame, minimumSize()));
 }
 
 void ViewerWindow::saveSettings() const

@@ -146,7 +146,7 @@ TEST_F(ViewerTest, FavoriteAddedForTheSelectedDocumentOpensIt)
 TEST_F(ViewerTest, WindowSizeSplitterAndLastFolderAreRemembered)
 {
     openSample();
-    window->resize(1000, 820);
+    window->resize(1000, 700);
     window->splitter()->setSizes({300, 700});
     const QList<int> sizes = window->splitter()->sizes();
     const QSize size = window->size();
@@ -299,6 +299,26 @@ TEST_F(ViewerTest, SmallestWindowKeepsEveryBandUsable)
             EXPECT_TRUE(window->bar()->rect().contains(title)) << each->caption().toStdString();
         }
     }
+}
+
+// The window fits the screen it opens on, whether it opens at its default size or at one
+// saved on a larger screen.
+TEST_F(ViewerTest, DefaultAndRestoredGeometryFitTheScreen)
+{
+    const QRect available = QApplication::primaryScreen()->availableGeometry();
+    auto fits = [&](const ViewerWindow& shown) {
+        return available.contains(shown.geometry()) && shown.width() >= shown.minimumWidth() &&
+               shown.height() >= shown.minimumHeight();
+    };
+    {
+        ViewerWindow first;
+        EXPECT_TRUE(fits(first)) << "default";
+        EXPECT_LE(first.width(), 1200);
+        first.setGeometry(QRect(-400, -300, available.width() + 500, available.height() + 400));
+        first.close();
+    }
+    ViewerWindow again;
+    EXPECT_TRUE(fits(again)) << "restored";
 }
 
 // With no program for a kind of file the desktop's opener ends with an error status; the
