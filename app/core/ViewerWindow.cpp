@@ -7,6 +7,7 @@
 #include "FocusTarget.h"
 #include "HostObject.h"
 #include "LogPlacement.h"
+#include "ModelBuild.h"
 #include "UsableBar.h"
 #include "WindowGeometry.h"
 #include "doclist/MIRVVList.h"
@@ -20,6 +21,7 @@
 #include "shared/MessageHandler.h"
 #include "validation/Validator.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
@@ -28,6 +30,7 @@
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QWindow>
 
@@ -54,6 +57,30 @@ QMargins expectedFrame(const QWidget& window)
 }
 
 } // namespace
+
+// While a submission is read the window keeps answering, but what would start a second such
+// job is off, and closing waits until the job has ended.
+class ViewerWindow::BusyScope {
+public:
+    explicit BusyScope(ViewerWindow& window) : window_(window)
+    {
+        ++window_.busy_;
+        window_.updateActions();
+    }
+    ~BusyScope()
+    {
+        window_.endBusyCursor();
+        --window_.busy_;
+        window_.updateActions();
+        if (window_.busy_ == 0 && window_.closeWhenIdle_)
+            QTimer::singleShot(0, &window_, &QWidget::close);
+    }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    ViewerWindow& window_;
+};
 
 ViewerWindow::ViewerWindow(QWidget* parent)
     : QMainWindow(parent), logger_(std::make_unique<MessageHandler>())
@@ -111,6 +138,7 @@ void ViewerWindow::buildMenus()
     QMenu* help = menuBar()->addMenu(tr("&Help"));
     QAction* about = help->addAction(tr("&About Varnolet"), this, &ViewerWindow::showAbout);
     about->setObjectName(QStringLiteral("About"));
+    jobActions_ = {open, validate};
 
     tools_ = addToolBar(tr("Tools"));
     tools_->setObjectName(QStringLiteral("MainTools"));
@@ -123,9 +151,12 @@ void ViewerWindow::buildMenus()
 
 void ViewerWindow::updateActions()
 {
+    const bool idle = busy_ == 0;
+    for (QAction* action : jobActions_)
+        action->setEnabled(idle);
     // Both need a submission.
-    search_->setEnabled(bar_);
-    favorites_->setEnabled(bar_);
+    search_->setEnabled(idle && bar_);
+    favorites_->setEnabled(idle && bar_);
 }
 
 void ViewerWindow::restoreSettings()
@@ -168,8 +199,13 @@ bool ViewerWindow::openSubmission(const QString& path)
                vbOKOnly | vbExclamation, applicationTitle(), this);
         return false;
     }
-    showStatus(tr("Reading %1 …").arg(QDir::toNativeSeparators(*folder)));
-    const SubmissionModel built = buildSubmissionModel(*folder, logger_.get());
+    SubmissionModel built;
+    {
+        BusyScope busy(*this);
+        beginBusyCursor();
+        showStatus(tr("Reading %1 …").arg(QDir::toNativeSeparators(*folder)));
+        built = buildModelWhileAnswering(*folder, *logger_);
+    }
     if (!built.ok()) {
         showStatus({});
         MsgBox(tr("The submission in %1 cannot be shown:\n\n%2")
@@ -276,9 +312,24 @@ void ViewerWindow::validateSequence()
         MsgBox(failed.description, vbOKOnly | vbExclamation, applicationTitle(), this);
 }
 
+void ViewerWindow::beginBusyCursor()
+{
+    // The arrow with a clock: working, yet still answering.
+    if (!busyCursor_)
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+    busyCursor_ = true;
+}
+
+void ViewerWindow::endBusyCursor()
+{
+    if (busyCursor_)
+        QApplication::restoreOverrideCursor();
+    busyCursor_ = false;
+}
+
 void ViewerWindow::showSearch()
 {
-    if (!bar_)
+    if (!bar_ || isBusy())
         return;
     MIRVVList* hits = nullptr;
     resumeNext([&] { hits = bar_->SearchList()->Ctoc(); });
@@ -343,6 +394,12 @@ void ViewerWindow::showInNewWindow(const QString& path)
 
 void ViewerWindow::closeEvent(QCloseEvent* event)
 {
+    if (isBusy()) {
+        closeWhenIdle_ = true;
+        showStatus(tr("The window closes when the submission has been read."));
+        event->ignore();
+        return;
+    }
     saveSettings();
     QMainWindow::closeEvent(event);
 }

@@ -3,6 +3,7 @@
 #include "navbar/MirvBar.h"
 #include "platform/XmlDocument.h"
 
+#include <QList>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
@@ -36,7 +37,8 @@ public:
     ~ViewerWindow() override;
 
     // Opens the application folder of path (the folder, a sequence folder or a backbone);
-    // what went wrong is shown in a box, and the submission shown before stays.
+    // what went wrong is shown in a box, and the submission shown before stays. The model
+    // is built while the window keeps answering.
     bool openSubmission(const QString& path);
     // Takes a model built elsewhere.
     void showSubmission(const QString& applicationFolder, const XmlDocument& model);
@@ -58,11 +60,15 @@ public:
     QSplitter* splitter() const { return splitter_; }
     QToolBar* toolBar() const { return tools_; }
     QString applicationFolder() const;
+    // Whether a submission is being read.
+    bool isBusy() const { return busy_ > 0; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    class BusyScope;
+
     void buildMenus();
     void updateActions();
     void restoreSettings();
@@ -70,6 +76,8 @@ private:
     void releaseBar();
     void closeDocumentWindows();
     void showStatus(const QString& text);
+    void beginBusyCursor();
+    void endBusyCursor();
 
     std::unique_ptr<MessageHandler> logger_;
     std::unique_ptr<HostObject> host_;
@@ -81,8 +89,13 @@ private:
     DocumentPane* pane_;
     Validator* validator_;
     QToolBar* tools_ = nullptr;
+    // Off while a submission is read: each would start a second such job.
+    QList<QAction*> jobActions_;
     QAction* search_ = nullptr;
     QAction* favorites_ = nullptr;
+    int busy_ = 0;
+    bool busyCursor_ = false;
+    bool closeWhenIdle_ = false;
 };
 
 } // namespace rv::app

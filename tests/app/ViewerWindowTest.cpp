@@ -2,6 +2,7 @@
 #include "ViewerFixture.h"
 
 #include "core/DocumentWindow.h"
+#include "model/ApplicationFixture.h"
 #include "navbar/frmFavorites.h"
 #include "platform/widgets/DocumentView.h"
 #include "platform/widgets/KeyedListView.h"
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSplitter>
+#include <QStatusBar>
 
 namespace rv::app::testing {
 namespace {
@@ -319,6 +321,47 @@ TEST_F(ViewerTest, DefaultAndRestoredGeometryFitTheScreen)
     }
     ViewerWindow again;
     EXPECT_TRUE(fits(again)) << "restored";
+}
+
+// The model is built on another thread while the window answers: an event posted before the
+// open runs before it ends, sees the status line say what is read, and finds the commands
+// that would start a second job off; closing the window then waits for the open.
+TEST_F(ViewerTest, ThreadedOpenLetsTheWindowAnswerWhileTheModelIsBuilt)
+{
+    rv::testing::ApplicationFixture application;
+    for (int sequence = 0; sequence < 3; ++sequence) {
+        const QString number = QStringLiteral("%1").arg(sequence, 4, 10, QChar(u'0'));
+        QString leaves;
+        for (int n = 0; n < 40; ++n) {
+            const QString href = QStringLiteral("m2/22-intro/doc-%1.pdf").arg(n);
+            application.file(number, href);
+            leaves += rv::testing::leaf(number + QStringLiteral("-%1").arg(n), href);
+        }
+        application.backbone(number, rv::testing::module2(leaves));
+    }
+    window = std::make_unique<ViewerWindow>();
+    window->show();
+    bool ended = false;
+    bool ranBeforeTheEnd = false;
+    QString status;
+    bool openWasOff = false;
+    QTimer::singleShot(0, window.get(), [&] {
+        ranBeforeTheEnd = !ended;
+        status = window->statusBar()->currentMessage();
+        openWasOff = !window->findChild<QAction*>("OpenSubmission")->isEnabled();
+        window->close();
+    });
+    ASSERT_TRUE(window->openSubmission(application.folder()));
+    ended = true;
+    EXPECT_TRUE(ranBeforeTheEnd);
+    EXPECT_TRUE(status.startsWith("Reading ")) << status.toStdString();
+    EXPECT_TRUE(openWasOff);
+    EXPECT_EQ(window->bar()->BandsCount(), 7);
+    EXPECT_TRUE(window->isVisible()); // closing waited for the open
+    EXPECT_TRUE(window->findChild<QAction*>("OpenSubmission")->isEnabled());
+    for (int pump = 0; pump < 10 && window->isVisible(); ++pump)
+        QApplication::processEvents();
+    EXPECT_FALSE(window->isVisible());
 }
 
 // With no program for a kind of file the desktop's opener ends with an error status; the
