@@ -58,8 +58,8 @@ QMargins expectedFrame(const QWidget& window)
 
 } // namespace
 
-// While a submission is read the window keeps answering, but what would start a second such
-// job is off, and closing waits until the job has ended.
+// While a submission is read or validated the window keeps answering, but what would start
+// a second such job is off, and closing waits until the job has ended.
 class ViewerWindow::BusyScope {
 public:
     explicit BusyScope(ViewerWindow& window) : window_(window)
@@ -101,6 +101,13 @@ ViewerWindow::ViewerWindow(QWidget* parent)
     paneFocus_ = std::make_unique<FocusTarget>(pane_);
     listener_ = std::make_unique<BandListener>(
         [this](const QString& caption) { statusBar()->showMessage(caption, 3000); });
+    connect(validator_, &Validator::sequenceStarted, this, &ViewerWindow::showValidating);
+    connect(validator_, &Validator::sequencesDone, this, [this](bool ok) {
+        // The outcome box that follows waits for the user: no busy cursor over it.
+        endBusyCursor();
+        showStatus(ok ? tr("Validation completed successfully.")
+                      : tr("Validation completed with warnings or errors; the log has them."));
+    });
     buildMenus();
     updateActions();
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
@@ -308,8 +315,21 @@ void ViewerWindow::validateSequence()
     const QString backbone = BrowseForFile(request);
     if (backbone.isEmpty())
         return;
-    if (const ErrorInfo failed = resumeNext([&] { validator_->Validate(backbone); }))
+    ErrorInfo failed;
+    {
+        BusyScope busy(*this);
+        failed = resumeNext([&] { validator_->Validate(backbone); });
+    }
+    if (failed)
         MsgBox(failed.description, vbOKOnly | vbExclamation, applicationTitle(), this);
+}
+
+void ViewerWindow::showValidating(const QString& sequenceFolder)
+{
+    beginBusyCursor();
+    const QFileInfo folder(sequenceFolder);
+    showStatus(tr("Validating sequence %1 of %2 …")
+                   .arg(folder.fileName(), QDir::toNativeSeparators(folder.path())));
 }
 
 void ViewerWindow::beginBusyCursor()
@@ -396,7 +416,7 @@ void ViewerWindow::closeEvent(QCloseEvent* event)
 {
     if (isBusy()) {
         closeWhenIdle_ = true;
-        showStatus(tr("The window closes when the submission has been read."));
+        showStatus(tr("The window closes when the submission has been read or validated."));
         event->ignore();
         return;
     }

@@ -60,7 +60,7 @@ public:
     QSplitter* splitter() const { return splitter_; }
     QToolBar* toolBar() const { return tools_; }
     QString applicationFolder() const;
-    // Whether a submission is being read.
+    // Whether a submission is being read or validated.
     bool isBusy() const { return busy_ > 0; }
 
 protected:
@@ -76,6 +76,7 @@ private:
     void releaseBar();
     void closeDocumentWindows();
     void showStatus(const QString& text);
+    void showValidating(const QString& sequenceFolder);
     void beginBusyCursor();
     void endBusyCursor();
 
@@ -89,7 +90,7 @@ private:
     DocumentPane* pane_;
     Validator* validator_;
     QToolBar* tools_ = nullptr;
-    // Off while a submission is read: each would start a second such job.
+    // Off while a submission is read or validated: each would start a second such job.
     QList<QAction*> jobActions_;
     QAction* search_ = nullptr;
     QAction* favorites_ = nullptr;

@@ -316,8 +316,9 @@ bool SequenceValidator::loadBackbone(XmlDocument& document, const QString& path,
     return false;
 }
 
-ValidationOutcome SequenceValidator::validateSequences(const QString& applicationFolder, int latest,
-                                                       bool all)
+ValidationOutcome
+SequenceValidator::validateSequences(const QString& applicationFolder, int latest, bool all,
+                                     const std::function<void(const QString&)>& started)
 {
     log_.startRun();
     log_.trace(QStringLiteral("TRACE: Validator.Validate - Application Path = ") +
@@ -331,6 +332,8 @@ ValidationOutcome SequenceValidator::validateSequences(const QString& applicatio
             log_.trace(QStringLiteral("TRACE: Validator.Validate - Submission Number = ") +
                        QString::number(k));
         const QString sequence = sequenceName(k);
+        if (started)
+            started(applicationFolder + u'/' + sequence);
         const bool valid =
             ValidateSubmission(applicationFolder + u'/' + sequence + QStringLiteral("/index.xml"));
         outcome.sequences.push_back({sequence, valid});

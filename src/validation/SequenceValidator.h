@@ -5,6 +5,7 @@
 #include "platform/AutomationError.h"
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 namespace rv {
@@ -29,8 +30,10 @@ public:
     // Starts a run of the log and validates the sequence numbered latest of the application
     // folder or, with all, every sequence from it down to "0000", also after one failed.
     // Each outcome is the check's own result, never read back from the log, which other
-    // runs may share.
-    ValidationOutcome validateSequences(const QString& applicationFolder, int latest, bool all);
+    // runs may share. started, when given, is told each sequence folder before it is checked.
+    ValidationOutcome
+    validateSequences(const QString& applicationFolder, int latest, bool all,
+                      const std::function<void(const QString& sequenceFolder)>& started = {});
 
     // True when no check failed.
     bool ValidateSubmission(const QString& backbonePath);

@@ -146,9 +146,11 @@ bool Validator::Validate(const QString& Index)
             sequence + QStringLiteral(" submission."),
         vbYesNo | vbDefaultButton1, applicationTitle(), this);
 
-    const ValidationOutcome run =
-        engine_->validateSequences(applicationFolder, number, all == vbYes);
+    const ValidationOutcome run = engine_->validateSequences(
+        applicationFolder, number, all == vbYes,
+        [this](const QString& sequenceFolder) { emit sequenceStarted(sequenceFolder); });
     const bool ok = run.valid();
+    emit sequencesDone(ok);
     const QString outcome =
         ok ? QStringLiteral("Validation completed successfully.")
            : QStringLiteral(

@@ -56,6 +56,12 @@ public:
 
     void SetValidationResult(bool& Result) override { validationResult_ = Result; }
 
+signals:
+    // Before each sequence of a Validate call, so a window can show which one runs.
+    void sequenceStarted(const QString& sequenceFolder);
+    // After the last sequence of a Validate call, before the outcome box.
+    void sequencesDone(bool ok);
+
 private:
     void ReceiveString(const QString& Value) { chosenEntry_ = Value; }
     // Shows the log in the desktop's program for text, or says that nothing could.

@@ -7,6 +7,7 @@
 #include "platform/widgets/DocumentView.h"
 #include "platform/widgets/KeyedListView.h"
 #include "support/StubProgram.h"
+#include "validation/Validator.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -362,6 +363,38 @@ TEST_F(ViewerTest, ThreadedOpenLetsTheWindowAnswerWhileTheModelIsBuilt)
     for (int pump = 0; pump < 10 && window->isVisible(); ++pump)
         QApplication::processEvents();
     EXPECT_FALSE(window->isVisible());
+}
+
+// While a validation runs, the status line names the sequence, the cursor says the program
+// works, and the commands that would start a second job are off; all back afterwards.
+TEST_F(ViewerTest, ValidationShowsWhichSequenceRuns)
+{
+    openSample();
+    QStringList statuses;
+    QObject::connect(window->statusBar(), &QStatusBar::messageChanged,
+                     [&](const QString& text) { statuses << text; });
+    bool busyCursor = false;
+    bool validateWasOff = false;
+    driver.answerOpenFile(sample + "/0002/index.xml")
+        .answerMessageBox(vbYes, "Would you like to validate all submissions?")
+        .onPump([&] {
+            busyCursor = QApplication::overrideCursor() &&
+                         QApplication::overrideCursor()->shape() == Qt::BusyCursor;
+            validateWasOff = !window->findChild<QAction*>("ValidateSequence")->isEnabled();
+        })
+        .answerMessageBox(vbNo, "Validation completed");
+    window->findChild<QAction*>("ValidateSequence")->trigger();
+
+    QStringList validating;
+    for (const QString& text : statuses)
+        if (text.startsWith("Validating sequence "))
+            validating << text.mid(20, 4);
+    EXPECT_EQ(validating, QStringList({"0002", "0001", "0000"}));
+    EXPECT_TRUE(busyCursor);
+    EXPECT_TRUE(validateWasOff);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(window->findChild<QAction*>("ValidateSequence")->isEnabled());
+    EXPECT_TRUE(window->statusBar()->currentMessage().startsWith("Validation completed"));
 }
 
 // With no program for a kind of file the desktop's opener ends with an error status; the
