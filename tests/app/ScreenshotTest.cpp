@@ -13,7 +13,7 @@
 namespace rv::app::testing {
 namespace {
 
-// Pictures of the window on the sample at 9 pt, 11 pt and twice the pixels, kept in the
+// Pictures of the window on the sample at 9, 11 and 14 pt and twice the pixels, kept in the
 // build folder for a person to look at; the test checks that nothing visible is squeezed
 // below its minimum size or pushed out of the window.
 class ScreenshotTest : public ViewerTest, public ::testing::WithParamInterface<int> {};
@@ -78,6 +78,8 @@ TEST_P(ScreenshotTest, WindowOnTheSample)
     const QString copy = neutral + QStringLiteral("/sample-submission");
     ASSERT_TRUE(copyTree(sample, copy));
     openSample(copy);
+    // A common laptop screen, the lower bands and the status line in sight.
+    window->resize(1366, 768);
     // A document open in the pane, as a person would look at it.
     const XmlDocument model = list("SnapShot").DomNode().ownerDocument();
     const XmlNode pdf = model.selectSingleNode(
@@ -128,7 +130,7 @@ TEST_P(ScreenshotTest, SearchHitInTarrowin)
     QApplication::setFont(QFont());
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, ScreenshotTest, ::testing::Values(9, 11, 2));
+INSTANTIATE_TEST_SUITE_P(Sizes, ScreenshotTest, ::testing::Values(9, 11, 14, 2));
 
 } // namespace
 } // namespace rv::app::testing
