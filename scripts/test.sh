@@ -2,14 +2,17 @@
 # Does everything on a fresh machine: installs what is missing, configures, builds and runs
 # every test. With --sanitize the same in a separate AddressSanitizer + UBSan build. With
 # --thread only the cases that run work on several threads, in a ThreadSanitizer build: the
-# test cases whose names match threaded_cases below (a gtest suite or case name containing
-# "Threaded" or "Parallel", the work-ahead helper, the content search's look-ahead and the
-# basic search, which runs it, and every model test, as the model is built on several
-# threads; name new ones so, or add a word to the pattern).
+# test cases whose names match threaded_cases below: a gtest suite or case name containing
+# "Threaded" or "Parallel"; the work-ahead helper's; every test of the model (built on several
+# threads), of the search (its content look-ahead) and of the program (which loads and
+# validates); the validation's (SequenceValidator, Validator, Validation/: it hashes ahead on
+# several threads); the PDF view's (it draws pages on a pool thread); and the download's and
+# the print job's (background copies, and the tests' own helper threads). Name new ones so,
+# or add a word to the pattern.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-threaded_cases='Threaded|Parallel|WorkAhead|ContentLookAhead|search\.BasicSearch|^model\.'
+threaded_cases='Threaded|Parallel|WorkAhead|^model\.|^search\.|^app\.|Validator|Validation/|DocumentView|PdfPreview|BackgroundFileCopier|DownloadJob|PrintJob'
 
 build_dir=build
 cmake_args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
@@ -26,7 +29,9 @@ elif [ "${1:-}" = "--thread" ]; then
   ctest_args=(-R "$threaded_cases")
   # Tests that drop privileges fork a child of the threaded test process.
   # Qt and the other system libraries are not instrumented: what they allocate and free
-  # on their own threads is not judged, only the accesses of our code.
+  # on their own threads is not judged, only the accesses of our code. Qt's QMutex is not
+  # seen either: a task that waited in a QThreadPool's queue shows as a race once a worker
+  # takes it, so our threads hand queued work over under std locks.
   export TSAN_OPTIONS="halt_on_error=1:die_after_fork=0:second_deadlock_stack=1:ignore_noninstrumented_modules=1"
 fi
 

@@ -33,7 +33,7 @@ namespace {
 
 // Several threads read the first pages of a process at once, as the content search does.
 // Poppler's shared colour state must be built once, before them, not by each of them.
-TEST(PdfDocumentTest, FirstPagesReadOnSeveralThreadsAtOnceShareOneColourState)
+TEST(PdfDocumentTest, FirstPagesReadInParallelShareOneColourState)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const QString path =
