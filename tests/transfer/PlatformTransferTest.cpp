@@ -13,7 +13,9 @@
 
 #include <QElapsedTimer>
 #include <QTimer>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace rv::test {
 namespace {
@@ -217,6 +219,42 @@ TEST(BackgroundFileCopier, OnlyPlacedCopiesAppearAndDroppedOnesLeaveNothing)
     // No temporary file of a dropped copy is left behind.
     for (const QString& name : filesIn(dir.filePath("out")))
         EXPECT_FALSE(name.startsWith('.')) << name.toStdString();
+}
+
+// A copy asked for while the only worker is busy waits in the queue and is taken from there
+// by that worker. The thread checker must see that hand-over order what the copy holds: the
+// test's own signals are relaxed, so that they order nothing for it.
+TEST(BackgroundFileCopier, ACopyQueuedWhileTheWorkerIsBusyIsTakenFromTheQueue)
+{
+    QTemporaryDir dir;
+    writeFile(dir.filePath("first.pdf"), "first");
+    writeFile(dir.filePath("second.pdf"), "second");
+    QDir().mkpath(dir.filePath("out"));
+    std::atomic<bool> opening = false;
+    std::atomic<bool> queued = false;
+    const SourceOpener holdUntilQueued = [&](const QString& path) {
+        opening.store(true, std::memory_order_relaxed);
+        while (!queued.load(std::memory_order_relaxed))
+            std::this_thread::yield();
+        auto file = std::make_unique<QFile>(path);
+        file->open(QIODevice::ReadOnly);
+        return file;
+    };
+    BackgroundFileCopier copier(1);
+    const std::shared_ptr<PendingFileCopy> first =
+        copier.copy(dir.filePath("first.pdf"), dir.filePath("out/first.pdf"), holdUntilQueued);
+    while (!opening.load(std::memory_order_relaxed))
+        std::this_thread::yield();
+    const std::shared_ptr<PendingFileCopy> second =
+        copier.copy(dir.filePath("second.pdf"), dir.filePath("out/second.pdf"));
+    queued.store(true, std::memory_order_relaxed);
+    // The first is placed only now: placing it while the worker still held it would order
+    // the hand-over for the checker through the copy's own lock.
+    ASSERT_TRUE(second->waitFor(std::chrono::minutes(1)));
+    first->place();
+    second->place();
+    EXPECT_EQ(readFile(dir.filePath("out/first.pdf")), "first");
+    EXPECT_EQ(readFile(dir.filePath("out/second.pdf")), "second");
 }
 
 TEST(BackgroundFileCopier, AFailedCopyRaisesWhenPlacedAndLeavesTheTarget)
