@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QUrl>
 
 namespace rv {
 
@@ -26,8 +25,8 @@ xmlDocPtr newEmptyDocument()
 
 detail::XmlLoadOptions loadOptionsOf(const XmlDocument& doc)
 {
-    return {doc.validateOnParse, doc.resolveExternals, doc.prohibitDTD, doc.externalsRoot,
-            doc.preserveWhiteSpace};
+    return {doc.validateOnParse, doc.resolveExternals,   doc.prohibitDTD,
+            doc.externalsRoot,   doc.preserveWhiteSpace};
 }
 
 } // namespace
@@ -82,38 +81,34 @@ void XmlDocument::setProperty(const QString& name, const QVariant& value)
 
 bool XmlDocument::load(const QString& path)
 {
-    const bool inUse = data_.use_count() > 1;
-    const detail::XmlLoadOptions options = loadOptionsOf(*this);
-    detail::XmlParseResult result;
     const QString localPath = detail::localPathOf(path);
+    if (localPath.isEmpty())
+        return finishLoad(
+            detail::failedLoad(
+                XML_IO_NETWORK_ATTEMPT,
+                QStringLiteral("The resource \"%1\" was refused: only local files are read.")
+                    .arg(path)),
+            path);
     QFile file(localPath);
-    if (localPath.isEmpty()) {
-        result = detail::failedLoad(
-            XML_IO_NETWORK_ATTEMPT,
-            QStringLiteral("The resource \"%1\" was refused: only local files are read.")
-                .arg(path));
-    } else if (!QFileInfo(localPath).isFile() || !file.open(QIODevice::ReadOnly)) {
-        result = detail::failedLoad(XML_IO_LOAD_ERROR,
-                                    QStringLiteral("The file \"%1\" cannot be read.").arg(path));
-    } else {
-        const QByteArray base =
-            QUrl::fromLocalFile(QFileInfo(localPath).absoluteFilePath()).toEncoded();
-        // Read in place where the file can be mapped: large backbones then cost no copy and
-        // no large allocation.
-        const qint64 size = file.size();
-        uchar* mapped = size > 0 ? file.map(0, size) : nullptr;
-        const QByteArray bytes =
-            mapped ? QByteArray::fromRawData(reinterpret_cast<const char*>(mapped),
-                                             static_cast<qsizetype>(size))
-                   : file.readAll();
-        result = detail::parseXml(bytes, base, false, options);
-        if (mapped)
-            file.unmap(mapped);
-    }
-    data_->replaceTree(result.doc, inUse);
-    data_->url = path;
+    if (!QFileInfo(localPath).isFile() || !file.open(QIODevice::ReadOnly))
+        return finishLoad(
+            detail::failedLoad(XML_IO_LOAD_ERROR,
+                               QStringLiteral("The file \"%1\" cannot be read.").arg(path)),
+            path);
+    return finishLoad(detail::parseXmlFile(file, localPath, loadOptionsOf(*this)), path);
+}
+
+bool XmlDocument::load(QFile& file, const QString& path)
+{
+    return finishLoad(detail::parseXmlFile(file, path, loadOptionsOf(*this)), path);
+}
+
+bool XmlDocument::finishLoad(const detail::XmlParseResult& result, const QString& url)
+{
+    data_->replaceTree(result.doc, data_.use_count() > 1);
+    data_->url = url;
     data_->parseError = result.error;
-    data_->parseError.url = path;
+    data_->parseError.url = url;
     return result.doc != nullptr;
 }
 

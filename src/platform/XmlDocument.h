@@ -3,15 +3,19 @@
 #include <QMetaType>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
+
+class QFile;
 
 namespace rv {
 
 namespace detail {
 struct XmlDocumentData;
-}
+struct XmlParseResult;
+} // namespace detail
 
 class XmlDocument;
 class XmlNode;
@@ -110,8 +114,8 @@ public:
     bool async = false;
     bool validateOnParse = true;   // validate against the DTD when the document has one
     bool resolveExternals = false; // read the external DTD subset and external entities
-    bool prohibitDTD = false;      // "ProhibitDTD": reject any document type declaration
-    QString externalsRoot;         // when set, externals are read only from within it
+    bool prohibitDTD = false; // "ProhibitDTD": reject any document type declaration
+    QString externalsRoot;    // when set, externals are read only from within it
     // Without it, text nodes made only of white space are dropped on load (outside
     // xml:space="preserve"), so indentation never shows up as child nodes.
     bool preserveWhiteSpace = false;
@@ -122,6 +126,9 @@ public:
     void setProperty(const QString& name, const QVariant& value);
 
     bool load(const QString& path); // a file path or a file: URL
+    // Reads a file the caller opened (where it checked what may be read) from its start; path
+    // names it in errors and resolves relative references.
+    bool load(QFile& file, const QString& path);
     bool loadXML(const QString& text);
     const XmlParseError& parseError() const;
 
@@ -145,8 +152,14 @@ private:
     friend class XmlBuilder;
     friend class XmlElementTree;
     explicit XmlDocument(std::shared_ptr<detail::XmlDocumentData> data);
+    // Installs what a load of the document at url gave; true when it gave a document.
+    bool finishLoad(const detail::XmlParseResult& result, const QString& url);
     std::shared_ptr<detail::XmlDocumentData> data_;
 };
+
+// Test hook: called with a document's path once its file is open and its size taken, before
+// anything is read (where a test makes it shrink, or fail); an empty hook removes it.
+void setDocumentOpenedHookForTesting(std::function<void(const QString&)> hook);
 
 } // namespace rv
 

@@ -6,7 +6,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QUrl>
 #include <algorithm>
 #include <libxml/parserInternals.h>
 
@@ -167,27 +166,20 @@ void copyElements(xmlNodePtr top, XmlElementTree& tree)
 
 bool XmlElementTree::load(const QString& path)
 {
-    *this = XmlElementTree();
     QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+        *this = XmlElementTree();
         return false;
-    const qint64 size = file.size();
-    uchar* mapped = size > 0 ? file.map(0, size) : nullptr;
-    const QByteArray bytes = mapped ? QByteArray::fromRawData(reinterpret_cast<const char*>(mapped),
-                                                              static_cast<qsizetype>(size))
-                                    : file.readAll();
-    // About one element in forty bytes of a typical document; no more is set aside than a
-    // large backbone needs, whatever size a file claims.
-    constexpr qsizetype kLargestReservation = qsizetype(64) << 20;
-    const qsizetype expected = std::min(bytes.size(), kLargestReservation);
-    items_.reserve(static_cast<size_t>(expected / 40));
-    bytes_.reserve(expected / 2);
+    }
+    return load(file, path);
+}
+
+bool XmlElementTree::load(QFile& file, const QString& path)
+{
+    // Nothing is set aside by the size the file claims: the tree grows with what is read.
+    *this = XmlElementTree();
     Reading reading{*this};
-    const bool read = detail::parseXmlEvents(
-        bytes, QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded(), plainReader(),
-        &reading);
-    if (mapped)
-        file.unmap(mapped);
+    const bool read = detail::parseXmlFileEvents(file, path, plainReader(), &reading);
     if (!read || !reading.plain || items_.empty() || open_ >= 0) {
         *this = XmlElementTree();
         return false;

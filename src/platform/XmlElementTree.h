@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+class QFile;
+
 namespace rv {
 
 class XmlDocument;
@@ -65,6 +67,9 @@ public:
     // false and an empty tree, and is left to XmlDocument, which reads such documents and
     // says what is wrong with them.
     bool load(const QString& path);
+    // The same for a file the caller opened (where it checked what may be read), read from
+    // its start; path names it and resolves relative references.
+    bool load(QFile& file, const QString& path);
     // The elements of a loaded document, with attribute and text values as it gives them.
     static XmlElementTree fromDocument(const XmlDocument& document);
 

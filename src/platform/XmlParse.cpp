@@ -15,6 +15,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <variant>
 
 namespace rv::detail {
 
@@ -24,7 +25,8 @@ namespace {
 constexpr int kRefusedResource = XML_IO_NETWORK_ATTEMPT;
 constexpr int kUnreadableResource = XML_IO_LOAD_ERROR;
 constexpr int kProhibitedDtd = XML_ERR_USER_STOP;
-// libxml2 counts the bytes of a text it is given in an int.
+// The largest document read, from memory or from a file: libxml2 counts the bytes of a text
+// it is given in an int.
 constexpr qint64 kLargestDocument = std::numeric_limits<int>::max();
 
 // The state of the load running on this thread, if any; the entity loader and the DOCTYPE hook
@@ -63,17 +65,63 @@ long inputColumn(xmlParserCtxtPtr ctxt)
     return (ctxt && ctxt->input) ? ctxt->input->col : 0;
 }
 
-// libxml2 reads a file through these, in pieces of its choosing, so any size is read whole.
-int readFromFile(void* context, char* buffer, int length)
-{
-    const qint64 got = static_cast<QFile*>(context)->read(buffer, length);
-    return got < 0 ? -1 : static_cast<int>(got);
-}
+// Hands libxml2 a file in pieces of its choosing, read from the file rather than mapped: a file
+// cut short while it is read then ends early instead of faulting, and nothing is read past
+// the size the file had when it was opened.
+class FileFeed {
+public:
+    FileFeed(QFile& file, const QString& name, qint64 size) : file_(file), name_(name), left_(size)
+    {
+    }
+    // The feed then closes the file with itself.
+    FileFeed(std::unique_ptr<QFile> file, const QString& name, qint64 size)
+        : owned_(std::move(file)), file_(*owned_), name_(name), left_(size)
+    {
+    }
 
-int closeOwnedFile(void* context)
+    static int read(void* context, char* buffer, int length)
+    {
+        return static_cast<FileFeed*>(context)->readInto(buffer, length);
+    }
+    static int close(void* context)
+    {
+        delete static_cast<FileFeed*>(context);
+        return 0;
+    }
+
+private:
+    int readInto(char* buffer, int length)
+    {
+        // One byte more than is left, so that a file that grew is noticed.
+        const qint64 got = file_.read(buffer, std::min<qint64>(length, left_ + 1));
+        if (got < 0)
+            return fail(QStringLiteral("cannot be read: %1").arg(file_.errorString()));
+        if (got > left_)
+            return fail(QStringLiteral("grew while it was read"));
+        if (got == 0 && left_ > 0)
+            return fail(QStringLiteral("got shorter while it was read"));
+        left_ -= got;
+        return static_cast<int>(got);
+    }
+    int fail(const QString& reason)
+    {
+        if (LoadSession* session = currentSession)
+            session->errors->recordCause(kUnreadableResource, inputLine(session->mainContext),
+                                         inputColumn(session->mainContext),
+                                         QStringLiteral("The file \"%1\" %2.").arg(name_, reason));
+        return -1;
+    }
+
+    std::unique_ptr<QFile> owned_;
+    QFile& file_;
+    QString name_;
+    qint64 left_;
+};
+
+std::function<void(const QString&)>& documentOpenedHook()
 {
-    delete static_cast<QFile*>(context);
-    return 0;
+    static std::function<void(const QString&)> hook;
+    return hook;
 }
 
 enum class Refusal { None, NotLocal, Outside, Missing };
@@ -134,16 +182,18 @@ xmlParserInputPtr loadExternal(const char* url, const char* id, xmlParserCtxtPtr
     auto file = std::make_unique<QFile>(path);
     if (!QFileInfo(path).isFile() || !file->open(QIODevice::ReadOnly))
         return fail(kUnreadableResource, QStringLiteral("cannot be read"));
-    // The same limit as for documents: what libxml2 could not count is refused whole.
-    if (file->size() > kLargestDocument)
+    // The same limit as for documents.
+    const qint64 size = file->size();
+    if (size > kLargestDocument)
         return fail(kUnreadableResource,
                     QStringLiteral("is too large to parse: it holds more than %1 bytes")
                         .arg(kLargestDocument));
+    auto feed = std::make_unique<FileFeed>(std::move(file), path, size);
     xmlParserInputBufferPtr buffer = xmlParserInputBufferCreateIO(
-        &readFromFile, &closeOwnedFile, file.get(), XML_CHAR_ENCODING_NONE);
+        &FileFeed::read, &FileFeed::close, feed.get(), XML_CHAR_ENCODING_NONE);
     if (!buffer)
         return nullptr;
-    file.release(); // the buffer closes it
+    feed.release(); // the buffer closes it
     xmlParserInputPtr input = xmlNewIOInputStream(ctxt, buffer, XML_CHAR_ENCODING_NONE);
     if (!input) {
         xmlFreeParserInputBuffer(buffer);
@@ -243,6 +293,15 @@ void XmlErrorCapture::record(int code, long line, long column, const QString& re
         first_.reason = reason.trimmed();
     }
     failed_ = true;
+}
+
+void XmlErrorCapture::recordCause(int code, long line, long column, const QString& reason)
+{
+    if (!causeKnown_) {
+        failed_ = false;
+        record(code, line, column, reason);
+    }
+    causeKnown_ = true;
 }
 
 void XmlErrorCapture::onError(void* self, XmlErrorArg error)
@@ -347,12 +406,35 @@ XmlParseResult parseWith(const XmlLoadOptions& options, bool utf8Text,
     return result;
 }
 
+QByteArray baseUrlOf(const QString& path)
+{
+    return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded();
+}
+
+// The size of a file about to be read from its start, or why it is not read: it is larger
+// than a document may be, or cannot be read from its start.
+std::variant<qint64, XmlParseResult> sizeToRead(QFile& file, const QString& path)
+{
+    const qint64 size = file.size();
+    if (size > kLargestDocument)
+        return failedLoad(XML_ERR_NO_MEMORY,
+                          QStringLiteral("The document is too large to parse: it holds more "
+                                         "than %1 bytes.")
+                              .arg(kLargestDocument));
+    if (!file.seek(0))
+        return failedLoad(XML_IO_LOAD_ERROR,
+                          QStringLiteral("The file \"%1\" cannot be read.").arg(path));
+    if (documentOpenedHook())
+        documentOpenedHook()(path);
+    return size;
+}
+
 } // namespace
 
-bool parseXmlEvents(const QByteArray& bytes, const QByteArray& baseUrl,
-                    const xmlSAXHandler& handler, void* user)
+bool parseXmlFileEvents(QFile& file, const QString& path, const xmlSAXHandler& handler, void* user)
 {
-    if (bytes.size() > kLargestDocument)
+    const auto size = sizeToRead(file, path);
+    if (!std::holds_alternative<qint64>(size))
         return false;
     installLoader();
     std::unique_ptr<xmlParserCtxt, ParserContextDeleter> ctxt(xmlNewParserCtxt());
@@ -367,9 +449,9 @@ bool parseXmlEvents(const QByteArray& bytes, const QByteArray& baseUrl,
     session.errors = &errors;
     session.mainContext = ctxt.get();
     SessionScope scope(&session);
-    xmlDocPtr doc = xmlCtxtReadMemory(ctxt.get(), bytes.constData(), static_cast<int>(bytes.size()),
-                                      baseUrl.isEmpty() ? nullptr : baseUrl.constData(), nullptr,
-                                      XML_PARSE_NONET);
+    FileFeed feed(file, path, std::get<qint64>(size));
+    xmlDocPtr doc = xmlCtxtReadIO(ctxt.get(), &FileFeed::read, nullptr, &feed,
+                                  baseUrlOf(path).constData(), nullptr, XML_PARSE_NONET);
     if (doc)
         xmlFreeDoc(doc); // none is made without the callbacks that make one
     return ctxt->wellFormed && !ctxt->disableSAX && !errors.failed();
@@ -392,4 +474,26 @@ XmlParseResult parseXml(const QByteArray& bytes, const QByteArray& baseUrl, bool
     });
 }
 
+XmlParseResult parseXmlFile(QFile& file, const QString& path, const XmlLoadOptions& options)
+{
+    auto read = sizeToRead(file, path);
+    if (XmlParseResult* refusal = std::get_if<XmlParseResult>(&read))
+        return std::move(*refusal);
+    const qint64 size = std::get<qint64>(read);
+    return parseWith(options, false, [&](xmlParserCtxtPtr ctxt, int flags) {
+        FileFeed feed(file, path, size);
+        return xmlCtxtReadIO(ctxt, &FileFeed::read, nullptr, &feed, baseUrlOf(path).constData(),
+                             nullptr, flags);
+    });
+}
+
 } // namespace rv::detail
+
+namespace rv {
+
+void setDocumentOpenedHookForTesting(std::function<void(const QString&)> hook)
+{
+    detail::documentOpenedHook() = std::move(hook);
+}
+
+} // namespace rv

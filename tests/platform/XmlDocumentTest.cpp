@@ -1,12 +1,15 @@
 #include "platform/XmlDocument.h"
 #include "platform/AutomationError.h"
+#include "platform/XmlElementTree.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <random>
 #include <unistd.h>
 
@@ -355,6 +358,81 @@ TEST_F(XmlLoadTest, LargeDocumentsAndDtdsAreNeverCutShort)
     EXPECT_FALSE(validated.load(path("root/doc.xml")));
     EXPECT_TRUE(validated.parseError().reason.contains("too large"))
         << validated.parseError().reason.toStdString();
+}
+
+// A file another program shortens or extends while it is read fails its load, whichever way
+// it is read, and nothing else: it was once read from a mapping, where the part cut off
+// killed the process.
+TEST_F(XmlLoadTest, AFileThatChangesWhileItIsReadFailsItsLoad)
+{
+    QByteArray content = "<?xml version=\"1.0\"?>\n<r>";
+    for (int i = 0; i < 4000; ++i)
+        content += "<a>text</a>\n";
+    content += "</r>\n";
+    struct Reader {
+        const char* name;
+        std::function<std::optional<QString>(const QString&)> read; // the error, if any
+    };
+    const auto document = [](bool resolve) {
+        return [resolve](const QString& file) -> std::optional<QString> {
+            XmlDocument doc;
+            doc.resolveExternals = resolve;
+            if (doc.load(file))
+                return std::nullopt;
+            return doc.parseError().reason;
+        };
+    };
+    const Reader readers[] = {
+        {"document", document(false)},
+        {"document resolving externals", document(true)},
+        {"element tree",
+         [](const QString& file) -> std::optional<QString> {
+             XmlElementTree tree;
+             if (tree.load(file))
+                 return std::nullopt;
+             return QString();
+         }},
+    };
+    const struct {
+        const char* name;
+        std::function<void(const QString&)> change;
+        const char* reason;
+    } changes[] = {
+        {"shortened",
+         [](const QString& file) {
+             ASSERT_EQ(::truncate(QFile::encodeName(file).constData(), 10), 0);
+         },
+         "got shorter while it was read"},
+        {"extended",
+         [](const QString& file) {
+             QFile out(file);
+             ASSERT_TRUE(out.open(QIODevice::Append));
+             out.write("<!-- more -->\n");
+         },
+         "grew while it was read"},
+    };
+    const struct HookReset {
+        ~HookReset() { setDocumentOpenedHookForTesting({}); }
+    } reset;
+    for (const Reader& reader : readers) {
+        for (const auto& change : changes) {
+            SCOPED_TRACE(testing::Message() << reader.name << ", " << change.name);
+            writeFile(path("doc.xml"), content);
+            ASSERT_EQ(reader.read(path("doc.xml")), std::nullopt);
+            QStringList opened;
+            setDocumentOpenedHookForTesting([&](const QString& file) {
+                opened << file;
+                change.change(file);
+            });
+            const std::optional<QString> error = reader.read(path("doc.xml"));
+            setDocumentOpenedHookForTesting({});
+            EXPECT_EQ(opened, QStringList{path("doc.xml")});
+            ASSERT_NE(error, std::nullopt);
+            if (!error->isEmpty()) {
+                EXPECT_EQ(*error, "The file \"" + path("doc.xml") + "\" " + change.reason + '.');
+            }
+        }
+    }
 }
 
 TEST_F(XmlLoadTest, LoadsFilePathsAndFileUrls)
