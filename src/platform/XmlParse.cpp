@@ -1,5 +1,6 @@
 #include "platform/XmlParse.h"
 #include "platform/XmlEntityExpansion.h"
+#include "platform/XmlExpansionBudget.h"
 
 #include "platform/RealPath.h"
 
@@ -25,6 +26,7 @@ namespace {
 constexpr int kRefusedResource = XML_IO_NETWORK_ATTEMPT;
 constexpr int kUnreadableResource = XML_IO_LOAD_ERROR;
 constexpr int kProhibitedDtd = XML_ERR_USER_STOP;
+constexpr int kExpansionRefused = XML_ERR_ENTITY_LOOP;
 // The largest document read, from memory or from a file: libxml2 counts the bytes of a text
 // it is given in an int.
 constexpr qint64 kLargestDocument = std::numeric_limits<int>::max();
@@ -40,6 +42,15 @@ struct LoadSession {
     // The document's own parser: an entity's parser has no position yet when its file is
     // loaded, so the place that referenced it comes from here.
     xmlParserCtxtPtr mainContext = nullptr;
+    // What references and attribute defaults may still add to the document; none for a
+    // reading that refuses documents with entities.
+    ExpansionBudget* budget = nullptr;
+    getEntitySAXFunc originalGetEntity = nullptr;
+    startElementNsSAX2Func originalStartElement = nullptr;
+    bool keepsDefaults = false;  // attribute values the document type supplies go in the tree
+    bool inStartElement = false; // the tree builder looks references up again in there
+    const xmlParserInput* lastReferenceInput = nullptr; // where the last charged reference was
+    const xmlChar* lastReferenceEnd = nullptr;
 };
 
 thread_local LoadSession* currentSession = nullptr;
@@ -225,6 +236,57 @@ void onInternalSubset(void* ctx, const xmlChar* name, const xmlChar* externalId,
     session->originalInternalSubset(ctx, name, externalId, systemId);
 }
 
+void refuseExpansion(xmlParserCtxtPtr ctxt, LoadSession& session)
+{
+    session.errors->record(kExpansionRefused, inputLine(ctxt), inputColumn(ctxt),
+                           session.budget->refusal());
+    xmlStopParser(ctxt);
+    if (ctxt != session.mainContext)
+        xmlStopParser(session.mainContext);
+}
+
+// Charges each reference the parser meets in the document to its budget. Lookups made while
+// an entity's own text is read, or again by the tree builder, are part of a reference already
+// charged: they come from another parser, from inside an element's start, or from where the
+// last charged reference ended.
+xmlEntityPtr onGetEntity(void* ctx, const xmlChar* name)
+{
+    auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
+    LoadSession& session = *currentSession;
+    xmlEntityPtr entity = session.originalGetEntity(ctx, name);
+    if (!entity || ctxt != session.mainContext || session.inStartElement || ctxt->inSubset != 0 ||
+        !ctxt->input)
+        return entity;
+    if (ctxt->input == session.lastReferenceInput && ctxt->input->cur == session.lastReferenceEnd)
+        return entity;
+    session.lastReferenceInput = ctxt->input;
+    session.lastReferenceEnd = ctxt->input->cur;
+    if (session.budget->chargeReference(entity))
+        return entity;
+    refuseExpansion(ctxt, session);
+    return nullptr;
+}
+
+// Charges the attribute values the document type supplies, where they are kept in the tree.
+void onStartElement(void* ctx, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri,
+                    int namespaceCount, const xmlChar** namespaces, int attributeCount,
+                    int defaulted, const xmlChar** attributes)
+{
+    LoadSession& session = *currentSession;
+    if (defaulted > 0 && session.keepsDefaults) {
+        qint64 added = 0;
+        // Those supplied come last, each as five pointers ending with its value's bounds.
+        for (int i = attributeCount - defaulted; i < attributeCount; ++i)
+            added += attributes[5 * i + 4] - attributes[5 * i + 3];
+        if (!session.budget->charge(added))
+            refuseExpansion(static_cast<xmlParserCtxtPtr>(ctx), session);
+    }
+    session.inStartElement = true;
+    session.originalStartElement(ctx, localName, prefix, uri, namespaceCount, namespaces,
+                                 attributeCount, defaulted, attributes);
+    session.inStartElement = false;
+}
+
 void installLoader()
 {
     static std::once_flag once;
@@ -355,25 +417,14 @@ XmlParseResult failedLoad(int code, const QString& reason)
 namespace {
 
 // Runs one parse with the session's policy; read starts libxml2 on the context with the flags.
-XmlParseResult parseWith(const XmlLoadOptions& options, bool utf8Text,
+// documentSize sets what the document's references may expand to.
+XmlParseResult parseWith(const XmlLoadOptions& options, bool utf8Text, qint64 documentSize,
                          const std::function<xmlDocPtr(xmlParserCtxtPtr, int)>& read)
 {
     installLoader();
     std::unique_ptr<xmlParserCtxt, ParserContextDeleter> ctxt(xmlNewParserCtxt());
     if (!ctxt)
         return failedLoad(XML_ERR_NO_MEMORY, QStringLiteral("Out of memory."));
-
-    XmlErrorCapture errors;
-    LoadSession session;
-    session.options = &options;
-    session.errors = &errors;
-    session.mainContext = ctxt.get();
-    session.rootSet = !options.externalsRoot.isEmpty();
-    if (session.rootSet)
-        session.canonicalRoot = realLocation(options.externalsRoot);
-    session.originalInternalSubset = ctxt->sax->internalSubset;
-    ctxt->sax->internalSubset = &onInternalSubset;
-    SessionScope scope(&session);
 
     // Entities are substituted and the external subset read only when externals are
     // resolved; XML_PARSE_HUGE stays off so entity expansion keeps libxml2's limits.
@@ -382,6 +433,26 @@ XmlParseResult parseWith(const XmlLoadOptions& options, bool utf8Text,
         flags |= XML_PARSE_DTDLOAD | XML_PARSE_NOENT | XML_PARSE_DTDATTR;
     if (utf8Text)
         flags |= XML_PARSE_IGNORE_ENC;
+
+    XmlErrorCapture errors;
+    ExpansionBudget budget(documentSize);
+    LoadSession session;
+    session.options = &options;
+    session.errors = &errors;
+    session.mainContext = ctxt.get();
+    session.rootSet = !options.externalsRoot.isEmpty();
+    if (session.rootSet)
+        session.canonicalRoot = realLocation(options.externalsRoot);
+    session.budget = &budget;
+    session.keepsDefaults = (flags & XML_PARSE_DTDATTR) != 0;
+    session.originalInternalSubset = ctxt->sax->internalSubset;
+    ctxt->sax->internalSubset = &onInternalSubset;
+    session.originalGetEntity = ctxt->sax->getEntity;
+    ctxt->sax->getEntity = &onGetEntity;
+    session.originalStartElement = ctxt->sax->startElementNs;
+    ctxt->sax->startElementNs = &onStartElement;
+    SessionScope scope(&session);
+
     xmlDocPtr doc = read(ctxt.get(), flags);
 
     const bool valid = !ctxt->validate || ctxt->valid;
@@ -467,7 +538,7 @@ XmlParseResult parseXml(const QByteArray& bytes, const QByteArray& baseUrl, bool
                           QStringLiteral("The document is too large to parse: it holds more "
                                          "than %1 bytes.")
                               .arg(kLargestDocument));
-    return parseWith(options, utf8Text, [&](xmlParserCtxtPtr ctxt, int flags) {
+    return parseWith(options, utf8Text, bytes.size(), [&](xmlParserCtxtPtr ctxt, int flags) {
         return xmlCtxtReadMemory(ctxt, bytes.constData(), static_cast<int>(bytes.size()),
                                  baseUrl.isEmpty() ? nullptr : baseUrl.constData(),
                                  utf8Text ? "UTF-8" : nullptr, flags);
@@ -480,7 +551,7 @@ XmlParseResult parseXmlFile(QFile& file, const QString& path, const XmlLoadOptio
     if (XmlParseResult* refusal = std::get_if<XmlParseResult>(&read))
         return std::move(*refusal);
     const qint64 size = std::get<qint64>(read);
-    return parseWith(options, false, [&](xmlParserCtxtPtr ctxt, int flags) {
+    return parseWith(options, false, size, [&](xmlParserCtxtPtr ctxt, int flags) {
         FileFeed feed(file, path, size);
         return xmlCtxtReadIO(ctxt, &FileFeed::read, nullptr, &feed, baseUrlOf(path).constData(),
                              nullptr, flags);

@@ -237,6 +237,84 @@ TEST_F(XmlLoadTest, EntityReferencesInAttributeValuesKeepTheExpansionLimitsOnEve
     }
 }
 
+// What references and the document type's attribute defaults add to a document comes out of
+// one budget for the whole document, a few times its size: each part below fits alone, some
+// only together go beyond it, on every load path.
+TEST_F(XmlLoadTest, ExpansionsShareOneBudgetPerDocument)
+{
+    const QString big = QString(100000, u'x');
+    // A document of about 100 KB, mostly its entity, with references in text and attributes
+    // and leaves that the document type gives a long default.
+    const auto document = [&](int inText, int inAttributes, int defaulted = 0) {
+        QString text = "<!DOCTYPE r [<!ELEMENT r (leaf*)><!ELEMENT leaf (#PCDATA)>"
+                       "<!ATTLIST leaf title CDATA #IMPLIED note CDATA \"" +
+                       QString(defaulted ? 100000 : 1, u'n') + "\"><!ENTITY e \"" +
+                       (defaulted ? QStringLiteral("x") : big) + "\"><!ENTITY s \"short\">]><r>";
+        for (int i = 0; i < inText; ++i)
+            text += "<leaf note=\"\">&e;</leaf>";
+        for (int i = 0; i < inAttributes; ++i)
+            text += "<leaf note=\"\" title=\"&s; &e;\"/>";
+        for (int i = 0; i < defaulted; ++i)
+            text += "<leaf/>";
+        return text + "</r>";
+    };
+    QString nested = "<!DOCTYPE r [<!ELEMENT r (#PCDATA)><!ENTITY l0 \"lol\">";
+    for (int i = 1; i <= 12; ++i)
+        nested += QStringLiteral("<!ENTITY l%1 \"%2\">")
+                      .arg(i)
+                      .arg(QStringLiteral("&l%1;").arg(i - 1).repeated(10));
+    nested += "]><r>&l12;</r>";
+    enum class Expect { Read, Refused, ReadUnlessDefaultsAreKept };
+    const struct {
+        const char* name;
+        QString text;
+        Expect expect;
+    } rows[] = {
+        {"three references in text", document(3, 0), Expect::Read},
+        {"three in attribute values", document(0, 3), Expect::Read},
+        {"three in text and three in attribute values", document(3, 3), Expect::Refused},
+        {"a hundred in text", document(100, 0), Expect::Refused},
+        {"a hundred attributes with one each", document(0, 100), Expect::Refused},
+        {"nested references in text", nested, Expect::Refused},
+        {"three long defaults", document(0, 0, 3), Expect::Read},
+        {"six long defaults", document(0, 0, 6), Expect::ReadUnlessDefaultsAreKept},
+    };
+    for (const auto& row : rows) {
+        writeFile(path("doc.xml"), row.text.toUtf8());
+        for (const bool resolve : {false, true}) {
+            for (const bool validate : {false, true}) {
+                for (const bool fromFile : {false, true}) {
+                    SCOPED_TRACE(testing::Message() << row.name << ", resolveExternals " << resolve
+                                                    << ", validateOnParse " << validate
+                                                    << ", from a file " << fromFile);
+                    XmlDocument doc;
+                    doc.resolveExternals = resolve;
+                    doc.validateOnParse = validate;
+                    const bool read = fromFile ? doc.load(path("doc.xml")) : doc.loadXML(row.text);
+                    const bool expected =
+                        row.expect == Expect::Read ||
+                        (row.expect == Expect::ReadUnlessDefaultsAreKept && !resolve);
+                    ASSERT_EQ(read, expected) << doc.parseError().reason.toStdString();
+                    if (!read)
+                        continue;
+                    // Read whole, with every reference standing for its text.
+                    qsizetype length = 0;
+                    for (const XmlNode& leaf : doc.selectNodes("//leaf"))
+                        length += leaf.text().size() + leaf.attributeText("title").size();
+                    EXPECT_EQ(length, row.expect == Expect::Read && row.text.contains("&e;")
+                                          ? 3 * (big.size() + (row.text.contains("&s;") ? 6 : 0))
+                                          : 0);
+                }
+            }
+        }
+    }
+    // The refusal says why.
+    XmlDocument doc;
+    EXPECT_FALSE(doc.loadXML(document(3, 3)));
+    EXPECT_TRUE(doc.parseError().reason.contains("more than a document of its size may grow"))
+        << doc.parseError().reason.toStdString();
+}
+
 // However many attributes refer to entities, and wherever they are, each is expanded where
 // it stands; a document that declares entities but uses none in attributes keeps its values.
 TEST_F(XmlLoadTest, EveryAttributeReferringToEntitiesIsExpandedInPlace)

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+#include <libxml/entities.h>
+#include <libxml/tree.h>
+#include <unordered_map>
+
+namespace rv::detail {
+
+// How much a document may grow by what it does not spell out itself: the replacement text of
+// every entity reference, in text and in attribute values alike, and the attribute values its
+// document type supplies. One budget for the whole document, a small multiple of its own size
+// (a little more for a small one) and never more than a fixed cap, so that no document stands
+// for a text many times its size, however its references are arranged.
+class ExpansionBudget {
+public:
+    explicit ExpansionBudget(qint64 documentSize);
+
+    qint64 limit() const noexcept { return limit_; }
+    // Charges one reference to the entity, as much as it expands to with the references
+    // inside it; false once the document has gone beyond its budget.
+    bool chargeReference(xmlEntityPtr entity);
+    // Charges text the parser adds itself; false once the document has gone beyond it.
+    bool charge(qint64 bytes);
+    // Why a document beyond its budget is refused.
+    QString refusal() const;
+
+private:
+    qint64 expandedSize(xmlEntityPtr entity, int depth);
+    // The nodes from first on, up to last when set: an entity's nodes may be the first ones of
+    // its reference in the tree, followed there by what comes after the reference.
+    qint64 sizeOfNodes(xmlNodePtr first, xmlNodePtr last, int depth);
+    qint64 sizeOfReplacementText(xmlEntityPtr entity, int depth);
+    qint64 sizeOfReference(xmlDocPtr doc, const xmlChar* name, int depth);
+
+    qint64 limit_;
+    qint64 spent_ = 0;
+    // Measured once each: from the nodes an entity was read into, or from its text while it
+    // has none yet (an entity the parser has not read into nodes at its first reference).
+    std::unordered_map<xmlEntityPtr, qint64> nodeSizes_;
+    std::unordered_map<xmlEntityPtr, qint64> textSizes_;
+};
+
+} // namespace rv::detail
