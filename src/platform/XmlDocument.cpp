@@ -26,7 +26,7 @@ xmlDocPtr newEmptyDocument()
 detail::XmlLoadOptions loadOptionsOf(const XmlDocument& doc)
 {
     return {doc.validateOnParse, doc.resolveExternals,   doc.prohibitDTD,
-            doc.externalsRoot,   doc.preserveWhiteSpace};
+            doc.externalsRoot,   doc.preserveWhiteSpace, doc.substituteEntities};
 }
 
 } // namespace
@@ -177,6 +177,7 @@ XmlDocument XmlDocument::cloneDocument() const
     copy.async = async;
     copy.validateOnParse = validateOnParse;
     copy.resolveExternals = resolveExternals;
+    copy.substituteEntities = substituteEntities;
     copy.prohibitDTD = prohibitDTD;
     copy.externalsRoot = externalsRoot;
     copy.preserveWhiteSpace = preserveWhiteSpace;

@@ -114,6 +114,10 @@ public:
     bool async = false;
     bool validateOnParse = true;   // validate against the DTD when the document has one
     bool resolveExternals = false; // read the external DTD subset and external entities
+    // With resolveExternals: entity references are replaced by what they stand for. Without
+    // it, only the document type is read (its attribute defaults apply) and references stay
+    // references, as they do when externals are not resolved.
+    bool substituteEntities = true;
     bool prohibitDTD = false; // "ProhibitDTD": reject any document type declaration
     QString externalsRoot;    // when set, externals are read only from within it
     // Without it, text nodes made only of white space are dropped on load (outside

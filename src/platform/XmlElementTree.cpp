@@ -7,7 +7,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cstring>
+#include <libxml/entities.h>
 #include <libxml/parserInternals.h>
+#include <memory>
+#include <vector>
 
 namespace rv {
 
@@ -125,13 +129,62 @@ xmlSAXHandler plainReader()
     return handler;
 }
 
-// The elements below node, with what a document tree gives of each, in document order.
+struct NodeListDeleter {
+    void operator()(xmlNodePtr list) const { xmlFreeNodeList(list); }
+};
+using OwnedNodes = std::unique_ptr<xmlNode, NodeListDeleter>;
+
+// Elements, or references that may stand for some: more than text.
+bool holdsMarkup(xmlEntityPtr entity)
+{
+    const char* text = reinterpret_cast<const char*>(entity->content);
+    return text && std::strpbrk(text, "<&");
+}
+
+// The nodes an entity's text makes where it is referred to, read in the context of the
+// element there: the nodes libxml2 keeps with the entity lack the namespaces in scope at the
+// reference, so that a prefixed name in them would lose its prefix.
+OwnedNodes nodesInContext(xmlEntityPtr entity, xmlNodePtr context)
+{
+    xmlNodePtr list = nullptr;
+    // The text was read whole with the document already; there is nothing to report.
+    const detail::XmlErrorCapture quiet;
+    const xmlParserErrors result = xmlParseInNodeContext(
+        context, reinterpret_cast<const char*>(entity->content),
+        static_cast<int>(std::strlen(reinterpret_cast<const char*>(entity->content))),
+        XML_PARSE_NONET, &list);
+    OwnedNodes nodes(list);
+    return result == XML_ERR_OK ? std::move(nodes) : OwnedNodes();
+}
+
+// The elements below top, with what a document tree gives of each, in document order; what
+// an entity reference stands for, elements included, in its place, as a substituting parse
+// would give it.
 void copyElements(xmlNodePtr top, XmlElementTree& tree)
 {
     const auto nsPrefix = [](const xmlNs* ns) { return ns ? chars(ns->prefix) : QByteArrayView(); };
-    xmlNodePtr node = top;
-    for (;;) {
-        bool descend = false;
+    // The nodes to go on with at each level, without recursion: documents may nest deeper
+    // than the stack allows.
+    struct Level {
+        xmlNodePtr next;
+        xmlNodePtr context;  // for nodes read from an entity: the element they stand in
+        xmlEntityPtr entity; // whose text the nodes were read from, if any
+        bool element;        // the level ends an element
+        OwnedNodes nodes;    // what was read for the level, freed with it
+    };
+    std::vector<Level> levels;
+    levels.push_back({top, nullptr, nullptr, false, {}});
+    while (!levels.empty()) {
+        Level& level = levels.back();
+        xmlNodePtr node = level.next;
+        if (!node) {
+            if (level.element)
+                tree.closeElement();
+            levels.pop_back();
+            continue;
+        }
+        level.next = node == top ? nullptr : node->next;
+        const xmlNodePtr context = level.context ? level.context : node->parent;
         if (node->type == XML_ELEMENT_NODE) {
             tree.openElement(nsPrefix(node->ns), chars(node->name));
             for (xmlAttrPtr attr = node->properties; attr; attr = attr->next) {
@@ -139,26 +192,25 @@ void copyElements(xmlNodePtr top, XmlElementTree& tree)
                     xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(attr)));
                 tree.addAttribute(nsPrefix(attr->ns), chars(attr->name), chars(value.get()));
             }
-            descend = node->children != nullptr;
-            if (!descend)
-                tree.closeElement();
+            levels.push_back({node->children, level.context, nullptr, true, {}});
         } else if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) {
             tree.addText(chars(node->content));
         } else if (node->type == XML_ENTITY_REF_NODE) {
-            const detail::XmlOwnedText value(xmlNodeGetContent(node));
-            tree.addText(chars(value.get()));
+            xmlEntityPtr entity = xmlGetDocEntity(node->doc, node->name);
+            const bool within = std::any_of(levels.begin(), levels.end(), [&](const Level& l) {
+                return entity && l.entity == entity;
+            });
+            OwnedNodes nodes;
+            if (entity && !within && holdsMarkup(entity))
+                nodes = nodesInContext(entity, context);
+            if (nodes) {
+                xmlNodePtr firstNode = nodes.get();
+                levels.push_back({firstNode, context, entity, false, std::move(nodes)});
+            } else {
+                const detail::XmlOwnedText value(xmlNodeGetContent(node));
+                tree.addText(chars(value.get()));
+            }
         }
-        if (descend) {
-            node = node->children;
-            continue;
-        }
-        while (node != top && !node->next) {
-            node = node->parent;
-            tree.closeElement();
-        }
-        if (node == top)
-            return;
-        node = node->next;
     }
 }
 

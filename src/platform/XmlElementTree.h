@@ -70,7 +70,8 @@ public:
     // The same for a file the caller opened (where it checked what may be read), read from
     // its start; path names it and resolves relative references.
     bool load(QFile& file, const QString& path);
-    // The elements of a loaded document, with attribute and text values as it gives them.
+    // The elements of a loaded document, with attribute and text values as it gives them, and
+    // what its entity references stand for, elements included, in their place.
     static XmlElementTree fromDocument(const XmlDocument& document);
 
     Node documentElement() const { return items_.empty() ? Node() : Node(this, 0); }

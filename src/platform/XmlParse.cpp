@@ -430,7 +430,9 @@ XmlParseResult parseWith(const XmlLoadOptions& options, bool utf8Text, qint64 do
     // resolved; XML_PARSE_HUGE stays off so entity expansion keeps libxml2's limits.
     int flags = XML_PARSE_NONET;
     if (options.resolveExternals)
-        flags |= XML_PARSE_DTDLOAD | XML_PARSE_NOENT | XML_PARSE_DTDATTR;
+        flags |= XML_PARSE_DTDLOAD | XML_PARSE_DTDATTR;
+    if (options.resolveExternals && options.substituteEntities)
+        flags |= XML_PARSE_NOENT;
     if (utf8Text)
         flags |= XML_PARSE_IGNORE_ENC;
 

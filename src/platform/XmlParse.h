@@ -23,6 +23,7 @@ struct XmlLoadOptions {
     bool prohibitDTD = false;
     QString externalsRoot;
     bool preserveWhiteSpace = false;
+    bool substituteEntities = true; // with resolveExternals only
 };
 
 struct XmlParseResult {

@@ -401,6 +401,46 @@ TEST_F(XmlElementTreeFiles, NestingAroundTheParsersLimitReadAsByTheDocumentTree)
     }
 }
 
+// A document tree keeps entity references as they are; the element tree made from it holds
+// what they stand for, elements and their prefixed names included, as the same document read
+// with every reference written out, whether its document type was read or not.
+TEST_F(XmlElementTreeFiles, EntitiesStandForTheirElementsAsIfWrittenOut)
+{
+    const QByteArray withEntities =
+        "<!DOCTYPE r [<!ATTLIST r xmlns:xlink CDATA #FIXED \"urn:x\">"
+        "<!ENTITY amp2 \"t&amp;t\">"
+        "<!ENTITY leaf \"<leaf ID='a' xlink:href='&amp2;.pdf'>T &amp2;<title>&amp2;</title>"
+        "</leaf>\"><!ENTITY two \"&leaf;-&leaf;\">]>"
+        "<r><s>a&leaf;b</s><s>&two;&amp2;</s></r>";
+    const QByteArray leaf =
+        "<leaf ID='a' xlink:href='t&amp;t.pdf'>T t&amp;t<title>t&amp;t</title></leaf>";
+    const QByteArray writtenOut =
+        "<r xmlns:xlink=\"urn:x\"><s>a" + leaf + "b</s><s>" + leaf + "-" + leaf + "t&amp;t</s></r>";
+    XmlElementTree expected;
+    ASSERT_TRUE(expected.load(write("out.xml", writtenOut)));
+    const std::vector<QByteArray> names = {"ID", "xlink:href", "href"};
+    std::vector<ElementFacts> expectedFacts;
+    for (const Node& element : elementsOf(expected))
+        expectedFacts.push_back(factsOf(element, names));
+    ASSERT_EQ(expectedFacts.size(), 9u);
+
+    const QString path = write("doc.xml", withEntities);
+    for (const bool typeRead : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "document type read " << typeRead);
+        XmlDocument document;
+        document.validateOnParse = false;
+        document.preserveWhiteSpace = true;
+        document.resolveExternals = typeRead;
+        document.substituteEntities = false;
+        ASSERT_TRUE(document.load(path)) << document.parseError().reason.toStdString();
+        const XmlElementTree converted = XmlElementTree::fromDocument(document);
+        std::vector<ElementFacts> facts;
+        for (const Node& element : elementsOf(converted))
+            facts.push_back(factsOf(element, names));
+        EXPECT_EQ(facts, expectedFacts);
+    }
+}
+
 TEST(XmlElementTreeNode, NullNodeGivesNothing)
 {
     const Node none;
