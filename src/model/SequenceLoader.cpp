@@ -5,7 +5,7 @@
 
 #include <QDir>
 #include <QDirIterator>
-#include <QFileInfo>
+#include <QFile>
 #include <vector>
 
 namespace rv::model {
@@ -95,6 +95,23 @@ LeafFacts::Operation operationOf(const QByteArray& operation)
     return LeafFacts::Operation::Unknown;
 }
 
+// Why a backbone the confined open did not open is not read.
+QString refusalOf(const ConfinedFile& opened)
+{
+    switch (opened.status) {
+    case ConfinedFile::Status::Outside:
+        return QStringLiteral("it leads outside the application folder");
+    case ConfinedFile::Status::NotRegularFile:
+        return QStringLiteral("it is not a regular file");
+    case ConfinedFile::Status::Missing:
+        return QStringLiteral("it does not exist");
+    case ConfinedFile::Status::Unreadable:
+    case ConfinedFile::Status::Opened:
+        break;
+    }
+    return qt_error_string(opened.error);
+}
+
 bool modifies(LeafFacts::Operation operation)
 {
     return operation == LeafFacts::Operation::Replace ||
@@ -139,13 +156,15 @@ LoadedSequence SequenceLoader::load(const QString& number) const
 {
     LoadedSequence sequence;
     sequence.number = number;
-    sequence.error = loadBackbone(number + QStringLiteral("/index.xml"), sequence.index);
+    const QString indexPath = applicationFolder_ + u'/' + number + QStringLiteral("/index.xml");
+    sequence.error = readBackbone(indexPath, confined_.open(indexPath), sequence.index);
     if (!sequence.error.isEmpty())
         return sequence;
-    sequence.hasRegional =
-        QFileInfo(applicationFolder_ + u'/' + number + u'/' + kRegionalBackbone).isFile();
+    const QString regionalPath = applicationFolder_ + u'/' + number + u'/' + kRegionalBackbone;
+    const ConfinedFile regional = confined_.open(regionalPath);
+    sequence.hasRegional = regional.status != ConfinedFile::Status::Missing;
     if (sequence.hasRegional) {
-        sequence.error = loadBackbone(number + u'/' + kRegionalBackbone, sequence.regional);
+        sequence.error = readBackbone(regionalPath, regional, sequence.regional);
         if (!sequence.error.isEmpty())
             return sequence;
     }
@@ -160,10 +179,14 @@ LoadedSequence SequenceLoader::load(const QString& number) const
     return sequence;
 }
 
-QString SequenceLoader::loadBackbone(const QString& relativePath, XmlElementTree& tree) const
+QString SequenceLoader::readBackbone(const QString& path, const ConfinedFile& opened,
+                                     XmlElementTree& tree) const
 {
-    const QString path = applicationFolder_ + u'/' + relativePath;
-    if (tree.load(path))
+    // Read only where the validator reads: a regular file inside the application folder.
+    if (opened.status != ConfinedFile::Status::Opened)
+        return QStringLiteral("%1: the backbone cannot be read: %2.").arg(path, refusalOf(opened));
+    QFile& file = *opened.file;
+    if (tree.load(file, path))
         return {};
     // What the plain reading leaves, a document tree reads or says what is wrong with. It
     // keeps white space as the plain reading does: a blank between two entity references or
@@ -171,22 +194,27 @@ QString SequenceLoader::loadBackbone(const QString& relativePath, XmlElementTree
     XmlDocument document;
     document.validateOnParse = false;
     document.preserveWhiteSpace = true;
-    if (document.load(path)) {
+    if (document.load(file, path)) {
         tree = XmlElementTree::fromDocument(document);
         return {};
     }
     // A backbone that leaves the xlink declaration to its DTD needs the DTD read (from
-    // within the application folder only).
+    // within the application folder only). Its references stay references, read where they
+    // stand with the namespaces the DTD declares there.
     const XmlParseError first = document.parseError();
     XmlDocument withDtd;
     withDtd.validateOnParse = false;
     withDtd.preserveWhiteSpace = true;
     withDtd.resolveExternals = true;
+    withDtd.substituteEntities = false;
     withDtd.externalsRoot = applicationFolder_;
-    if (QFileInfo(path).isFile() && withDtd.load(path)) {
+    if (withDtd.load(file, path)) {
         tree = XmlElementTree::fromDocument(withDtd);
         return {};
     }
+    // A fault found before any line was read belongs to the file as a whole.
+    if (first.line <= 0)
+        return QStringLiteral("%1: the backbone cannot be read: %2").arg(path, first.reason);
     return QStringLiteral("%1:%2:%3: the backbone cannot be read: %4")
         .arg(path)
         .arg(first.line)

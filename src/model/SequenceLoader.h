@@ -72,7 +72,9 @@ public:
     LoadedSequence load(const QString& number) const;
 
 private:
-    QString loadBackbone(const QString& relativePath, XmlElementTree& tree) const;
+    // Reads the backbone at path, opened by the confined open; the error text when it cannot.
+    QString readBackbone(const QString& path, const ConfinedFile& opened,
+                         XmlElementTree& tree) const;
     // Where a backbone lies, and what its leaves name more than once, each worked out once.
     struct BackbonePlace {
         BackbonePlace(const QString& path, const QString& folder, const QString& sequence);

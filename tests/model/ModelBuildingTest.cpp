@@ -275,6 +275,19 @@ const ModelCase kCases[] = {
       {kLifecycle, "filesize", "17"},
       {kSnapshot + "/..", "title", "Drug Substance (aspirin base, acme)"}},
      {}},
+    // Leaves an entity declares are documents like any other, with their prefixed hrefs.
+    {"leaves declared through an entity",
+     [](ApplicationFixture& app) {
+         app.file("0000", "m2/22-intro/a.pdf");
+         app.file("0000", "m2/22-intro/b.pdf");
+         app.backbone("0000", module2("&intro;" + leaf("b", "m2/22-intro/b.pdf")),
+                      "<!ENTITY intro '" + leaf("a", "m2/22-intro/a.pdf") + "'>");
+     },
+     {{kSnapshot, "ID", "a|b"},
+      {kLifecycle, "title", "Doc a|Doc b"},
+      {kLifecycle, "href", "0000/m2/22-intro/a.pdf|0000/m2/22-intro/b.pdf"},
+      {kLifecycle, "filesize", "17|17"}},
+     {}},
     {"blank text between references and comments",
      [](ApplicationFixture& app) {
          app.backbone("0000",
