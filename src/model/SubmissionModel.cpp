@@ -5,13 +5,17 @@
 #include "ModelLog.h"
 #include "ModelWriter.h"
 #include "SequenceLoads.h"
+#include "platform/AutomationError.h"
 #include "platform/Environment.h"
 #include "validation/PlacementRules.h"
 #include "validation/SequenceLocation.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <exception>
 #include <memory>
+#include <new>
+#include <optional>
 
 namespace rv {
 
@@ -21,6 +25,22 @@ bool isSequenceFolder(const QFileInfo& folder)
 {
     return isSequenceNumber(folder.fileName()) &&
            QFileInfo(folder.filePath() + QStringLiteral("/index.xml")).isFile();
+}
+
+// What an exception that ended a load says, for a message.
+QString reasonOf(const std::exception_ptr& thrown)
+{
+    try {
+        std::rethrow_exception(thrown);
+    } catch (const std::bad_alloc&) {
+        return QStringLiteral("there is not enough memory");
+    } catch (const AutomationError& e) {
+        return e.description();
+    } catch (const std::exception& e) {
+        return QString::fromLocal8Bit(e.what());
+    } catch (...) {
+    }
+    return QStringLiteral("an unknown error");
 }
 
 SubmissionModel failed(model::ModelLog& log, const QString& error)
@@ -76,9 +96,18 @@ SubmissionModel buildSubmissionModel(const QString& applicationFolder, MessageHa
         // Each sequence's backbones are freed elsewhere once read, while the next ones are read.
         model::SequenceLoads loads(loader, numbers);
         for (int i = 0; i < numbers.size(); ++i) {
-            model::LoadedSequence loaded = loads.take(i);
-            const auto error = reader->readSequence(loaded);
-            model::BackgroundDisposal::dispose(std::move(loaded));
+            // Whatever a load met is an error for its sequence, never the end of the program.
+            std::optional<QString> error;
+            try {
+                model::LoadedSequence loaded = loads.take(i);
+                error = reader->readSequence(loaded);
+                model::BackgroundDisposal::dispose(std::move(loaded));
+            } catch (...) {
+                return failed(
+                    modelLog,
+                    QStringLiteral("The sequence folder \"%1\" cannot be read: %2.")
+                        .arg(folder + u'/' + numbers[i], reasonOf(std::current_exception())));
+            }
             if (error) {
                 SubmissionModel result;
                 result.error = *error;

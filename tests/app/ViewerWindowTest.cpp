@@ -17,6 +17,7 @@
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
+#include <new>
 
 namespace rv::app::testing {
 namespace {
@@ -54,6 +55,29 @@ TEST_F(ViewerTest, NoSubmissionThereIsSaidAndTheShownOneStays)
     driver.answerMessageBox(vbOK, "cannot be shown").answerMessageBox(vbOK, "no submission");
     EXPECT_FALSE(window->openSubmission(empty.path()));
     EXPECT_FALSE(window->openSubmission(empty.path() + "/missing"));
+    EXPECT_EQ(window->applicationFolder(), shown);
+    EXPECT_EQ(window->bar()->BandsCount(), 7);
+}
+
+// Whatever a backbone's load throws on a worker thread is said the same way, naming the
+// sequence, and the program goes on with the submission it showed.
+TEST_F(ViewerTest, ALoadThatThrowsIsSaidAndTheShownOneStays)
+{
+    openSample();
+    const QString shown = window->applicationFolder();
+    const struct HookReset {
+        ~HookReset() { setDocumentOpenedHookForTesting({}); }
+    } reset;
+    setDocumentOpenedHookForTesting([](const QString& path) {
+        if (path.endsWith("0001/index.xml"))
+            throw std::bad_alloc();
+    });
+    driver.answerMessageBox(vbOK, "cannot be shown");
+    EXPECT_FALSE(window->openSubmission(shown));
+    ASSERT_EQ(driver.messageBoxTexts().size(), 1);
+    EXPECT_TRUE(
+        driver.messageBoxTexts()[0].contains("/0001\" cannot be read: there is not enough memory."))
+        << driver.messageBoxTexts()[0].toStdString();
     EXPECT_EQ(window->applicationFolder(), shown);
     EXPECT_EQ(window->bar()->BandsCount(), 7);
 }

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <functional>
 #include <gtest/gtest.h>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -162,6 +163,25 @@ TEST(ModelBadInput, BackbonesLinkedInsideTheFolderAreRead)
     const SubmissionModel model = app.build();
     ASSERT_TRUE(model.ok()) << model.error.toStdString();
     EXPECT_EQ(attributesOf(model.document, "/mirv/lifecycle//leaf", "serial-number"), "0000|0001");
+}
+
+// Whatever a load on a worker thread throws is an error for its sequence.
+TEST(ModelBadInput, WhatALoadThrowsIsAnErrorForItsSequence)
+{
+    ApplicationFixture app;
+    app.backbone("0000", module2(leaf("a", "m2/22-intro/a.pdf")));
+    app.backbone("0001", module2(leaf("b", "m2/22-intro/b.pdf")));
+    const struct HookReset {
+        ~HookReset() { setDocumentOpenedHookForTesting({}); }
+    } reset;
+    setDocumentOpenedHookForTesting([](const QString& path) {
+        if (path.endsWith("0001/index.xml"))
+            throw std::bad_alloc();
+    });
+    const SubmissionModel model = app.build();
+    EXPECT_EQ(model.error, "The sequence folder \"" + app.folder() +
+                               "/0001\" cannot be read: there is not enough memory.");
+    EXPECT_TRUE(model.document.isEmpty());
 }
 
 TEST(ModelBadInput, MissingFolderIsAnError)
