@@ -41,6 +41,12 @@ bool ExpansionBudget::chargeReference(xmlEntityPtr entity)
     return charge(expandedSize(entity, 0));
 }
 
+bool ExpansionBudget::chargeText(xmlDocPtr doc, const xmlChar* begin, const xmlChar* end)
+{
+    return charge(sizeOfText(doc, reinterpret_cast<const char*>(begin),
+                             reinterpret_cast<const char*>(end), 0));
+}
+
 bool ExpansionBudget::charge(qint64 bytes)
 {
     spent_ = std::min(spent_ + std::min(bytes, kBeyond), kBeyond);
@@ -114,8 +120,12 @@ qint64 ExpansionBudget::sizeOfReplacementText(xmlEntityPtr entity, int depth)
 {
     if (!entity->content)
         return 0; // an external entity not read: nothing goes into the document
-    const char* at = reinterpret_cast<const char*>(entity->content);
-    const char* const end = at + textLength(entity->content);
+    const char* text = reinterpret_cast<const char*>(entity->content);
+    return sizeOfText(entity->doc, text, text + textLength(entity->content), depth);
+}
+
+qint64 ExpansionBudget::sizeOfText(xmlDocPtr doc, const char* at, const char* end, int depth)
+{
     qint64 size = 0;
     while (at < end && size < kBeyond) {
         const char* amp = static_cast<const char*>(std::memchr(at, '&', end - at));
@@ -126,14 +136,13 @@ qint64 ExpansionBudget::sizeOfReplacementText(xmlEntityPtr entity, int depth)
         size += amp - at;
         const char* semicolon = static_cast<const char*>(std::memchr(amp, ';', end - amp));
         // A character reference stays about as long as it is written.
-        if (!semicolon || amp[1] == '#') {
+        if (!semicolon || amp + 1 == end || amp[1] == '#') {
             ++size;
             at = amp + 1;
             continue;
         }
         const QByteArray name(amp + 1, semicolon - amp - 1);
-        size += sizeOfReference(entity->doc, reinterpret_cast<const xmlChar*>(name.constData()),
-                                depth + 1);
+        size += sizeOfReference(doc, reinterpret_cast<const xmlChar*>(name.constData()), depth + 1);
         at = semicolon + 1;
     }
     return std::min(size, kBeyond);

@@ -21,17 +21,21 @@ public:
     // Charges one reference to the entity, as much as it expands to with the references
     // inside it; false once the document has gone beyond its budget.
     bool chargeReference(xmlEntityPtr entity);
-    // Charges text the parser adds itself; false once the document has gone beyond it.
-    bool charge(qint64 bytes);
+    // Charges text the parser adds itself (an attribute value the document type supplies), as
+    // much as it expands to with the references it may hold; false once the document has
+    // gone beyond its budget.
+    bool chargeText(xmlDocPtr doc, const xmlChar* begin, const xmlChar* end);
     // Why a document beyond its budget is refused.
     QString refusal() const;
 
 private:
+    bool charge(qint64 bytes);
     qint64 expandedSize(xmlEntityPtr entity, int depth);
     // The nodes from first on, up to last when set: an entity's nodes may be the first ones of
     // its reference in the tree, followed there by what comes after the reference.
     qint64 sizeOfNodes(xmlNodePtr first, xmlNodePtr last, int depth);
     qint64 sizeOfReplacementText(xmlEntityPtr entity, int depth);
+    qint64 sizeOfText(xmlDocPtr doc, const char* at, const char* end, int depth);
     qint64 sizeOfReference(xmlDocPtr doc, const xmlChar* name, int depth);
 
     qint64 limit_;

@@ -273,13 +273,15 @@ void onStartElement(void* ctx, const xmlChar* localName, const xmlChar* prefix, 
                     int defaulted, const xmlChar** attributes)
 {
     LoadSession& session = *currentSession;
-    if (defaulted > 0 && session.keepsDefaults) {
-        qint64 added = 0;
-        // Those supplied come last, each as five pointers ending with its value's bounds.
-        for (int i = attributeCount - defaulted; i < attributeCount; ++i)
-            added += attributes[5 * i + 4] - attributes[5 * i + 3];
-        if (!session.budget->charge(added))
-            refuseExpansion(static_cast<xmlParserCtxtPtr>(ctx), session);
+    auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
+    // Those supplied come last, each as five pointers ending with its value's bounds; a value
+    // may still hold references, to be expanded in every element it goes to.
+    for (int i = attributeCount - defaulted; session.keepsDefaults && i < attributeCount; ++i) {
+        if (!session.budget->chargeText(ctxt->myDoc, attributes[5 * i + 3],
+                                        attributes[5 * i + 4])) {
+            refuseExpansion(ctxt, session);
+            break;
+        }
     }
     session.inStartElement = true;
     session.originalStartElement(ctx, localName, prefix, uri, namespaceCount, namespaces,

@@ -243,19 +243,18 @@ TEST_F(XmlLoadTest, EntityReferencesInAttributeValuesKeepTheExpansionLimitsOnEve
 TEST_F(XmlLoadTest, ExpansionsShareOneBudgetPerDocument)
 {
     const QString big = QString(100000, u'x');
-    // A document of about 100 KB, mostly its entity, with references in text and attributes
-    // and leaves that the document type gives a long default.
-    const auto document = [&](int inText, int inAttributes, int defaulted = 0) {
-        QString text = "<!DOCTYPE r [<!ELEMENT r (leaf*)><!ELEMENT leaf (#PCDATA)>"
-                       "<!ATTLIST leaf title CDATA #IMPLIED note CDATA \"" +
-                       QString(defaulted ? 100000 : 1, u'n') + "\"><!ENTITY e \"" +
-                       (defaulted ? QStringLiteral("x") : big) + "\"><!ENTITY s \"short\">]><r>";
-        for (int i = 0; i < inText; ++i)
-            text += "<leaf note=\"\">&e;</leaf>";
-        for (int i = 0; i < inAttributes; ++i)
-            text += "<leaf note=\"\" title=\"&s; &e;\"/>";
-        for (int i = 0; i < defaulted; ++i)
-            text += "<leaf/>";
+    // A document of about 100 KB: an entity and a default for the leaves' notes, one of them
+    // long, and leaves that refer to the entity in text or in an attribute, or take the note.
+    const auto document = [](const QString& entity, const QString& note, int inText,
+                             int inAttributes, int defaulted) {
+        QString text = "<!DOCTYPE r [<!ELEMENT r (leaf*)><!ELEMENT leaf (#PCDATA)><!ENTITY e \"" +
+                       entity +
+                       "\"><!ENTITY s \"short\"><!ATTLIST leaf title CDATA #IMPLIED "
+                       "note CDATA \"" +
+                       note + "\">]><r>";
+        text += QStringLiteral("<leaf note=\"\">&e;</leaf>").repeated(inText);
+        text += QStringLiteral("<leaf note=\"\" title=\"&s; &e;\"/>").repeated(inAttributes);
+        text += QStringLiteral("<leaf/>").repeated(defaulted);
         return text + "</r>";
     };
     QString nested = "<!DOCTYPE r [<!ELEMENT r (#PCDATA)><!ENTITY l0 \"lol\">";
@@ -264,53 +263,69 @@ TEST_F(XmlLoadTest, ExpansionsShareOneBudgetPerDocument)
                       .arg(i)
                       .arg(QStringLiteral("&l%1;").arg(i - 1).repeated(10));
     nested += "]><r>&l12;</r>";
-    enum class Expect { Read, Refused, ReadUnlessDefaultsAreKept };
+    enum class Expect { Read, Refused, RefusedWhereDefaultsAreKept };
     const struct {
         const char* name;
-        QString text;
+        QString document;
         Expect expect;
+        qsizetype text = 0;  // the leaves' texts and titles, all told, when read
+        qsizetype notes = 0; // their notes, which the document type supplies, where they are kept
     } rows[] = {
-        {"three references in text", document(3, 0), Expect::Read},
-        {"three in attribute values", document(0, 3), Expect::Read},
-        {"three in text and three in attribute values", document(3, 3), Expect::Refused},
-        {"a hundred in text", document(100, 0), Expect::Refused},
-        {"a hundred attributes with one each", document(0, 100), Expect::Refused},
+        {"three references in text", document(big, "n", 3, 0, 0), Expect::Read, 300000, 0},
+        {"three in attribute values", document(big, "n", 0, 3, 0), Expect::Read, 300018, 0},
+        {"three in text and three in attribute values", document(big, "n", 3, 3, 0),
+         Expect::Refused},
+        {"a hundred in text", document(big, "n", 100, 0, 0), Expect::Refused},
+        {"a hundred attributes with one each", document(big, "n", 0, 100, 0), Expect::Refused},
         {"nested references in text", nested, Expect::Refused},
-        {"three long defaults", document(0, 0, 3), Expect::Read},
-        {"six long defaults", document(0, 0, 6), Expect::ReadUnlessDefaultsAreKept},
+        {"three long defaults", document("x", big, 0, 0, 3), Expect::Read, 0, 300000},
+        {"six long defaults", document("x", big, 0, 0, 6), Expect::RefusedWhereDefaultsAreKept},
+        {"three defaults referring to the entity", document(big, "&e;", 0, 0, 3), Expect::Read, 0,
+         300000},
+        {"six defaults referring to the entity", document(big, "&e;", 0, 0, 6),
+         Expect::RefusedWhereDefaultsAreKept},
     };
+    const struct {
+        const char* name;
+        bool resolve;
+        bool substitute;
+    } readings[] = {{"externals not resolved", false, true},
+                    {"externals resolved", true, true},
+                    {"externals resolved, references kept", true, false}};
     for (const auto& row : rows) {
-        writeFile(path("doc.xml"), row.text.toUtf8());
-        for (const bool resolve : {false, true}) {
+        writeFile(path("doc.xml"), row.document.toUtf8());
+        for (const auto& reading : readings) {
             for (const bool validate : {false, true}) {
                 for (const bool fromFile : {false, true}) {
-                    SCOPED_TRACE(testing::Message() << row.name << ", resolveExternals " << resolve
-                                                    << ", validateOnParse " << validate
-                                                    << ", from a file " << fromFile);
+                    SCOPED_TRACE(testing::Message()
+                                 << row.name << ", " << reading.name << ", validateOnParse "
+                                 << validate << ", from a file " << fromFile);
                     XmlDocument doc;
-                    doc.resolveExternals = resolve;
+                    doc.resolveExternals = reading.resolve;
+                    doc.substituteEntities = reading.substitute;
                     doc.validateOnParse = validate;
-                    const bool read = fromFile ? doc.load(path("doc.xml")) : doc.loadXML(row.text);
-                    const bool expected =
-                        row.expect == Expect::Read ||
-                        (row.expect == Expect::ReadUnlessDefaultsAreKept && !resolve);
-                    ASSERT_EQ(read, expected) << doc.parseError().reason.toStdString();
+                    const bool read =
+                        fromFile ? doc.load(path("doc.xml")) : doc.loadXML(row.document);
+                    // Defaults go into the tree only where the document type is read.
+                    const bool refused =
+                        row.expect == Expect::Refused ||
+                        (row.expect == Expect::RefusedWhereDefaultsAreKept && reading.resolve);
+                    ASSERT_EQ(read, !refused) << doc.parseError().reason.toStdString();
                     if (!read)
                         continue;
                     // Read whole, with every reference standing for its text.
                     qsizetype length = 0;
                     for (const XmlNode& leaf : doc.selectNodes("//leaf"))
-                        length += leaf.text().size() + leaf.attributeText("title").size();
-                    EXPECT_EQ(length, row.expect == Expect::Read && row.text.contains("&e;")
-                                          ? 3 * (big.size() + (row.text.contains("&s;") ? 6 : 0))
-                                          : 0);
+                        length += leaf.text().size() + leaf.attributeText("title").size() +
+                                  leaf.attributeText("note").size();
+                    EXPECT_EQ(length, row.text + (reading.resolve ? row.notes : 0));
                 }
             }
         }
     }
     // The refusal says why.
     XmlDocument doc;
-    EXPECT_FALSE(doc.loadXML(document(3, 3)));
+    EXPECT_FALSE(doc.loadXML(document(big, "n", 3, 3, 0)));
     EXPECT_TRUE(doc.parseError().reason.contains("more than a document of its size may grow"))
         << doc.parseError().reason.toStdString();
 }
