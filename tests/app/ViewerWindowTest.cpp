@@ -6,6 +6,7 @@
 #include "navbar/frmFavorites.h"
 #include "platform/widgets/DocumentView.h"
 #include "platform/widgets/KeyedListView.h"
+#include "support/DocumentOpenedHook.h"
 #include "support/StubProgram.h"
 #include "validation/Validator.h"
 
@@ -17,7 +18,6 @@
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
-#include <new>
 
 namespace rv::app::testing {
 namespace {
@@ -65,13 +65,7 @@ TEST_F(ViewerTest, ALoadThatThrowsIsSaidAndTheShownOneStays)
 {
     openSample();
     const QString shown = window->applicationFolder();
-    const struct HookReset {
-        ~HookReset() { setDocumentOpenedHookForTesting({}); }
-    } reset;
-    setDocumentOpenedHookForTesting([](const QString& path) {
-        if (path.endsWith("0001/index.xml"))
-            throw std::bad_alloc();
-    });
+    const ScopedDocumentOpenedHook hook(memoryRunsOutReading("0001/index.xml"));
     driver.answerMessageBox(vbOK, "cannot be shown");
     EXPECT_FALSE(window->openSubmission(shown));
     ASSERT_EQ(driver.messageBoxTexts().size(), 1);

@@ -1,11 +1,11 @@
 // Input that allows no model gets a clear error and nothing else; finding the application
 // folder from what a user may point at.
 #include "ApplicationFixture.h"
+#include "support/DocumentOpenedHook.h"
 
 #include <QFile>
 #include <functional>
 #include <gtest/gtest.h>
-#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -75,8 +75,15 @@ TEST(ModelBadInput, HostileBackbonesAreRefusedByName)
         ASSERT_TRUE(QDir().mkpath(QFileInfo(app.folder() + link).path()));
         ASSERT_TRUE(QFile::link(outside, app.folder() + link));
     };
-    // About 160 KB: one entity of 100,000 characters, referred to 100 times.
-    const QString big = "<!ENTITY big '" + QString(100000, u'x') + "'>";
+    // About 160 KB: one entity of 100,000 characters, referred to by each of 100 leaves.
+    const auto blownUp = [](const QString& leafWithReference) {
+        return [leafWithReference](ApplicationFixture& app) {
+            QString leaves;
+            for (int i = 0; i < 100; ++i)
+                leaves += leafWithReference.arg(i);
+            app.backbone("0000", module2(leaves), "<!ENTITY big '" + QString(100000, u'x') + "'>");
+        };
+    };
     const struct {
         const char* name;
         std::function<void(ApplicationFixture&)> write;
@@ -120,24 +127,11 @@ TEST(ModelBadInput, HostileBackbonesAreRefusedByName)
          "/0000/index.xml",
          "The document is too large to parse: it holds more than 2147483647 bytes."},
         {"an entity blown up in titles",
-         [&](ApplicationFixture& app) {
-             QString leaves;
-             for (int i = 0; i < 100; ++i)
-                 leaves += QStringLiteral("<leaf ID=\"a%1\" operation=\"new\"><title>&big;"
-                                          "</title></leaf>")
-                               .arg(i);
-             app.backbone("0000", module2(leaves), big);
-         },
+         blownUp("<leaf ID=\"a%1\" operation=\"new\"><title>&big;</title></leaf>"),
          "/0000/index.xml", "more than a document of its size may grow."},
         {"an entity blown up in attributes",
-         [&](ApplicationFixture& app) {
-             QString leaves;
-             for (int i = 0; i < 100; ++i)
-                 leaves += QStringLiteral("<leaf ID=\"a%1\" operation=\"new\" "
-                                          "xlink:href=\"&big;\"><title>t</title></leaf>")
-                               .arg(i);
-             app.backbone("0000", module2(leaves), big);
-         },
+         blownUp("<leaf ID=\"a%1\" operation=\"new\" xlink:href=\"&big;\"><title>t</title>"
+                 "</leaf>"),
          "/0000/index.xml", "more than a document of its size may grow."},
     };
     for (const auto& row : rows) {
@@ -171,13 +165,7 @@ TEST(ModelBadInput, WhatALoadThrowsIsAnErrorForItsSequence)
     ApplicationFixture app;
     app.backbone("0000", module2(leaf("a", "m2/22-intro/a.pdf")));
     app.backbone("0001", module2(leaf("b", "m2/22-intro/b.pdf")));
-    const struct HookReset {
-        ~HookReset() { setDocumentOpenedHookForTesting({}); }
-    } reset;
-    setDocumentOpenedHookForTesting([](const QString& path) {
-        if (path.endsWith("0001/index.xml"))
-            throw std::bad_alloc();
-    });
+    const ScopedDocumentOpenedHook hook(memoryRunsOutReading("0001/index.xml"));
     const SubmissionModel model = app.build();
     EXPECT_EQ(model.error, "The sequence folder \"" + app.folder() +
                                "/0001\" cannot be read: there is not enough memory.");

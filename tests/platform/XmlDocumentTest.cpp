@@ -1,6 +1,7 @@
 #include "platform/XmlDocument.h"
 #include "platform/AutomationError.h"
 #include "platform/XmlElementTree.h"
+#include "support/DocumentOpenedHook.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,6 +29,18 @@ const QByteArray kNoteDtd = "<!ELEMENT note (to, body)>\n"
                             "<!ATTLIST note id ID #REQUIRED kind CDATA \"memo\">\n"
                             "<!ELEMENT to (#PCDATA)>\n"
                             "<!ELEMENT body (#PCDATA)>\n";
+
+// Declarations of l0 ("lol") to l12, each referring ten times to the one before: l12 stands
+// for three million million characters.
+QString nestedEntities()
+{
+    QString declarations = "<!ENTITY l0 \"lol\">";
+    for (int i = 1; i <= 12; ++i)
+        declarations += QStringLiteral("<!ENTITY l%1 \"%2\">")
+                            .arg(i)
+                            .arg(QStringLiteral("&l%1;").arg(i - 1).repeated(10));
+    return declarations;
+}
 
 class XmlLoadTest : public ::testing::Test {
 protected:
@@ -189,12 +202,7 @@ TEST_F(XmlLoadTest, InternalEntitiesAreNotExpandedWithoutResolvingExternals)
     EXPECT_FALSE(plain.xml().contains("AAAAAAAA")) << plain.xml().toStdString();
 
     // A billion laughs stays within libxml2's expansion limits.
-    QString bomb = "<!DOCTYPE r [<!ENTITY l0 \"lol\">";
-    for (int i = 1; i <= 12; ++i)
-        bomb += QStringLiteral("<!ENTITY l%1 \"%2\">")
-                    .arg(i)
-                    .arg(QStringLiteral("&l%1;").arg(i - 1).repeated(10));
-    bomb += "]><r>&l12;</r>";
+    const QString bomb = "<!DOCTYPE r [" + nestedEntities() + "]><r>&l12;</r>";
     XmlDocument resolving = validatingDocument();
     resolving.validateOnParse = false;
     EXPECT_FALSE(resolving.loadXML(bomb));
@@ -210,12 +218,8 @@ TEST_F(XmlLoadTest, EntityReferencesInAttributeValuesKeepTheExpansionLimitsOnEve
     const QString wide = "<!DOCTYPE mirv [" + declarations + "<!ENTITY e \"" +
                          QString(100000, u'x') + "\">]><mirv><leaf title=\"" +
                          QStringLiteral("&e;").repeated(10000) + "\"/></mirv>";
-    QString deep = "<!DOCTYPE mirv [" + declarations + "<!ENTITY l0 \"lol\">";
-    for (int i = 1; i <= 12; ++i)
-        deep += QStringLiteral("<!ENTITY l%1 \"%2\">")
-                    .arg(i)
-                    .arg(QStringLiteral("&l%1;").arg(i - 1).repeated(10));
-    deep += "]><mirv><leaf title=\"&l12;\"/></mirv>";
+    const QString deep = "<!DOCTYPE mirv [" + declarations + nestedEntities() +
+                         "]><mirv><leaf title=\"&l12;\"/></mirv>";
     const QString fair = "<!DOCTYPE mirv [" + declarations +
                          "<!ENTITY e \"abc\">]><mirv><leaf title=\"x &e; &amp; &e;\"/></mirv>";
     writeFile(path("wide.xml"), wide.toUtf8());
@@ -257,12 +261,8 @@ TEST_F(XmlLoadTest, ExpansionsShareOneBudgetPerDocument)
         text += QStringLiteral("<leaf/>").repeated(defaulted);
         return text + "</r>";
     };
-    QString nested = "<!DOCTYPE r [<!ELEMENT r (#PCDATA)><!ENTITY l0 \"lol\">";
-    for (int i = 1; i <= 12; ++i)
-        nested += QStringLiteral("<!ENTITY l%1 \"%2\">")
-                      .arg(i)
-                      .arg(QStringLiteral("&l%1;").arg(i - 1).repeated(10));
-    nested += "]><r>&l12;</r>";
+    const QString nested =
+        "<!DOCTYPE r [<!ELEMENT r (#PCDATA)>" + nestedEntities() + "]><r>&l12;</r>";
     enum class Expect { Read, Refused, RefusedWhereDefaultsAreKept };
     const struct {
         const char* name;
@@ -504,21 +504,19 @@ TEST_F(XmlLoadTest, AFileThatChangesWhileItIsReadFailsItsLoad)
          },
          "grew while it was read"},
     };
-    const struct HookReset {
-        ~HookReset() { setDocumentOpenedHookForTesting({}); }
-    } reset;
     for (const Reader& reader : readers) {
         for (const auto& change : changes) {
             SCOPED_TRACE(testing::Message() << reader.name << ", " << change.name);
             writeFile(path("doc.xml"), content);
             ASSERT_EQ(reader.read(path("doc.xml")), std::nullopt);
             QStringList opened;
-            setDocumentOpenedHookForTesting([&](const QString& file) {
-                opened << file;
-                change.change(file);
-            });
-            const std::optional<QString> error = reader.read(path("doc.xml"));
-            setDocumentOpenedHookForTesting({});
+            const std::optional<QString> error = [&] {
+                const ScopedDocumentOpenedHook hook([&](const QString& file) {
+                    opened << file;
+                    change.change(file);
+                });
+                return reader.read(path("doc.xml"));
+            }();
             EXPECT_EQ(opened, QStringList{path("doc.xml")});
             ASSERT_NE(error, std::nullopt);
             if (!error->isEmpty()) {
