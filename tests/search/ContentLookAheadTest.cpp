@@ -142,12 +142,13 @@ TEST(ContentLookAhead, DocumentsBeyondTheBytesWaitForTheOnesBeingRead)
                            {.workers = 3, .window = 3, .bytes = 4000});
     std::atomic<int> waits = 0;
     std::thread releaser([&] {
-        waitFor([&] { return waits >= 3; });
+        // The first document may not have begun at the first waits: hold it until it has.
+        waitFor([&] { return waits >= 3 && begun >= 1; });
         release = true;
     });
     EXPECT_TRUE(ahead.result(0, folder.path(), "a.rtf", [&] {
         if (!release) {
-            EXPECT_EQ(begun, 1);
+            EXPECT_LE(begun, 1);
         }
         ++waits;
     }));
