@@ -6,6 +6,11 @@
 
 namespace rv {
 
+QString folderKey(const QString& id)
+{
+    return id.startsWith(u'R') ? id : QStringLiteral("F") + id;
+}
+
 QString requiredAttribute(const XmlNode& element, const QString& name)
 {
     const std::optional<QString> value = element.attribute(name);
@@ -33,12 +38,6 @@ QString zeroPaddedSize(const Currency& size)
     const qint64 units = size.toUnits();
     const QString digits = QString::number(units < 0 ? -units : units).rightJustified(20, u'0');
     return units < 0 ? QStringLiteral("-") + digits : digits;
-}
-
-// "F" & id, except that an id beginning with the capital "R" is kept as it is.
-QString folderKey(const QString& id)
-{
-    return id.startsWith(u'R') ? id : QStringLiteral("F") + id;
 }
 
 void fillFolder(DownloadItem& item, const XmlNode& element, bool revisions)

@@ -14,6 +14,10 @@ inline QString noParentMarker()
     return QString(QChar(0));
 }
 
+// The key of a folder's record: "F" & id, except that an id beginning with the capital "R"
+// is kept as it is.
+QString folderKey(const QString& id);
+
 // attributes.getNamedItem(name).nodeTypedValue: a missing attribute is no object (91).
 QString requiredAttribute(const XmlNode& element, const QString& name);
 

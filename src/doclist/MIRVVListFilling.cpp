@@ -191,10 +191,12 @@ void MIRVVList::AppendAncestors(const XmlNode& node)
             break;
         if (!IsRevisionsBand() && isTopHeading(folder))
             break;
-        const std::optional<QString> id = folder.attribute(QStringLiteral("id"));
-        if (!id)
-            raiseError(ErrObjectNotSet);
-        if (NodeExists(QStringLiteral("F") + *id))
+        // Looked up by the key AddTreeElement gives it: the Revisions band keys a folder by
+        // its sequence too.
+        QString key = folderKey(requiredAttribute(folder, QStringLiteral("id")));
+        if (IsRevisionsBand())
+            key += u'-' + requiredAttribute(folder, QStringLiteral("top"));
+        if (NodeExists(key))
             break;
         missing.push_back(folder);
     }

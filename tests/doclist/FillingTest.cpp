@@ -131,6 +131,28 @@ TEST_F(FillingTest, RevisionsBandKeysFoldersBySequence)
     EXPECT_EQ(listKeys(), (QStringList{"Ld1", "Ld6"}));
 }
 
+TEST_F(FillingTest, RevisionsBandFindsTheFoldersItShowsByTheirSequenceKeys)
+{
+    fill(Band::Revisions, "//revisions");
+    const std::shared_ptr<QObject> headingRecord = treeNode("Fh-1-0001")->tag();
+    // The shown folders of sequence 0001 again, without the token a new record needs: a
+    // document below them is placed only if the band finds its folder already shown.
+    XmlDocument later;
+    ASSERT_TRUE(later.loadXML(R"(<mirv><revisions>
+      <node id="R0001" top="0001" title="Sequence 0001">
+        <node id="h-1" top="0001" title="Heading with dash">
+          <leaf id="d7" top="0001" title="Late letter" href="0001/m1/late.pdf"
+                variation="current" operation="new" filesize="30"/>
+        </node>
+      </node>
+    </revisions></mirv>)"));
+    list().Append(QVariant::fromValue(later.selectNodes("//leaf")));
+    EXPECT_EQ(treeShape(), (QStringList{"R0001-0001", "  Fh-1-0001", "    Ld1", "    Ld7",
+                                        "R0002-0002", "  Fh-1-0002", "    Ld6"}));
+    EXPECT_EQ(listKeys(), (QStringList{"Ld1", "Ld6", "Ld7"}));
+    EXPECT_EQ(treeNode("Fh-1-0001")->tag(), headingRecord);
+}
+
 TEST_F(FillingTest, LifeCycleBandAdmitsOnlyTheFirstFolder)
 {
     place(Band::LifeCycle);
