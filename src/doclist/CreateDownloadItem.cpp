@@ -42,10 +42,18 @@ QString zeroPaddedSize(const Currency& size)
 
 void fillFolder(DownloadItem& item, const XmlNode& element, bool revisions)
 {
-    item.Title = requiredAttribute(element, QStringLiteral("title"));
-    item.TopId = requiredAttribute(element, QStringLiteral("top"));
-    item.Key = folderKey(requiredAttribute(element, QStringLiteral("id")));
-    item.Token = requiredAttribute(element, QStringLiteral("token"));
+    const std::vector<std::optional<QString>> values =
+        element.attributes({"title", "top", "id", "token"});
+    // Read in this order, the first one missing raises.
+    const auto required = [&](size_t index) {
+        if (!values[index])
+            raiseError(ErrObjectNotSet);
+        return *values[index];
+    };
+    item.Title = required(0);
+    item.TopId = required(1);
+    item.Key = folderKey(required(2));
+    item.Token = required(3);
 
     const XmlNode parent = element.parentNode();
     if (parent && parent.nodeName() == QLatin1String("node")) {
@@ -62,35 +70,33 @@ void fillFolder(DownloadItem& item, const XmlNode& element, bool revisions)
 void fillDocument(DownloadItem& item, const XmlNode& element)
 {
     // A missing or unreadable attribute leaves its field as it was.
-    auto read = [&](const char* name, QString& field) {
-        resumeNext([&] {
-            if (std::optional<QString> value = element.attribute(QLatin1String(name)))
-                field = *value;
-        });
+    enum { ID, Title, Top, Id, Href, Variation, Serial, Date, Version, FileSize, Operation };
+    const std::vector<std::optional<QString>> values =
+        element.attributes({"ID", "title", "top", "id", "href", "variation", "serial-number",
+                            "submission-date", "application-version", "filesize", "operation"});
+    const auto read = [&](size_t index, QString& field) {
+        if (values[index])
+            field = *values[index];
     };
-    resumeNext([&] { item.XmlNode = element; });
-    read("ID", item.CTDID);
-    read("title", item.Title);
-    read("top", item.TopId);
-    resumeNext([&] {
-        if (std::optional<QString> id = element.attribute(QStringLiteral("id")))
-            item.Key = QStringLiteral("L") + *id;
-    });
+    item.XmlNode = element;
+    read(ID, item.CTDID);
+    read(Title, item.Title);
+    read(Top, item.TopId);
+    if (values[Id])
+        item.Key = QStringLiteral("L") + *values[Id];
     resumeNext([&] {
         if (std::optional<QString> id = element.parentNode().attribute(QStringLiteral("id")))
             item.ParentId = QStringLiteral("F") + *id;
     });
-    read("href", item.Href);
-    read("variation", item.Variation);
-    read("serial-number", item.SerialNumber);
-    read("submission-date", item.SubmissionDate);
-    read("application-version", item.ApplicationVersion);
-    resumeNext([&] {
-        if (std::optional<QString> size = element.attribute(QStringLiteral("filesize")))
-            item.Size = currencyFromText(*size);
-    });
-    resumeNext([&] { item.StringSize = zeroPaddedSize(item.Size); });
-    read("operation", item.Operation);
+    read(Href, item.Href);
+    read(Variation, item.Variation);
+    read(Serial, item.SerialNumber);
+    read(Date, item.SubmissionDate);
+    read(Version, item.ApplicationVersion);
+    if (values[FileSize])
+        resumeNext([&] { item.Size = currencyFromText(*values[FileSize]); });
+    item.StringSize = zeroPaddedSize(item.Size);
+    read(Operation, item.Operation);
 }
 
 } // namespace

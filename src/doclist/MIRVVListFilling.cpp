@@ -209,12 +209,9 @@ void MIRVVList::AddListElement(const std::shared_ptr<DownloadItem>& le)
     const QString suffix = IsRevisionsBand() ? QStringLiteral("-") + le->GetTopId() : QString();
     if (le->GetHref().size() < 3)
         return;
-    // Any failure, a duplicate key included, ends the routine: a document already shown is
-    // skipped, and one whose folder is missing keeps its list item without a tree node.
-    // A document already listed is skipped whole, as the list's duplicate key error
-    // would have it (checked first: the error is the common case of a refill).
-    if (theList_->contains(le->GetKey()))
-        return;
+    // Any failure ends the routine: a document whose folder is missing keeps its list item
+    // without a tree node. A document already listed never gets here (the walk passes it
+    // over), and the list would refuse its key before adding anything.
     resumeNext([&] {
         const QString text = entryTextPrefix_ + le->GetTitle();
         const QString imageKey = le->GetImageIndex(IsSnapShotBand());

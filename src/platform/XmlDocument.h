@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -62,6 +63,10 @@ public:
     // attributes.getNamedItem(name).nodeTypedValue: the value of the attribute with this
     // qualified name ("id", "xlink:href"), or nothing when the attribute is absent.
     std::optional<QString> attribute(const QString& qualifiedName) const;
+    // What attribute gives for each of these qualified names (UTF-8), in their order, read
+    // in one pass over the element's attributes.
+    std::vector<std::optional<QString>>
+    attributes(std::initializer_list<const char*> qualifiedNames) const;
     // The attribute's value, or the empty text when absent.
     QString attributeText(const QString& qualifiedName) const;
     void setAttribute(const QString& qualifiedName, const QString& value);

@@ -59,17 +59,25 @@ bool isAncestorOrSelf(const xmlNode* candidate, const xmlNode* node)
 
 // Whether the attribute's name, with its prefix, is the given UTF-8 text; compared in
 // place, as attributes are read far more often than written.
-bool hasQualifiedName(const xmlAttr* attr, const QByteArray& wanted)
+bool hasQualifiedName(const xmlAttr* attr, const char* wanted)
 {
     const char* name = reinterpret_cast<const char*>(attr->name);
     if (!attr->ns || !attr->ns->prefix)
-        return std::strcmp(wanted.constData(), name) == 0;
+        return std::strcmp(wanted, name) == 0;
     const char* prefix = reinterpret_cast<const char*>(attr->ns->prefix);
     const size_t prefixLength = std::strlen(prefix);
-    return static_cast<size_t>(wanted.size()) > prefixLength &&
-           std::memcmp(wanted.constData(), prefix, prefixLength) == 0 &&
-           wanted[static_cast<qsizetype>(prefixLength)] == ':' &&
-           std::strcmp(wanted.constData() + prefixLength + 1, name) == 0;
+    return std::strncmp(wanted, prefix, prefixLength) == 0 && wanted[prefixLength] == ':' &&
+           std::strcmp(wanted + prefixLength + 1, name) == 0;
+}
+
+// The attribute's value as xmlNodeGetContent gives it, read in place when it is one text.
+QString attributeValue(xmlAttrPtr attr)
+{
+    const xmlNode* child = attr->children;
+    if (child && !child->next &&
+        (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE))
+        return fromXmlChars(child->content);
+    return takeXmlText(xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(attr)));
 }
 
 xmlAttrPtr findAttribute(xmlNodePtr element, const QString& qualifiedNameText)
@@ -78,7 +86,7 @@ xmlAttrPtr findAttribute(xmlNodePtr element, const QString& qualifiedNameText)
         return nullptr;
     const QByteArray wanted = qualifiedNameText.toUtf8();
     for (xmlAttrPtr attr = element->properties; attr; attr = attr->next) {
-        if (hasQualifiedName(attr, wanted))
+        if (hasQualifiedName(attr, wanted.constData()))
             return attr;
     }
     return nullptr;
@@ -276,8 +284,35 @@ std::optional<QString> XmlNode::attribute(const QString& qualifiedNameText) cons
 {
     const xmlNodePtr node = asXml(node_);
     if (xmlAttrPtr attr = findAttribute(node, qualifiedNameText))
-        return takeXmlText(xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(attr)));
+        return attributeValue(attr);
     return namespaceDeclaration(node, qualifiedNameText);
+}
+
+std::vector<std::optional<QString>>
+XmlNode::attributes(std::initializer_list<const char*> qualifiedNames) const
+{
+    const xmlNodePtr node = asXml(node_);
+    std::vector<std::optional<QString>> values(qualifiedNames.size());
+    std::vector<bool> found(qualifiedNames.size());
+    if (node->type == XML_ELEMENT_NODE) {
+        for (xmlAttrPtr attr = node->properties; attr; attr = attr->next) {
+            size_t index = 0;
+            for (const char* name : qualifiedNames) {
+                if (!found[index] && hasQualifiedName(attr, name)) {
+                    found[index] = true;
+                    values[index] = attributeValue(attr);
+                }
+                ++index;
+            }
+        }
+    }
+    size_t index = 0;
+    for (const char* name : qualifiedNames) {
+        if (!found[index] && std::strncmp(name, "xmlns", 5) == 0)
+            values[index] = namespaceDeclaration(node, QString::fromUtf8(name));
+        ++index;
+    }
+    return values;
 }
 
 QString XmlNode::attributeText(const QString& qualifiedNameText) const

@@ -26,6 +26,7 @@ const char* const kModel = R"(<mirv>
             variation="current" operation="replace" filesize="1234" serial-number="S-9"
             submission-date="2024-01-02" application-version="3.2"/>
       <leaf id="bare" title="Bare"/>
+      <leaf id="odd" title="Odd size" href="m1/odd.pdf" filesize="large" operation="new"/>
     </node>
   </snapshot>
 </mirv>)";
@@ -102,6 +103,16 @@ TEST_F(DownloadItemTest, DocumentWithoutAttributesKeepsEmptyFields)
     EXPECT_TRUE(item->GetHref().isEmpty());
     EXPECT_TRUE(item->GetTopId().isEmpty());
     EXPECT_EQ(item->GetXmlNode(), leaf);
+}
+
+TEST_F(DownloadItemTest, DocumentWithAnUnreadableSizeKeepsTheOtherFields)
+{
+    const auto item = CreateDownloadItem(at("//leaf[@id='odd']"), false);
+    EXPECT_EQ(item->GetSize(), Currency{});
+    EXPECT_EQ(item->GetStringSize(), QString(20, u'0'));
+    EXPECT_EQ(item->GetTitle(), "Odd size");
+    EXPECT_EQ(item->GetHref(), "m1/odd.pdf");
+    EXPECT_EQ(item->GetThreadId(), "new");
 }
 
 TEST_F(DownloadItemTest, FolderWithoutAnAttributeRaises)

@@ -767,6 +767,38 @@ TEST(XmlNodeModel, NamesValuesAndNavigation)
     EXPECT_EQ(QVariant::fromValue(doc).value<XmlDocument>(), doc);
 }
 
+TEST(XmlNodeModel, AttributesReadInOnePassAreWhatEachLookupGives)
+{
+    XmlDocument doc;
+    doc.validateOnParse = false;
+    ASSERT_TRUE(doc.loadXML("<!DOCTYPE r [<!ENTITY e \"ent\">]>"
+                            "<r xmlns=\"urn:d\" xmlns:x=\"urn:x\" a=\"1\" x:a=\"2\" empty=\"\" "
+                            "ref=\"in&e;side\" chars=\"&#233;t&lt;&amp;\" long=\"" +
+                            QString(40, u'w') + "\"><k x:b=\"3\"/>text</r>"))
+        << doc.parseError().reason.toStdString();
+    const XmlNode root = doc.documentElement();
+    XmlNode changed = root.firstChild();
+    changed.setAttribute("x:b", "changed");
+    changed.setAttribute("added", "new");
+    const auto names = {"a",     "x:a",     "empty", "ref",     "chars",   "long", "x:b",
+                        "added", "missing", "xmlns", "xmlns:x", "xmlns:y", "a",    "y:a"};
+    for (const XmlNode& node : {root, changed, root.childNodes().back()}) {
+        const std::vector<std::optional<QString>> values = node.attributes(names);
+        ASSERT_EQ(values.size(), names.size());
+        size_t index = 0;
+        for (const char* name : names) {
+            const std::optional<QString> expected = node.attribute(QString::fromUtf8(name));
+            EXPECT_EQ(values[index], expected) << node.nodeName().toStdString() << " " << name;
+            if (expected)
+                EXPECT_EQ(values[index]->isNull(), expected->isNull()) << name;
+            ++index;
+        }
+    }
+    EXPECT_EQ(root.attributes({"ref", "x:a"}),
+              (std::vector<std::optional<QString>>{QStringLiteral("inentside"), "2"}));
+    EXPECT_EQ(changed.attributes({"x:b"}).front(), QStringLiteral("changed"));
+}
+
 TEST(XmlNodeModel, XmlRoundTripsWithoutAddedFormatting)
 {
     XmlDocument doc;
