@@ -1,5 +1,6 @@
 #include "doclist/MIRVVList.h"
 
+#include "doclist/ListElement.h"
 #include "doclist/ListImages.h"
 #include "platform/AutomationError.h"
 #include "platform/Dispatch.h"
@@ -70,6 +71,11 @@ MIRVVList::MIRVVList(QWidget* parent) : QWidget(parent)
                          kTitleColumnGap),
         Qt::AlignRight);
     theList_->setTabKeyCaptured(true);
+    // A document row's tooltip is made from its record when shown.
+    theList_->setToolTipSource([](const KeyedListItem& row) {
+        const auto* record = dynamic_cast<const IListElement*>(row.tag().get());
+        return record ? record->GetToolTip().replace(u'|', QLatin1String(", ")) : QString();
+    });
 
     theTree_ = new KeyedTreeView(this);
     theTree_->setImageList(imageList3_);

@@ -217,7 +217,6 @@ void MIRVVList::AddListElement(const std::shared_ptr<DownloadItem>& le)
         const QString imageKey = le->GetImageIndex(IsSnapShotBand());
         KeyedListItem* item = theList_->addItem(le->GetKey(), text, imageKey, le,
                                                 {groupedNumberText(le->GetSize().toUnits())});
-        item->setToolTip(le->GetToolTip().replace(u'|', QLatin1String(", ")));
 
         KeyedTreeNode* node =
             theTree_->addChild(le->GetParentId() + suffix, le->GetKey(), text, imageKey);

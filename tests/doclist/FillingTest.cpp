@@ -31,6 +31,34 @@ TEST_F(FillingTest, SnapShotBandShowsModulesHeadingsAndDocuments)
               "4 document(s) selected. Overall size is " + groupedNumberText(3510) + " bytes.");
 }
 
+TEST_F(FillingTest, DocumentRowsShowTheirRecordsTooltipInEveryColumn)
+{
+    // Bars in a field are shown as separators.
+    doc.selectSingleNode("//snapshot//leaf[@id='d1']").setAttribute("serial-number", "1|a");
+    doc.selectSingleNode("//revisions//leaf[@id='d6']").setAttribute("submission-date", "x|y");
+    const struct {
+        Band band;
+        const char* xpath;
+        const char* key;
+        QString toolTip;
+    } cases[] = {
+        {Band::SnapShot, "//snapshot", "Ld1",
+         "Serial Number: 1, a, Submission Date: 2024-01-01, Status: current, Size: " +
+             groupedNumberText(1000)},
+        {Band::SnapShot, "//snapshot", "Ld2",
+         "Serial Number: , Submission Date: , Status: current, Size: " + groupedNumberText(2000)},
+        {Band::Revisions, "//revisions", "Ld6",
+         "Serial Number: , Submission Date: x, y, Status: current, Size: " + groupedNumberText(20)},
+    };
+    for (const auto& c : cases) {
+        fill(c.band, QString::fromLatin1(c.xpath));
+        KeyedListItem* row = listItem(QString::fromLatin1(c.key));
+        ASSERT_NE(row, nullptr) << c.key;
+        EXPECT_EQ(row->toolTip(), c.toolTip) << c.key;
+        EXPECT_EQ(row->data(1, Qt::ToolTipRole).toString(), c.toolTip) << c.key;
+    }
+}
+
 TEST_F(FillingTest, AModelNestedFiftyThousandFoldersDeepFillsBothViews)
 {
     // Built the way a page builds one, each folder appended below the one before.

@@ -43,8 +43,12 @@ QVariant KeyedListItem::data(int column, int role) const
 {
     if (role == Qt::TextAlignmentRole && owner_)
         return QVariant::fromValue(owner_->columnAlignment(column));
-    if (role == Qt::ToolTipRole)
-        return QTreeWidgetItem::data(0, role);
+    if (role == Qt::ToolTipRole) {
+        QVariant own = QTreeWidgetItem::data(0, role);
+        if (!own.isValid() && owner_ && owner_->toolTipSource_)
+            return owner_->toolTipSource_(*this);
+        return own;
+    }
     return QTreeWidgetItem::data(column, role);
 }
 

@@ -29,6 +29,7 @@ public:
     // A key the view's image list lacks raises ErrElementNotFound and leaves the icon.
     void setIconKey(const QString& key);
 
+    // Its own, or else what the view's tooltip source gives.
     QString toolTip() const { return QTreeWidgetItem::toolTip(0); }
     void setToolTip(const QString& text);
 

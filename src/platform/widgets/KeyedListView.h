@@ -29,6 +29,11 @@ public:
     // The header icon, by image-list key.
     void setColumnIcon(int column, const QString& imageKey);
 
+    // Gives the tooltip of a row that has none of its own, made when it is asked for: a list
+    // of many rows does not keep a text for each.
+    using ToolTipSource = std::function<QString(const KeyedListItem& item)>;
+    void setToolTipSource(ToolTipSource source) { toolTipSource_ = std::move(source); }
+
     // Adds a row at the end, or at its sorted place while the list is sorted: the tag and
     // sub-item texts (from column 1 on) are given here so that the comparison sees them.
     // Changing a row later does not move it; sortBy again re-sorts. A key already in the
@@ -104,6 +109,7 @@ private:
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
     ItemLess less_;
     QVector<Qt::Alignment> alignments_;
+    ToolTipSource toolTipSource_;
 };
 
 } // namespace rv

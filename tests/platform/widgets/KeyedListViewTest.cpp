@@ -82,6 +82,30 @@ TEST_F(KeyedListViewTest, RowsAreFoundByKeyAndCarryTextSubItemsIconTagAndTooltip
     EXPECT_EQ(list.itemByIndex(1), nullptr);
 }
 
+TEST_F(KeyedListViewTest, RowsWithoutATooltipOfTheirOwnAskTheSourceWhenShown)
+{
+    KeyedListItem* plain = add("L1", "Cover letter", 1234);
+    KeyedListItem* own = add("L2", "Form", 5);
+    own->setToolTip("its own");
+    EXPECT_TRUE(plain->toolTip().isEmpty()); // no source yet
+    EXPECT_FALSE(plain->data(0, Qt::ToolTipRole).isValid());
+
+    int asked = 0;
+    list.setToolTipSource([&](const KeyedListItem& row) {
+        ++asked;
+        return "Size: " + QString::number(sizeOf(row));
+    });
+    EXPECT_EQ(plain->toolTip(), "Size: 1234");
+    EXPECT_EQ(plain->data(1, Qt::ToolTipRole).toString(), "Size: 1234");
+    EXPECT_EQ(own->toolTip(), "its own");
+    EXPECT_EQ(asked, 2);
+
+    // Rows taken out and put back still ask the list they are in.
+    list.restoreRows(list.takeRows());
+    EXPECT_EQ(list.item("L1")->toolTip(), "Size: 1234");
+    EXPECT_EQ(list.item("L2")->toolTip(), "its own");
+}
+
 TEST_F(KeyedListViewTest, DuplicateKeyOrMissingIconRaisesAndAddsNothing)
 {
     add("L1", "First", 1);
