@@ -1,7 +1,10 @@
 #include "SequenceValidator.h"
 
 #include "BackboneList.h"
+#include "BackboneLoad.h"
 #include "ChecksumLookahead.h"
+#include "FileContent.h"
+#include "FindingLines.h"
 #include "PlacementRules.h"
 #include "SequenceLocation.h"
 #include "ValidationLog.h"
@@ -11,8 +14,6 @@
 #include "platform/XmlDocument.h"
 #include "shared/MessageHandler.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <optional>
 #include <utility>
 
@@ -28,8 +29,6 @@ QString q(const QString& text)
     return ValidationLog::quoted(text);
 }
 
-// Larger files are refused rather than read into memory.
-constexpr qint64 kMaxFileContent = 64 << 20;
 // A checksum file holds one checksum and perhaps a label; anything larger is something else.
 constexpr qint64 kMaxChecksumFile = 4096;
 
@@ -121,32 +120,7 @@ QString SequenceValidator::trimWhitespace(QString& text)
 
 QString SequenceValidator::GetFileContent(const QString& FileName)
 {
-    QFile file(normalizePath(FileName));
-    // Only regular files: a pipe or a device could block or never end.
-    if (!QFileInfo(file.fileName()).isFile() || !file.open(QIODevice::ReadOnly)) {
-        log_.error(QStringLiteral("    Unable to open ") + FileName + u'.');
-        return {};
-    }
-    if (file.size() > kMaxFileContent) {
-        log_.error(QStringLiteral("    Unable to open ") + FileName +
-                   QStringLiteral(": it holds more than %1 bytes.").arg(kMaxFileContent));
-        return {};
-    }
-    return readContent(file, FileName);
-}
-
-QString SequenceValidator::readContent(QFile& file, const QString& FileName)
-{
-    // One byte more than the size said, so a file that grew is noticed, not read on and on.
-    const qint64 expected = file.size();
-    const QByteArray bytes = file.read(expected + 1);
-    if (file.error() != QFileDevice::NoError || bytes.size() > expected) {
-        log_.error(QStringLiteral("    Unable to open ") + FileName + u'.');
-        return {};
-    }
-    if (bytes.isEmpty())
-        log_.warning(QStringLiteral("    File [") + FileName + QStringLiteral("] is empty."));
-    return QString::fromLocal8Bit(bytes);
+    return readFileContent(log_, FileName);
 }
 
 QString SequenceValidator::readChecksumFile(const QString& path, const SequenceLocation& where)
@@ -156,12 +130,12 @@ QString SequenceValidator::readChecksumFile(const QString& path, const SequenceL
     case ConfinedFile::Status::Opened:
         break;
     case ConfinedFile::Status::Outside:
-        logOutside(QStringLiteral("index-md5.txt"));
+        logOutside(log_, QStringLiteral("index-md5.txt"));
         return {};
     case ConfinedFile::Status::Missing:
     case ConfinedFile::Status::NotRegularFile:
     case ConfinedFile::Status::Unreadable:
-        log_.error(QStringLiteral("    Unable to open ") + path + u'.');
+        logUnableToOpen(log_, path);
         return {};
     }
     if (opened.size > kMaxChecksumFile) {
@@ -170,13 +144,7 @@ QString SequenceValidator::readChecksumFile(const QString& path, const SequenceL
                        .arg(kMaxChecksumFile));
         return {};
     }
-    return readContent(*opened.file, path);
-}
-
-void SequenceValidator::logOutside(const QString& href)
-{
-    log_.error(QStringLiteral("    The path ") + q(href) +
-               QStringLiteral(" leads outside the application folder."));
+    return readOpenFileContent(log_, *opened.file, path);
 }
 
 DocumentHash SequenceValidator::hashAtTurn(const QString& path, const SequenceLocation& where)
@@ -217,21 +185,21 @@ bool SequenceValidator::checkHash(const QString& fileIn, const QString& expected
     case ConfinedFile::Status::Missing:
         break; // reported by the placement check
     case ConfinedFile::Status::Outside:
-        logOutside(where.relative(file));
+        logOutside(log_, where.relative(file));
         break;
     case ConfinedFile::Status::NotRegularFile:
         log_.error(QStringLiteral("    ") + q(where.relative(file)) +
                    QStringLiteral(" is not a regular file."));
         break;
     case ConfinedFile::Status::Unreadable:
-        log_.error(QStringLiteral("    Unable to open ") + file + u'.');
+        logUnableToOpen(log_, file);
         break;
     case ConfinedFile::Status::Opened:
         if (hashed.size == 0) {
-            log_.warning(QStringLiteral("    File [") + file + QStringLiteral("] is empty."));
+            logEmptyFile(log_, file);
         } else if (hashed.failure.number == ErrFileNotFound ||
                    hashed.failure.number == ErrPermissionDenied) {
-            log_.error(QStringLiteral("    Unable to open ") + file + u'.');
+            logUnableToOpen(log_, file);
         } else if (hashed.failure) {
             log_.error(QStringLiteral("    Unable to calculate the MD5 Hash of the file ") +
                        q(where.relative(file)) + QStringLiteral(": ") + hashed.failure.description);
@@ -287,32 +255,13 @@ bool SequenceValidator::isSafeDocument(const QString& path, const QString& href,
     case DocumentRefusal::None:
         return true;
     case DocumentRefusal::Outside:
-        logOutside(href);
+        logOutside(log_, href);
         return false;
     case DocumentRefusal::NotRegularFile:
         log_.error(QStringLiteral("    ") + q(where.relative(normalizePath(path))) +
                    QStringLiteral(" is not a regular file."));
         return false;
     }
-    return false;
-}
-
-bool SequenceValidator::loadBackbone(XmlDocument& document, const QString& path,
-                                     const SequenceLocation& where)
-{
-    document.async = false;
-    document.setProperty(QStringLiteral("ProhibitDTD"), false);
-    document.resolveExternals = true;
-    document.validateOnParse = true;
-    // DTDs and entities come only from the submission itself, never from elsewhere.
-    document.externalsRoot = where.confinementFolder;
-    // The location that was found inside is the one read.
-    if (document.load(where.files->realPath(path)))
-        return true;
-    const XmlParseError& e = document.parseError();
-    log_.error(QStringLiteral("    XML parsing stopped at ") + where.relative(path) + u':' +
-               QString::number(e.line) + u':' + QString::number(e.linepos) + QStringLiteral(". ") +
-               e.reason);
     return false;
 }
 
@@ -373,7 +322,7 @@ bool SequenceValidator::checkSequence(const QString& backbonePathIn)
         return false;
     }
     if (!where.files->contains(backbone)) {
-        logOutside(QStringLiteral("index.xml"));
+        logOutside(log_, QStringLiteral("index.xml"));
         return false;
     }
     BackboneList backbones;
@@ -398,7 +347,7 @@ bool SequenceValidator::checkSequence(const QString& backbonePathIn)
         ok = false;
 
     XmlDocument document;
-    if (!loadBackbone(document, backbone, where)) {
+    if (!loadBackbone(log_, document, backbone, where)) {
         log_.error(QStringLiteral("        ") + QString::number(document.parseError().errorCode));
         return false;
     }
@@ -517,7 +466,7 @@ bool SequenceValidator::CheckModule1(const QString& regionalPathIn, const QStrin
     bool ok = true;
     const QString regionalPath = normalizePath(regionalPathIn);
     XmlDocument document;
-    if (!loadBackbone(document, regionalPath, where)) {
+    if (!loadBackbone(log_, document, regionalPath, where)) {
         ok = false;
     } else {
         const QString regionalFolder = regionalPath.left(regionalPath.lastIndexOf(u'/'));

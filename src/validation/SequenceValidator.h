@@ -73,15 +73,11 @@ private:
                                                           const QString& folder);
     // The sequence's checksum file, read only when it lies inside and is small.
     QString readChecksumFile(const QString& path, const SequenceLocation& where);
-    // The open file's content as text, with GetFileContent's lines.
-    QString readContent(QFile& file, const QString& FileName);
-    void logOutside(const QString& href);
     // False (with an ERROR line) when the leaf names no document.
     bool hasHref(const XmlNode& leaf, const QString& href);
     // False (with an ERROR line) when a document's path leaves the application folder or
     // names something other than a regular file.
     bool isSafeDocument(const QString& path, const QString& href, const SequenceLocation& where);
-    bool loadBackbone(XmlDocument& document, const QString& path, const SequenceLocation& where);
 
     ValidationLog& log_;
     PlacementRules& rules_;

@@ -1,0 +1,28 @@
+#include "BackboneLoad.h"
+
+#include "SequenceLocation.h"
+#include "ValidationLog.h"
+#include "platform/XmlDocument.h"
+
+namespace rv {
+
+bool loadBackbone(ValidationLog& log, XmlDocument& document, const QString& path,
+                  const SequenceLocation& where)
+{
+    document.async = false;
+    document.setProperty(QStringLiteral("ProhibitDTD"), false);
+    document.resolveExternals = true;
+    document.validateOnParse = true;
+    // DTDs and entities come only from the submission itself, never from elsewhere.
+    document.externalsRoot = where.confinementFolder;
+    // The location that was found inside is the one read.
+    if (document.load(where.files->realPath(path)))
+        return true;
+    const XmlParseError& e = document.parseError();
+    log.error(QStringLiteral("    XML parsing stopped at ") + where.relative(path) + u':' +
+              QString::number(e.line) + u':' + QString::number(e.linepos) + QStringLiteral(". ") +
+              e.reason);
+    return false;
+}
+
+} // namespace rv
