@@ -3,6 +3,7 @@
 #include "BackboneList.h"
 #include "BackboneLoad.h"
 #include "ChecksumLookahead.h"
+#include "DocumentCheck.h"
 #include "FileContent.h"
 #include "FindingLines.h"
 #include "PlacementRules.h"
@@ -15,7 +16,6 @@
 #include "shared/MessageHandler.h"
 
 #include <optional>
-#include <utility>
 
 namespace rv {
 
@@ -46,27 +46,6 @@ bool isBlank(QChar c)
 QString checksumFromFileText(const QString& text)
 {
     return text.left(3).toUpper() == QLatin1String("MD5") ? text.mid(7) : text;
-}
-
-// Lends the look-ahead to checkHash for one scope.
-class LookaheadScope {
-public:
-    LookaheadScope(ChecksumLookahead*& slot, ChecksumLookahead& ahead)
-        : slot_(slot), previous_(std::exchange(slot, &ahead))
-    {
-    }
-    ~LookaheadScope() { slot_ = previous_; }
-    LookaheadScope(const LookaheadScope&) = delete;
-    LookaheadScope& operator=(const LookaheadScope&) = delete;
-
-private:
-    ChecksumLookahead*& slot_;
-    ChecksumLookahead* previous_;
-};
-
-bool isDelete(const XmlNode& leaf)
-{
-    return leaf.attributeText(QStringLiteral("operation")) == QLatin1String("delete");
 }
 
 bool isSkippedFile(const QString& path, const SequenceLocation& where)
@@ -147,124 +126,6 @@ QString SequenceValidator::readChecksumFile(const QString& path, const SequenceL
     return readOpenFileContent(log_, *opened.file, path);
 }
 
-DocumentHash SequenceValidator::hashAtTurn(const QString& path, const SequenceLocation& where)
-{
-    if (lookahead_ != nullptr)
-        if (std::optional<DocumentHash> ahead = lookahead_->take(path))
-            return std::move(*ahead);
-    return hashDocument(path, where);
-}
-
-std::vector<LookaheadDocument>
-SequenceValidator::documentsToHash(const std::vector<XmlNode>& leaves, const QString& folder)
-{
-    std::vector<LookaheadDocument> documents;
-    documents.reserve(leaves.size());
-    for (const XmlNode& leaf : leaves) {
-        const QString href = leaf.attributeText(QStringLiteral("xlink:href"));
-        const auto checksum = leaf.attribute(QStringLiteral("checksum"));
-        if (href.isEmpty() || !checksum || checksum->isEmpty())
-            continue;
-        const QString path = folder + u'/' + href;
-        documents.push_back({path, href, normalizePath(path)});
-    }
-    return documents;
-}
-
-bool SequenceValidator::checkHash(const QString& fileIn, const QString& expectedIn,
-                                  const SequenceLocation& where)
-{
-    log_.trace([&] {
-        return QStringLiteral("ENTRY: Validator.checkHash(") + q(fileIn) + QStringLiteral(", ") +
-               q(expectedIn) + u')';
-    });
-    bool result = false;
-    const QString file = normalizePath(fileIn);
-    const DocumentHash hashed = expectedIn.isEmpty() ? DocumentHash{} : hashAtTurn(file, where);
-    switch (hashed.status) {
-    case ConfinedFile::Status::Missing:
-        break; // reported by the placement check
-    case ConfinedFile::Status::Outside:
-        logOutside(log_, where.relative(file));
-        break;
-    case ConfinedFile::Status::NotRegularFile:
-        log_.error(QStringLiteral("    ") + q(where.relative(file)) +
-                   QStringLiteral(" is not a regular file."));
-        break;
-    case ConfinedFile::Status::Unreadable:
-        logUnableToOpen(log_, file);
-        break;
-    case ConfinedFile::Status::Opened:
-        if (hashed.size == 0) {
-            logEmptyFile(log_, file);
-        } else if (hashed.failure.number == ErrFileNotFound ||
-                   hashed.failure.number == ErrPermissionDenied) {
-            logUnableToOpen(log_, file);
-        } else if (hashed.failure) {
-            log_.error(QStringLiteral("    Unable to calculate the MD5 Hash of the file ") +
-                       q(where.relative(file)) + QStringLiteral(": ") + hashed.failure.description);
-        } else {
-            QString expected = expectedIn;
-            QString calculated = hashed.md5;
-            trimWhitespace(expected);
-            trimWhitespace(calculated);
-            if (!calculated.isEmpty()) {
-                if (expected.toLower() != calculated.toLower())
-                    log_.error(QStringLiteral("    MD5 Hash ") + q(expected.toLower()) +
-                               QStringLiteral(" of the file ") + q(where.relative(file)) +
-                               QStringLiteral(" is invalid.  The calculated MD5 Hash is ") +
-                               q(calculated.toLower()) + u'.');
-                else
-                    result = true;
-            }
-        }
-        break;
-    }
-    log_.trace(QStringLiteral("EXIT: Validator.checkHash = ") + ValidationLog::boolText(result));
-    return result;
-}
-
-bool SequenceValidator::checkLeafChecksum(const XmlNode& leaf, const QString& path,
-                                          const QString& missingLine, const SequenceLocation& where)
-{
-    const auto expected = leaf.attribute(QStringLiteral("checksum"));
-    if (!expected) {
-        log_.error(missingLine);
-        return false;
-    }
-    if (!checkHash(path, *expected, where))
-        return false;
-    log_.info(QStringLiteral("    MD5 checksum is correct."));
-    return true;
-}
-
-bool SequenceValidator::hasHref(const XmlNode& leaf, const QString& href)
-{
-    if (!href.isEmpty())
-        return true;
-    // Without one, the document's path would be its backbone's folder.
-    log_.error(QStringLiteral("    The leaf ") + q(leaf.attributeText(QStringLiteral("ID"))) +
-               QStringLiteral(" has no href."));
-    return false;
-}
-
-bool SequenceValidator::isSafeDocument(const QString& path, const QString& href,
-                                       const SequenceLocation& where)
-{
-    switch (documentRefusal(path, href, where)) {
-    case DocumentRefusal::None:
-        return true;
-    case DocumentRefusal::Outside:
-        logOutside(log_, href);
-        return false;
-    case DocumentRefusal::NotRegularFile:
-        log_.error(QStringLiteral("    ") + q(where.relative(normalizePath(path))) +
-                   QStringLiteral(" is not a regular file."));
-        return false;
-    }
-    return false;
-}
-
 ValidationOutcome
 SequenceValidator::validateSequences(const QString& applicationFolder, int latest, bool all,
                                      const std::function<void(const QString&)>& started)
@@ -341,7 +202,7 @@ bool SequenceValidator::checkSequence(const QString& backbonePathIn)
     else
         backbones.add(checksumFile);
     const QString checksum = checksumFromFileText(readChecksumFile(checksumFile, where));
-    if (checkHash(backbone, checksum, where))
+    if (DocumentCheck(log_, where).checkHash(backbone, checksum))
         log_.info(QStringLiteral("    MD5 checksum is correct."));
     else
         ok = false;
@@ -387,8 +248,9 @@ bool SequenceValidator::checkSequence(const QString& backbonePathIn)
     }
     if (regionalFound) {
         const QString regionalPath = sequenceFolder + u'/' + regionalHref;
-        const bool checked = isSafeDocument(regionalPath, regionalHref, where) &&
-                             CheckModule1(regionalPath, sequenceFolder + u'/', backbones, where);
+        const bool checked =
+            DocumentCheck(log_, where).isSafeDocument(regionalPath, regionalHref) &&
+            CheckModule1(regionalPath, sequenceFolder + u'/', backbones, where);
         if (!checked)
             ok = false;
     } else {
@@ -427,12 +289,11 @@ bool SequenceValidator::verifyLeaves(const XmlNodeList& leaves, BackboneList& ba
     // Hashed ahead on the other cores; checked and logged here in backbone order.
     XmlNodeList verified;
     for (const XmlNode& leaf : leaves)
-        if (!isDelete(leaf))
+        if (!DocumentCheck::isDelete(leaf))
             verified.push_back(leaf);
-    ChecksumLookahead ahead(documentsToHash(verified, sequenceFolder), where, hashWorkers_);
-    const LookaheadScope scope(lookahead_, ahead);
+    DocumentCheck documents(log_, where, verified, sequenceFolder, hashWorkers_);
     for (const XmlNode& leaf : leaves) {
-        if (isDelete(leaf)) {
+        if (DocumentCheck::isDelete(leaf)) {
             DoEvents();
             continue;
         }
@@ -442,13 +303,13 @@ bool SequenceValidator::verifyLeaves(const XmlNodeList& leaves, BackboneList& ba
                   QStringLiteral(" (Leaf ID = ") + q(leaf.attributeText(QStringLiteral("ID"))) +
                   QStringLiteral(")."));
         const QString path = sequenceFolder + u'/' + href;
-        if (!hasHref(leaf, href) || !isSafeDocument(path, href, where)) {
+        if (!documents.hasHref(leaf, href) || !documents.isSafeDocument(path, href)) {
             ok = false;
             DoEvents();
             continue;
         }
-        if (!checkLeafChecksum(leaf, path,
-                               QStringLiteral("    MD5 checksum attribute does not exist."), where))
+        if (!documents.checkLeafChecksum(
+                leaf, path, QStringLiteral("    MD5 checksum attribute does not exist.")))
             ok = false;
         if (!rules_.checkFile(path, leaf, where))
             ok = false;
@@ -475,33 +336,33 @@ bool SequenceValidator::CheckModule1(const QString& regionalPathIn, const QStrin
             leaves = document.selectNodes(QStringLiteral("//pi-leaf"));
         for (const XmlNode& leaf : document.selectNodes(QStringLiteral("//leaf")))
             leaves.push_back(leaf);
-        ChecksumLookahead ahead(documentsToHash(leaves, regionalFolder), where, hashWorkers_);
-        const LookaheadScope scope(lookahead_, ahead);
+        DocumentCheck documents(log_, where, leaves, regionalFolder, hashWorkers_);
         for (const XmlNode& leaf : leaves)
-            if (!verifyRegionalDocument(leaf, regionalFolder, backbones, where))
+            if (!verifyRegionalDocument(documents, leaf, regionalFolder, backbones, where))
                 ok = false;
     }
     log_.trace(QStringLiteral("EXIT: Validator.CheckModule1 = ") + ValidationLog::boolText(ok));
     return ok;
 }
 
-bool SequenceValidator::verifyRegionalDocument(const XmlNode& leaf, const QString& regionalFolder,
+bool SequenceValidator::verifyRegionalDocument(DocumentCheck& documents, const XmlNode& leaf,
+                                               const QString& regionalFolder,
                                                BackboneList& backbones,
                                                const SequenceLocation& where)
 {
     bool ok = true;
     const QString href = leaf.attributeText(QStringLiteral("xlink:href"));
     // A delete without an href names no file of its own, only the earlier document it ends.
-    if (href.isEmpty() && isDelete(leaf))
+    if (href.isEmpty() && DocumentCheck::isDelete(leaf))
         return true;
     log_.info(QStringLiteral("Verifying ") + q(where.relative(regionalFolder) + u'/' + href) +
               QStringLiteral(" (Leaf ID = ") + q(leaf.attributeText(QStringLiteral("ID"))) +
               QStringLiteral(")."));
     const QString path = regionalFolder + u'/' + href;
-    if (!hasHref(leaf, href) || !isSafeDocument(path, href, where))
+    if (!documents.hasHref(leaf, href) || !documents.isSafeDocument(path, href))
         return false;
-    if (!checkLeafChecksum(leaf, path, QStringLiteral("    Checksum attribute does not exist."),
-                           where))
+    if (!documents.checkLeafChecksum(leaf, path,
+                                     QStringLiteral("    Checksum attribute does not exist.")))
         ok = false;
     if (rules_.checkFile(path, leaf, where))
         log_.info(QStringLiteral("    Directory is correct."));

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "DocumentHash.h"
 #include "ValidationOutcome.h"
 #include "platform/AutomationError.h"
 
@@ -11,8 +10,7 @@
 namespace rv {
 
 class BackboneList;
-class ChecksumLookahead;
-struct LookaheadDocument;
+class DocumentCheck;
 class FolderEntry;
 class PlacementRules;
 class ValidationLog;
@@ -56,33 +54,17 @@ private:
                       const SequenceLocation& where);
     bool CheckModule1(const QString& regionalPath, const QString& folderPrefix,
                       BackboneList& backbones, const SequenceLocation& where);
-    bool verifyRegionalDocument(const XmlNode& leaf, const QString& regionalFolder,
-                                BackboneList& backbones, const SequenceLocation& where);
+    bool verifyRegionalDocument(DocumentCheck& documents, const XmlNode& leaf,
+                                const QString& regionalFolder, BackboneList& backbones,
+                                const SequenceLocation& where);
     bool FilesInSubmission(const BackboneList& backbones, const FolderEntry& folder,
                            const SequenceLocation& where);
     void logUnreadableFolder(const QString& folder, const ErrorInfo& error,
                              const SequenceLocation& where);
-    bool checkHash(const QString& file, const QString& expected, const SequenceLocation& where);
-    // The leaf's checksum against its document; missingLine is the ERROR without one.
-    bool checkLeafChecksum(const XmlNode& leaf, const QString& path, const QString& missingLine,
-                           const SequenceLocation& where);
-    // The document's hash, from the look-ahead when it has it.
-    DocumentHash hashAtTurn(const QString& path, const SequenceLocation& where);
-    // The documents of these leaves that checkHash will hash, in the order it will.
-    static std::vector<LookaheadDocument> documentsToHash(const std::vector<XmlNode>& leaves,
-                                                          const QString& folder);
     // The sequence's checksum file, read only when it lies inside and is small.
     QString readChecksumFile(const QString& path, const SequenceLocation& where);
-    // False (with an ERROR line) when the leaf names no document.
-    bool hasHref(const XmlNode& leaf, const QString& href);
-    // False (with an ERROR line) when a document's path leaves the application folder or
-    // names something other than a regular file.
-    bool isSafeDocument(const QString& path, const QString& href, const SequenceLocation& where);
-
     ValidationLog& log_;
     PlacementRules& rules_;
-    // Set while a backbone's documents are hashed ahead; not owned.
-    ChecksumLookahead* lookahead_ = nullptr;
     int hashWorkers_;
 };
 

@@ -1,0 +1,160 @@
+#include "DocumentCheck.h"
+
+#include "FindingLines.h"
+#include "SequenceLocation.h"
+#include "SequenceValidator.h"
+#include "ValidationLog.h"
+#include "platform/AutomationError.h"
+
+#include <utility>
+
+namespace rv {
+
+namespace {
+
+QString q(const QString& text)
+{
+    return ValidationLog::quoted(text);
+}
+
+} // namespace
+
+DocumentCheck::DocumentCheck(ValidationLog& log, const SequenceLocation& where)
+    : log_(log), where_(where)
+{
+}
+
+DocumentCheck::DocumentCheck(ValidationLog& log, const SequenceLocation& where,
+                             const XmlNodeList& leaves, const QString& folder, int workers)
+    : log_(log), where_(where)
+{
+    lookahead_.emplace(documentsToHash(leaves, folder), where, workers);
+}
+
+bool DocumentCheck::isDelete(const XmlNode& leaf)
+{
+    return leaf.attributeText(QStringLiteral("operation")) == QLatin1String("delete");
+}
+
+bool DocumentCheck::hasHref(const XmlNode& leaf, const QString& href)
+{
+    if (!href.isEmpty())
+        return true;
+    // Without one, the document's path would be its backbone's folder.
+    log_.error(QStringLiteral("    The leaf ") + q(leaf.attributeText(QStringLiteral("ID"))) +
+               QStringLiteral(" has no href."));
+    return false;
+}
+
+bool DocumentCheck::isSafeDocument(const QString& path, const QString& href)
+{
+    switch (documentRefusal(path, href, where_)) {
+    case DocumentRefusal::None:
+        return true;
+    case DocumentRefusal::Outside:
+        logOutside(log_, href);
+        return false;
+    case DocumentRefusal::NotRegularFile:
+        logNotRegularFile(normalizePath(path));
+        return false;
+    }
+    return false;
+}
+
+bool DocumentCheck::checkLeafChecksum(const XmlNode& leaf, const QString& path,
+                                      const QString& missingLine)
+{
+    const auto expected = leaf.attribute(QStringLiteral("checksum"));
+    if (!expected) {
+        log_.error(missingLine);
+        return false;
+    }
+    if (!checkHash(path, *expected))
+        return false;
+    log_.info(QStringLiteral("    MD5 checksum is correct."));
+    return true;
+}
+
+bool DocumentCheck::checkHash(const QString& fileIn, const QString& expectedIn)
+{
+    log_.trace([&] {
+        return QStringLiteral("ENTRY: Validator.checkHash(") + q(fileIn) + QStringLiteral(", ") +
+               q(expectedIn) + u')';
+    });
+    bool result = false;
+    const QString file = normalizePath(fileIn);
+    const DocumentHash hashed = expectedIn.isEmpty() ? DocumentHash{} : hashAtTurn(file);
+    switch (hashed.status) {
+    case ConfinedFile::Status::Missing:
+        break; // reported by the placement check
+    case ConfinedFile::Status::Outside:
+        logOutside(log_, where_.relative(file));
+        break;
+    case ConfinedFile::Status::NotRegularFile:
+        logNotRegularFile(file);
+        break;
+    case ConfinedFile::Status::Unreadable:
+        logUnableToOpen(log_, file);
+        break;
+    case ConfinedFile::Status::Opened:
+        if (hashed.size == 0) {
+            logEmptyFile(log_, file);
+        } else if (hashed.failure.number == ErrFileNotFound ||
+                   hashed.failure.number == ErrPermissionDenied) {
+            logUnableToOpen(log_, file);
+        } else if (hashed.failure) {
+            log_.error(QStringLiteral("    Unable to calculate the MD5 Hash of the file ") +
+                       q(where_.relative(file)) + QStringLiteral(": ") +
+                       hashed.failure.description);
+        } else {
+            QString expected = expectedIn;
+            QString calculated = hashed.md5;
+            SequenceValidator::trimWhitespace(expected);
+            SequenceValidator::trimWhitespace(calculated);
+            if (!calculated.isEmpty()) {
+                if (expected.toLower() != calculated.toLower())
+                    log_.error(QStringLiteral("    MD5 Hash ") + q(expected.toLower()) +
+                               QStringLiteral(" of the file ") + q(where_.relative(file)) +
+                               QStringLiteral(" is invalid.  The calculated MD5 Hash is ") +
+                               q(calculated.toLower()) + u'.');
+                else
+                    result = true;
+            }
+        }
+        break;
+    }
+    log_.trace(QStringLiteral("EXIT: Validator.checkHash = ") + ValidationLog::boolText(result));
+    return result;
+}
+
+DocumentHash DocumentCheck::hashAtTurn(const QString& path)
+{
+    if (lookahead_)
+        if (std::optional<DocumentHash> ahead = lookahead_->take(path))
+            return std::move(*ahead);
+    return hashDocument(path, where_);
+}
+
+std::vector<LookaheadDocument> DocumentCheck::documentsToHash(const XmlNodeList& leaves,
+                                                              const QString& folder)
+{
+    std::vector<LookaheadDocument> documents;
+    documents.reserve(leaves.size());
+    for (const XmlNode& leaf : leaves) {
+        const QString href = leaf.attributeText(QStringLiteral("xlink:href"));
+        const auto checksum = leaf.attribute(QStringLiteral("checksum"));
+        if (href.isEmpty() || !checksum || checksum->isEmpty())
+            continue;
+        const QString path = folder + u'/' + href;
+        documents.push_back({path, href, normalizePath(path)});
+    }
+    return documents;
+}
+
+void DocumentCheck::logNotRegularFile(const QString& path)
+{
+    log_.error(QStringLiteral("    ") + q(where_.relative(path)) +
+               QStringLiteral(" is not a regular file."));
+}
+
+} // namespace rv

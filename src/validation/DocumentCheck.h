@@ -1,0 +1,54 @@
+#pragma once
+
+#include "ChecksumLookahead.h"
+#include "DocumentHash.h"
+#include "platform/XmlDocument.h"
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace rv {
+
+class ValidationLog;
+struct SequenceLocation;
+
+// The checks of one document a backbone names: that the leaf has an href, that the href
+// stays inside the application folder on a regular file, and that the document's MD5 equals
+// the checksum stated for it. Made for one backbone; every finding is one line in the log.
+class DocumentCheck {
+public:
+    // Each document is hashed at its turn.
+    DocumentCheck(ValidationLog& log, const SequenceLocation& where);
+    // The documents of these leaves, below folder, are hashed ahead of their turn on workers
+    // (0: each at its turn on the calling thread); the log is the same either way.
+    DocumentCheck(ValidationLog& log, const SequenceLocation& where, const XmlNodeList& leaves,
+                  const QString& folder, int workers);
+
+    // False (with an ERROR line) when the leaf names no document.
+    bool hasHref(const XmlNode& leaf, const QString& href);
+    // False (with an ERROR line) when a document's path leaves the application folder or
+    // names something other than a regular file.
+    bool isSafeDocument(const QString& path, const QString& href);
+    // The leaf's checksum against its document; missingLine is the ERROR without one.
+    bool checkLeafChecksum(const XmlNode& leaf, const QString& path, const QString& missingLine);
+    // True when the file's MD5 equals the expected text; absence is left to the placement
+    // check.
+    bool checkHash(const QString& file, const QString& expected);
+
+    static bool isDelete(const XmlNode& leaf);
+
+private:
+    // The document's hash, from the look-ahead when it has it.
+    DocumentHash hashAtTurn(const QString& path);
+    // The documents of these leaves that checkHash will hash, in the order it will.
+    static std::vector<LookaheadDocument> documentsToHash(const XmlNodeList& leaves,
+                                                          const QString& folder);
+    void logNotRegularFile(const QString& path);
+
+    ValidationLog& log_;
+    const SequenceLocation& where_;
+    std::optional<ChecksumLookahead> lookahead_;
+};
+
+} // namespace rv
