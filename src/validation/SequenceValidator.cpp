@@ -8,14 +8,11 @@
 #include "FindingLines.h"
 #include "PlacementRules.h"
 #include "SequenceLocation.h"
+#include "StrayFileScan.h"
 #include "ValidationLog.h"
-#include "platform/AutomationError.h"
-#include "platform/FileSystemObject.h"
 #include "platform/ModalSeam.h"
 #include "platform/XmlDocument.h"
 #include "shared/MessageHandler.h"
-
-#include <optional>
 
 namespace rv {
 
@@ -46,36 +43,6 @@ bool isBlank(QChar c)
 QString checksumFromFileText(const QString& text)
 {
     return text.left(3).toUpper() == QLatin1String("MD5") ? text.mid(7) : text;
-}
-
-bool isSkippedFile(const QString& path, const SequenceLocation& where)
-{
-    const QString below = path.mid(where.sequenceFolder.size());
-    return below.contains(QLatin1String("/util/")) || path.endsWith(QLatin1String(".xsl")) ||
-           path.endsWith(QLatin1String(".css")) || path.endsWith(QLatin1String(".dtd"));
-}
-
-QString specialEntryText(SpecialEntry::Kind kind)
-{
-    switch (kind) {
-    case SpecialEntry::Kind::UndecodableName:
-        return QStringLiteral("its name is not valid UTF-8");
-    case SpecialEntry::Kind::FolderLink:
-        return QStringLiteral("a symbolic link to a folder, not followed");
-    case SpecialEntry::Kind::DanglingLink:
-        return QStringLiteral("a symbolic link that leads nowhere");
-    case SpecialEntry::Kind::OtherLink:
-        return QStringLiteral("a symbolic link to something that is not a file");
-    case SpecialEntry::Kind::Pipe:
-        return QStringLiteral("a named pipe");
-    case SpecialEntry::Kind::Socket:
-        return QStringLiteral("a socket");
-    case SpecialEntry::Kind::Device:
-        return QStringLiteral("a device");
-    case SpecialEntry::Kind::Other:
-        break;
-    }
-    return QStringLiteral("not a regular file");
 }
 
 } // namespace
@@ -269,15 +236,8 @@ bool SequenceValidator::checkSequence(const QString& backbonePathIn)
             log_.trace(QStringLiteral("    ") + q(entry));
     }
 
-    FileSystemObject fso;
-    std::optional<FolderEntry> folder;
-    const ErrorInfo unreadable = resumeNext([&] { folder = fso.GetFolder(sequenceFolder); });
-    if (unreadable) {
-        logUnreadableFolder(sequenceFolder, unreadable, where);
+    if (!StrayFileScan(log_, where, backbones).checkSequenceFolder())
         ok = false;
-    } else if (!FilesInSubmission(backbones, *folder, where)) {
-        ok = false;
-    }
     return ok;
 }
 
@@ -369,53 +329,6 @@ bool SequenceValidator::verifyRegionalDocument(DocumentCheck& documents, const X
     else
         ok = false;
     backbones.add(normalizePath(path));
-    return ok;
-}
-
-void SequenceValidator::logUnreadableFolder(const QString& folder, const ErrorInfo& error,
-                                            const SequenceLocation& where)
-{
-    log_.error(QStringLiteral("Unable to read folder ") + q(where.relative(folder)) +
-               QStringLiteral(": ") + standardErrorDescription(error.number) + u'.');
-}
-
-bool SequenceValidator::FilesInSubmission(const BackboneList& backbones, const FolderEntry& folder,
-                                          const SequenceLocation& where)
-{
-    log_.trace(QStringLiteral("ENTRY: Validator.FilesInSubmission(...)"));
-    bool ok = true;
-    FolderListing listing;
-    // An unreadable folder is a finding of its own; the other folders are still scanned.
-    if (const ErrorInfo unreadable = resumeNext([&] { listing = folder.List(); })) {
-        logUnreadableFolder(folder.Path(), unreadable, where);
-        ok = false;
-    }
-    for (const FileEntry& file : listing.files) {
-        // Quoted, so that no name reads as another line or moves the log's depth.
-        log_.trace(q(file.Name));
-        if (isSkippedFile(file.Path, where)) {
-            log_.info(QStringLiteral("File skipped: ") + where.relative(file.Path));
-        } else if (backbones.contains(file.Path)) {
-            log_.trace(QStringLiteral("    File found in backbone"));
-        } else {
-            log_.error(QStringLiteral("File in submission folder is not in backbone: ") +
-                       q(where.relative(file.Path)));
-            ok = false;
-        }
-    }
-    // No backbone can name these, and none is followed or read.
-    for (const SpecialEntry& entry : listing.others) {
-        log_.error(QStringLiteral("Entry in submission folder is not in backbone: ") +
-                   q(where.relative(entry.Path)) + QStringLiteral(" (") +
-                   specialEntryText(entry.kind) + QStringLiteral(")."));
-        ok = false;
-    }
-    for (const FolderEntry& subFolder : listing.folders) {
-        const bool listed = FilesInSubmission(backbones, subFolder, where);
-        ok = ok && listed;
-    }
-    log_.trace(QStringLiteral("EXIT: Validator.FilesInSubmission = ") +
-               ValidationLog::boolText(ok));
     return ok;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ValidationOutcome.h"
-#include "platform/AutomationError.h"
 
 #include <QString>
 #include <functional>
@@ -11,7 +10,6 @@ namespace rv {
 
 class BackboneList;
 class DocumentCheck;
-class FolderEntry;
 class PlacementRules;
 class ValidationLog;
 class XmlDocument;
@@ -57,10 +55,6 @@ private:
     bool verifyRegionalDocument(DocumentCheck& documents, const XmlNode& leaf,
                                 const QString& regionalFolder, BackboneList& backbones,
                                 const SequenceLocation& where);
-    bool FilesInSubmission(const BackboneList& backbones, const FolderEntry& folder,
-                           const SequenceLocation& where);
-    void logUnreadableFolder(const QString& folder, const ErrorInfo& error,
-                             const SequenceLocation& where);
     // The sequence's checksum file, read only when it lies inside and is small.
     QString readChecksumFile(const QString& path, const SequenceLocation& where);
     ValidationLog& log_;

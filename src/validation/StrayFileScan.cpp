@@ -1,0 +1,115 @@
+#include "StrayFileScan.h"
+
+#include "BackboneList.h"
+#include "SequenceLocation.h"
+#include "ValidationLog.h"
+#include "platform/AutomationError.h"
+#include "platform/FileSystemObject.h"
+
+#include <optional>
+
+namespace rv {
+
+namespace {
+
+QString q(const QString& text)
+{
+    return ValidationLog::quoted(text);
+}
+
+QString specialEntryText(SpecialEntry::Kind kind)
+{
+    switch (kind) {
+    case SpecialEntry::Kind::UndecodableName:
+        return QStringLiteral("its name is not valid UTF-8");
+    case SpecialEntry::Kind::FolderLink:
+        return QStringLiteral("a symbolic link to a folder, not followed");
+    case SpecialEntry::Kind::DanglingLink:
+        return QStringLiteral("a symbolic link that leads nowhere");
+    case SpecialEntry::Kind::OtherLink:
+        return QStringLiteral("a symbolic link to something that is not a file");
+    case SpecialEntry::Kind::Pipe:
+        return QStringLiteral("a named pipe");
+    case SpecialEntry::Kind::Socket:
+        return QStringLiteral("a socket");
+    case SpecialEntry::Kind::Device:
+        return QStringLiteral("a device");
+    case SpecialEntry::Kind::Other:
+        break;
+    }
+    return QStringLiteral("not a regular file");
+}
+
+} // namespace
+
+StrayFileScan::StrayFileScan(ValidationLog& log, const SequenceLocation& where,
+                             const BackboneList& backbones)
+    : log_(log), where_(where), backbones_(backbones)
+{
+}
+
+bool StrayFileScan::checkSequenceFolder()
+{
+    FileSystemObject fso;
+    std::optional<FolderEntry> folder;
+    const ErrorInfo unreadable = resumeNext([&] { folder = fso.GetFolder(where_.sequenceFolder); });
+    if (unreadable) {
+        logUnreadableFolder(where_.sequenceFolder, unreadable);
+        return false;
+    }
+    return FilesInSubmission(*folder);
+}
+
+bool StrayFileScan::FilesInSubmission(const FolderEntry& folder)
+{
+    log_.trace(QStringLiteral("ENTRY: Validator.FilesInSubmission(...)"));
+    bool ok = true;
+    FolderListing listing;
+    // An unreadable folder is a finding of its own; the other folders are still scanned.
+    if (const ErrorInfo unreadable = resumeNext([&] { listing = folder.List(); })) {
+        logUnreadableFolder(folder.Path(), unreadable);
+        ok = false;
+    }
+    for (const FileEntry& file : listing.files) {
+        // Quoted, so that no name reads as another line or moves the log's depth.
+        log_.trace(q(file.Name));
+        if (isSkippedFile(file.Path)) {
+            log_.info(QStringLiteral("File skipped: ") + where_.relative(file.Path));
+        } else if (backbones_.contains(file.Path)) {
+            log_.trace(QStringLiteral("    File found in backbone"));
+        } else {
+            log_.error(QStringLiteral("File in submission folder is not in backbone: ") +
+                       q(where_.relative(file.Path)));
+            ok = false;
+        }
+    }
+    // No backbone can name these, and none is followed or read.
+    for (const SpecialEntry& entry : listing.others) {
+        log_.error(QStringLiteral("Entry in submission folder is not in backbone: ") +
+                   q(where_.relative(entry.Path)) + QStringLiteral(" (") +
+                   specialEntryText(entry.kind) + QStringLiteral(")."));
+        ok = false;
+    }
+    for (const FolderEntry& subFolder : listing.folders) {
+        const bool listed = FilesInSubmission(subFolder);
+        ok = ok && listed;
+    }
+    log_.trace(QStringLiteral("EXIT: Validator.FilesInSubmission = ") +
+               ValidationLog::boolText(ok));
+    return ok;
+}
+
+bool StrayFileScan::isSkippedFile(const QString& path) const
+{
+    const QString below = path.mid(where_.sequenceFolder.size());
+    return below.contains(QLatin1String("/util/")) || path.endsWith(QLatin1String(".xsl")) ||
+           path.endsWith(QLatin1String(".css")) || path.endsWith(QLatin1String(".dtd"));
+}
+
+void StrayFileScan::logUnreadableFolder(const QString& folder, const ErrorInfo& error)
+{
+    log_.error(QStringLiteral("Unable to read folder ") + q(where_.relative(folder)) +
+               QStringLiteral(": ") + standardErrorDescription(error.number) + u'.');
+}
+
+} // namespace rv
