@@ -7,6 +7,7 @@
 #include "FileContent.h"
 #include "FindingLines.h"
 #include "PlacementRules.h"
+#include "RegionalBackboneCheck.h"
 #include "SequenceLocation.h"
 #include "StrayFileScan.h"
 #include "ValidationLog.h"
@@ -17,9 +18,6 @@
 namespace rv {
 
 namespace {
-
-const QString kModule1 =
-    QStringLiteral("m1-administrative-information-and-prescribing-information");
 
 QString q(const QString& text)
 {
@@ -188,43 +186,8 @@ bool SequenceValidator::checkSequence(const QString& backbonePathIn)
         return false;
     }
 
-    // Module 1 and its regional backbone.
-    const XmlNode module1 = document.selectSingleNode(QStringLiteral("//") + kModule1);
-    if (!module1.isNull()) {
-        log_.trace([&] { return module1.xml(); });
-    } else {
-        // Not indented under the "Verifying" line, so it names the backbone itself.
-        log_.error(QStringLiteral("Cannot locate Module 1 node in ") + q(where.relative(backbone)) +
-                   u'.');
+    if (!RegionalBackboneCheck(log_, rules_, where, backbones, hashWorkers_).check(document))
         ok = false;
-    }
-    DoEvents();
-    QString regionalHref;
-    bool regionalFound = false;
-    if (!module1.isNull()) {
-        for (const XmlNode& child : module1.childNodes()) {
-            if (child.nodeType() != NODE_ELEMENT || child.nodeName() != QLatin1String("leaf"))
-                continue;
-            regionalHref = child.attributeText(QStringLiteral("xlink:href"));
-            DoEvents();
-            if (regionalHref.endsWith(QLatin1String(".xml"))) {
-                regionalFound = true;
-                break;
-            }
-        }
-    }
-    if (regionalFound) {
-        const QString regionalPath = sequenceFolder + u'/' + regionalHref;
-        const bool checked =
-            DocumentCheck(log_, where).isSafeDocument(regionalPath, regionalHref) &&
-            CheckModule1(regionalPath, sequenceFolder + u'/', backbones, where);
-        if (!checked)
-            ok = false;
-    } else {
-        log_.error(QStringLiteral("Cannot locate Module 1 backbone in ") +
-                   q(where.relative(backbone)) + u'.');
-        ok = false;
-    }
     DoEvents();
 
     if (!verifyLeaves(document.selectNodes(QStringLiteral("//leaf")), backbones, where))
@@ -276,59 +239,6 @@ bool SequenceValidator::verifyLeaves(const XmlNodeList& leaves, BackboneList& ba
         backbones.add(normalizePath(path));
         DoEvents();
     }
-    return ok;
-}
-
-bool SequenceValidator::CheckModule1(const QString& regionalPathIn, const QString& folderPrefix,
-                                     BackboneList& backbones, const SequenceLocation& where)
-{
-    log_.trace(QStringLiteral("ENTRY: Validator.CheckModule1(") + q(regionalPathIn) +
-               QStringLiteral(", ") + q(folderPrefix) + u')');
-    bool ok = true;
-    const QString regionalPath = normalizePath(regionalPathIn);
-    XmlDocument document;
-    if (!loadBackbone(log_, document, regionalPath, where)) {
-        ok = false;
-    } else {
-        const QString regionalFolder = regionalPath.left(regionalPath.lastIndexOf(u'/'));
-        XmlNodeList leaves;
-        if (document.documentElement().nodeName() == QLatin1String("eu:eu-backbone"))
-            leaves = document.selectNodes(QStringLiteral("//pi-leaf"));
-        for (const XmlNode& leaf : document.selectNodes(QStringLiteral("//leaf")))
-            leaves.push_back(leaf);
-        DocumentCheck documents(log_, where, leaves, regionalFolder, hashWorkers_);
-        for (const XmlNode& leaf : leaves)
-            if (!verifyRegionalDocument(documents, leaf, regionalFolder, backbones, where))
-                ok = false;
-    }
-    log_.trace(QStringLiteral("EXIT: Validator.CheckModule1 = ") + ValidationLog::boolText(ok));
-    return ok;
-}
-
-bool SequenceValidator::verifyRegionalDocument(DocumentCheck& documents, const XmlNode& leaf,
-                                               const QString& regionalFolder,
-                                               BackboneList& backbones,
-                                               const SequenceLocation& where)
-{
-    bool ok = true;
-    const QString href = leaf.attributeText(QStringLiteral("xlink:href"));
-    // A delete without an href names no file of its own, only the earlier document it ends.
-    if (href.isEmpty() && DocumentCheck::isDelete(leaf))
-        return true;
-    log_.info(QStringLiteral("Verifying ") + q(where.relative(regionalFolder) + u'/' + href) +
-              QStringLiteral(" (Leaf ID = ") + q(leaf.attributeText(QStringLiteral("ID"))) +
-              QStringLiteral(")."));
-    const QString path = regionalFolder + u'/' + href;
-    if (!documents.hasHref(leaf, href) || !documents.isSafeDocument(path, href))
-        return false;
-    if (!documents.checkLeafChecksum(leaf, path,
-                                     QStringLiteral("    Checksum attribute does not exist.")))
-        ok = false;
-    if (rules_.checkFile(path, leaf, where))
-        log_.info(QStringLiteral("    Directory is correct."));
-    else
-        ok = false;
-    backbones.add(normalizePath(path));
     return ok;
 }
 

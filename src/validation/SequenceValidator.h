@@ -50,11 +50,6 @@ private:
     // The documents of "index.xml", in order; deleted ones are passed over.
     bool verifyLeaves(const std::vector<XmlNode>& leaves, BackboneList& backbones,
                       const SequenceLocation& where);
-    bool CheckModule1(const QString& regionalPath, const QString& folderPrefix,
-                      BackboneList& backbones, const SequenceLocation& where);
-    bool verifyRegionalDocument(DocumentCheck& documents, const XmlNode& leaf,
-                                const QString& regionalFolder, BackboneList& backbones,
-                                const SequenceLocation& where);
     // The sequence's checksum file, read only when it lies inside and is small.
     QString readChecksumFile(const QString& path, const SequenceLocation& where);
     ValidationLog& log_;
