@@ -4,17 +4,11 @@
 
 #include <QString>
 #include <functional>
-#include <vector>
 
 namespace rv {
 
-class BackboneList;
-class DocumentCheck;
 class PlacementRules;
 class ValidationLog;
-class XmlDocument;
-class XmlNode;
-struct SequenceLocation;
 
 // Validates one sequence on disk: its backbone, checksum file, Module 1 regional backbone,
 // every document the backbones list, and the files no backbone names. Every finding is one
@@ -46,12 +40,6 @@ public:
     void setHashWorkers(int workers) { hashWorkers_ = workers; }
 
 private:
-    bool checkSequence(const QString& backbonePath);
-    // The documents of "index.xml", in order; deleted ones are passed over.
-    bool verifyLeaves(const std::vector<XmlNode>& leaves, BackboneList& backbones,
-                      const SequenceLocation& where);
-    // The sequence's checksum file, read only when it lies inside and is small.
-    QString readChecksumFile(const QString& path, const SequenceLocation& where);
     ValidationLog& log_;
     PlacementRules& rules_;
     int hashWorkers_;

@@ -1,0 +1,197 @@
+#include "SequenceCheck.h"
+
+#include "BackboneLoad.h"
+#include "DocumentCheck.h"
+#include "FileContent.h"
+#include "FindingLines.h"
+#include "PlacementRules.h"
+#include "RegionalBackboneCheck.h"
+#include "StrayFileScan.h"
+#include "ValidationLog.h"
+#include "platform/ModalSeam.h"
+#include "shared/MessageHandler.h"
+
+namespace rv {
+
+namespace {
+
+// A checksum file holds one checksum and perhaps a label; anything larger is something else.
+constexpr qint64 kMaxChecksumFile = 4096;
+
+QString q(const QString& text)
+{
+    return ValidationLog::quoted(text);
+}
+
+// "md5" in any case before the checksum: the checksum starts at the eighth character.
+QString checksumFromFileText(const QString& text)
+{
+    return text.left(3).toUpper() == QLatin1String("MD5") ? text.mid(7) : text;
+}
+
+} // namespace
+
+SequenceCheck::SequenceCheck(ValidationLog& log, PlacementRules& rules, int hashWorkers,
+                             const QString& backbonePath)
+    : log_(log), rules_(rules), hashWorkers_(hashWorkers),
+      where_(SequenceLocation::fromBackbone(backbonePath))
+{
+}
+
+bool SequenceCheck::run()
+{
+    log_.info(QStringLiteral("Verifying ") + q(where_.relative(where_.backbonePath)) + u'.');
+    if (!locateBackbone())
+        return false;
+    backbones_.add(where_.backbonePath);
+    // A failed check is a finding; the checks after it run unless they cannot.
+    bool ok = checkSequenceNumber();
+    ok = checkChecksumFile() && ok;
+    XmlDocument document;
+    if (!parseBackbone(document) || !isEctdBackbone(document))
+        return false;
+    ok = checkModule1(document) && ok;
+    DoEvents();
+    ok = verifyLeaves(document) && ok;
+    logBackboneList();
+    ok = checkStrayFiles() && ok;
+    return ok;
+}
+
+bool SequenceCheck::locateBackbone()
+{
+    if (!PlacementRules::fileExists(where_.backbonePath)) {
+        log_.error(QStringLiteral("    ") + q(where_.relative(where_.backbonePath)) +
+                   QStringLiteral(" does not exist."));
+        return false;
+    }
+    if (!where_.files->contains(where_.backbonePath)) {
+        logOutside(log_, QStringLiteral("index.xml"));
+        return false;
+    }
+    return true;
+}
+
+bool SequenceCheck::checkSequenceNumber()
+{
+    if (isSequenceNumber(where_.sequenceNumber))
+        return true;
+    log_.error(QStringLiteral("    Serial number is invalid: ") + q(where_.sequenceNumber));
+    return false;
+}
+
+bool SequenceCheck::checkChecksumFile()
+{
+    const QString checksumFile = where_.sequenceFolder + QStringLiteral("/index-md5.txt");
+    if (!PlacementRules::fileExists(checksumFile))
+        log_.error(QStringLiteral("    File ") +
+                   q(where_.relative(where_.sequenceFolder) + QStringLiteral("/index-md5.txt")) +
+                   QStringLiteral(" does not exist."));
+    else
+        backbones_.add(checksumFile);
+    const QString checksum = checksumFromFileText(readChecksumFile(checksumFile));
+    if (!DocumentCheck(log_, where_).checkHash(where_.backbonePath, checksum))
+        return false;
+    log_.info(QStringLiteral("    MD5 checksum is correct."));
+    return true;
+}
+
+QString SequenceCheck::readChecksumFile(const QString& path)
+{
+    const ConfinedFile opened = where_.files->open(path);
+    switch (opened.status) {
+    case ConfinedFile::Status::Opened:
+        break;
+    case ConfinedFile::Status::Outside:
+        logOutside(log_, QStringLiteral("index-md5.txt"));
+        return {};
+    case ConfinedFile::Status::Missing:
+    case ConfinedFile::Status::NotRegularFile:
+    case ConfinedFile::Status::Unreadable:
+        logUnableToOpen(log_, path);
+        return {};
+    }
+    if (opened.size > kMaxChecksumFile) {
+        log_.error(QStringLiteral("    File ") + q(where_.relative(path)) +
+                   QStringLiteral(" is not a checksum file: it holds more than %1 bytes.")
+                       .arg(kMaxChecksumFile));
+        return {};
+    }
+    return readOpenFileContent(log_, *opened.file, path);
+}
+
+bool SequenceCheck::parseBackbone(XmlDocument& document)
+{
+    if (!loadBackbone(log_, document, where_.backbonePath, where_)) {
+        log_.error(QStringLiteral("        ") + QString::number(document.parseError().errorCode));
+        return false;
+    }
+    log_.info(QStringLiteral("    Backbone is well-formed."));
+    DoEvents();
+    return true;
+}
+
+bool SequenceCheck::isEctdBackbone(const XmlDocument& document)
+{
+    if (document.documentElement().nodeName() == QLatin1String("ectd:ectd"))
+        return true;
+    log_.error(QStringLiteral("    This file is not an eCTD backbone."));
+    return false;
+}
+
+bool SequenceCheck::checkModule1(const XmlDocument& document)
+{
+    return RegionalBackboneCheck(log_, rules_, where_, backbones_, hashWorkers_).check(document);
+}
+
+bool SequenceCheck::verifyLeaves(const XmlDocument& document)
+{
+    const XmlNodeList leaves = document.selectNodes(QStringLiteral("//leaf"));
+    // Hashed ahead on the other cores; checked and logged here in backbone order.
+    XmlNodeList verified;
+    for (const XmlNode& leaf : leaves)
+        if (!DocumentCheck::isDelete(leaf))
+            verified.push_back(leaf);
+    DocumentCheck documents(log_, where_, verified, where_.sequenceFolder, hashWorkers_);
+    bool ok = true;
+    for (const XmlNode& leaf : leaves) {
+        if (!DocumentCheck::isDelete(leaf) && !verifyLeaf(documents, leaf))
+            ok = false;
+        DoEvents();
+    }
+    return ok;
+}
+
+bool SequenceCheck::verifyLeaf(DocumentCheck& documents, const XmlNode& leaf)
+{
+    const QString href = leaf.attributeText(QStringLiteral("xlink:href"));
+    log_.info(QStringLiteral("Verifying ") +
+              q(where_.applicationName + u'/' + where_.sequenceNumber + u'/' + href) +
+              QStringLiteral(" (Leaf ID = ") + q(leaf.attributeText(QStringLiteral("ID"))) +
+              QStringLiteral(")."));
+    const QString path = where_.sequenceFolder + u'/' + href;
+    if (!documents.hasHref(leaf, href) || !documents.isSafeDocument(path, href))
+        return false;
+    bool ok = documents.checkLeafChecksum(
+        leaf, path, QStringLiteral("    MD5 checksum attribute does not exist."));
+    if (!rules_.checkFile(path, leaf, where_))
+        ok = false;
+    backbones_.add(normalizePath(path));
+    return ok;
+}
+
+void SequenceCheck::logBackboneList()
+{
+    if (!log_.writes(MessageHandler::SCORE_TRACE))
+        return;
+    log_.trace(QStringLiteral("Files in submission:"));
+    for (const QString& entry : backbones_.entries())
+        log_.trace(QStringLiteral("    ") + q(entry));
+}
+
+bool SequenceCheck::checkStrayFiles()
+{
+    return StrayFileScan(log_, where_, backbones_).checkSequenceFolder();
+}
+
+} // namespace rv
