@@ -67,26 +67,41 @@ std::optional<QString> applicationFolderFor(const QString& path)
     return std::nullopt;
 }
 
-SubmissionModel buildSubmissionModel(const QString& applicationFolder, MessageHandler* log)
+ApplicationFolderCheck checkApplicationFolder(const QString& applicationFolder)
 {
-    model::ModelLog modelLog(log);
-    const QString folder =
-        QDir::cleanPath(QFileInfo(normalizePath(applicationFolder)).absoluteFilePath());
-    if (!QFileInfo(folder).isDir())
-        return failed(modelLog, QStringLiteral("The folder \"%1\" does not exist.").arg(folder));
-    QStringList numbers;
+    ApplicationFolderCheck check;
+    check.folder = QDir::cleanPath(QFileInfo(normalizePath(applicationFolder)).absoluteFilePath());
+    const QString& folder = check.folder;
+    if (!QFileInfo(folder).isDir()) {
+        check.error = QStringLiteral("The folder \"%1\" does not exist.").arg(folder);
+        return check;
+    }
     for (const QString& name :
          QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
         if (isSequenceNumber(name))
-            numbers << name;
-    if (numbers.isEmpty())
-        return failed(modelLog,
-                      QStringLiteral("The folder \"%1\" holds no sequence folder (four digits).")
-                          .arg(folder));
-    for (const QString& number : numbers)
-        if (!QFileInfo(folder + u'/' + number + QStringLiteral("/index.xml")).isFile())
-            return failed(modelLog, QStringLiteral("The sequence folder \"%1\" holds no index.xml.")
-                                        .arg(folder + u'/' + number));
+            check.sequences << name;
+    if (check.sequences.isEmpty()) {
+        check.error =
+            QStringLiteral("The folder \"%1\" holds no sequence folder (four digits).").arg(folder);
+        return check;
+    }
+    for (const QString& number : std::as_const(check.sequences))
+        if (!QFileInfo(folder + u'/' + number + QStringLiteral("/index.xml")).isFile()) {
+            check.error = QStringLiteral("The sequence folder \"%1\" holds no index.xml.")
+                              .arg(folder + u'/' + number);
+            return check;
+        }
+    return check;
+}
+
+SubmissionModel buildSubmissionModel(const QString& applicationFolder, MessageHandler* log)
+{
+    model::ModelLog modelLog(log);
+    const ApplicationFolderCheck check = checkApplicationFolder(applicationFolder);
+    if (!check.usable())
+        return failed(modelLog, check.error);
+    const QString& folder = check.folder;
+    const QStringList& numbers = check.sequences;
 
     PlacementRules titles(modelLog, libraryFolder() + QStringLiteral("/file_organization.xml"));
     auto reader = std::make_unique<model::BackboneReader>(modelLog, titles);
