@@ -6,6 +6,7 @@
 // shown, with the memory still in use afterwards. The last lines give the medians.
 #include "core/ViewerWindow.h"
 #include "model/SubmissionModel.h"
+#include "platform/FreedMemory.h"
 #include "platform/ModalSeam.h"
 #include "support/DisposalWait.h"
 #include "support/ProcessUsage.h"

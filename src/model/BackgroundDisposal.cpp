@@ -1,5 +1,7 @@
 #include "BackgroundDisposal.h"
 
+#include "platform/FreedMemory.h"
+
 namespace rv::model {
 
 BackgroundDisposal::BackgroundDisposal() : worker_([this] { work(); }) {}
@@ -40,7 +42,10 @@ void BackgroundDisposal::work()
         pending_.pop_front();
         // Freed outside the lock, so that handing over never waits for it.
         lock.unlock();
+        const bool returnsMemory = freed->returnsMemory;
         freed.reset();
+        if (returnsMemory)
+            returnFreedMemory();
         lock.lock();
     }
 }

@@ -18,6 +18,14 @@ public:
     {
         instance().push(std::make_unique<Held<T>>(std::move(value)));
     }
+    // The same, and what is freed is then handed back to the system: for what is so large
+    // that the program would otherwise stay that much larger (a submission's model).
+    template <class T> static void disposeReturningMemory(T value)
+    {
+        auto held = std::make_unique<Held<T>>(std::move(value));
+        held->returnsMemory = true;
+        instance().push(std::move(held));
+    }
 
     BackgroundDisposal(const BackgroundDisposal&) = delete;
     BackgroundDisposal& operator=(const BackgroundDisposal&) = delete;
@@ -25,6 +33,7 @@ public:
 private:
     struct Disposable {
         virtual ~Disposable() = default;
+        bool returnsMemory = false;
     };
     template <class T> struct Held final : Disposable {
         explicit Held(T held) : value(std::move(held)) {}

@@ -1,5 +1,7 @@
 // What is handed over for freeing is freed in turn, and never on the thread that hands it over.
 #include "model/BackgroundDisposal.h"
+#include "platform/FreedMemory.h"
+#include "support/DisposalWait.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -75,6 +77,41 @@ TEST(BackgroundDisposal, FreesInTheOrderHandedOverOnAThreadOfItsOwn)
         EXPECT_NE(thread, std::this_thread::get_id());
         EXPECT_EQ(thread, freeing->threads.front());
     }
+}
+
+// What is handed over as large is freed and then the memory handed back to the system, on the
+// disposal's thread; what is handed over plainly is only freed.
+TEST(BackgroundDisposal, HandsTheMemoryBackAfterFreeingWhatIsLarge)
+{
+    waitForBackgroundDisposal();
+    const std::uint64_t before = freedMemoryReturns();
+    struct Freed {
+        Freed(std::uint64_t* returns, std::thread::id* thread)
+            : returnsWhenFreed(returns), freedOn(thread)
+        {
+        }
+        Freed(const Freed&) = delete;
+        Freed& operator=(const Freed&) = delete;
+        std::uint64_t* returnsWhenFreed;
+        std::thread::id* freedOn;
+        ~Freed()
+        {
+            *returnsWhenFreed = freedMemoryReturns();
+            *freedOn = std::this_thread::get_id();
+        }
+    };
+    std::uint64_t returnsWhenFreed = 0;
+    std::thread::id freedOn;
+    BackgroundDisposal::dispose(std::make_unique<Freed>(&returnsWhenFreed, &freedOn));
+    waitForBackgroundDisposal();
+    EXPECT_EQ(freedMemoryReturns(), before);
+
+    BackgroundDisposal::disposeReturningMemory(
+        std::make_unique<Freed>(&returnsWhenFreed, &freedOn));
+    waitForBackgroundDisposal();
+    EXPECT_EQ(returnsWhenFreed, before); // freed first
+    EXPECT_EQ(freedMemoryReturns(), before + 1);
+    EXPECT_NE(freedOn, std::this_thread::get_id());
 }
 
 } // namespace

@@ -65,10 +65,4 @@ inline long long heapInUse()
     return static_cast<long long>(heap.uordblks + heap.hblkhd);
 }
 
-// Hands the allocator's free memory back to the system, as far as it can.
-inline void returnFreedMemory()
-{
-    ::malloc_trim(0);
-}
-
 } // namespace rv
