@@ -11,6 +11,7 @@
 #include "UsableBar.h"
 #include "WindowGeometry.h"
 #include "doclist/MIRVVList.h"
+#include "model/BackgroundDisposal.h"
 #include "model/SubmissionModel.h"
 #include "navbar/MirvBand.h"
 #include "navbar/MirvBar.h"
@@ -189,6 +190,8 @@ void ViewerWindow::saveSettings() const
     settings.setValue(GeometryKey, saveGeometry());
     if (bar_)
         settings.setValue(SplitterKey, splitter_->saveState());
+    else if (!splitterState_.isEmpty())
+        settings.setValue(SplitterKey, splitterState_);
     if (!applicationFolder().isEmpty())
         settings.setValue(LastFolderKey, applicationFolder());
 }
@@ -206,15 +209,21 @@ bool ViewerWindow::openSubmission(const QString& path)
                vbOKOnly | vbExclamation, applicationTitle(), this);
         return false;
     }
+    // A folder that holds no submission leaves the one shown; the build says why.
+    const bool replacing = checkApplicationFolder(*folder).usable();
     SubmissionModel built;
     {
         BusyScope busy(*this);
         beginBusyCursor();
+        if (replacing)
+            releaseSubmission();
         showStatus(tr("Reading %1 …").arg(QDir::toNativeSeparators(*folder)));
         built = buildModelWhileAnswering(*folder, *logger_);
     }
     if (!built.ok()) {
-        showStatus({});
+        showStatus(bar_ ? QString()
+                        : tr("No submission is shown: the one in %1 cannot be shown.")
+                              .arg(QDir::toNativeSeparators(*folder)));
         MsgBox(tr("The submission in %1 cannot be shown:\n\n%2")
                    .arg(QDir::toNativeSeparators(*folder), built.error),
                vbOKOnly | vbExclamation, applicationTitle(), this);
@@ -236,14 +245,28 @@ void ViewerWindow::releaseBar()
     delete bar_.data();
 }
 
-void ViewerWindow::showSubmission(const QString& applicationFolder, const XmlDocument& model)
+void ViewerWindow::releaseSubmission()
 {
-    const QByteArray splitterState =
-        bar_ ? splitter_->saveState() : programSettings().value(SplitterKey).toByteArray();
+    if (bar_)
+        splitterState_ = splitter_->saveState();
     // Nothing of the submission shown before stays in sight.
     closeDocumentWindows();
     pane_->clear();
     releaseBar();
+    host_.reset();
+    // Its many blocks are freed, and the memory handed back, away from the window's thread.
+    if (!model_.isEmpty())
+        model::BackgroundDisposal::disposeReturningMemory(std::exchange(model_, XmlDocument()));
+    setWindowTitle(applicationTitle());
+    updateActions();
+}
+
+void ViewerWindow::showSubmission(const QString& applicationFolder, const XmlDocument& model)
+{
+    releaseSubmission();
+    const QByteArray splitterState = splitterState_.isEmpty()
+                                         ? programSettings().value(SplitterKey).toByteArray()
+                                         : splitterState_;
     model_ = model;
     host_ = std::make_unique<HostObject>(
         applicationFolder,

@@ -37,8 +37,10 @@ public:
     ~ViewerWindow() override;
 
     // Opens the application folder of path (the folder, a sequence folder or a backbone);
-    // what went wrong is shown in a box, and the submission shown before stays. The model
-    // is built while the window keeps answering.
+    // what went wrong is shown in a box. The model is built while the window keeps answering.
+    // The submission shown before stays when the folder holds none; once the folder is found
+    // to hold one, the submission shown before goes before the new one is read, so that the
+    // two are never held at once, and the window stays empty when the new one cannot be read.
     bool openSubmission(const QString& path);
     // Takes a model built elsewhere.
     void showSubmission(const QString& applicationFolder, const XmlDocument& model);
@@ -74,6 +76,7 @@ private:
     void restoreSettings();
     void saveSettings() const;
     void releaseBar();
+    void releaseSubmission();
     void closeDocumentWindows();
     void showStatus(const QString& text);
     void showValidating(const QString& sequenceFolder);
@@ -86,6 +89,8 @@ private:
     std::unique_ptr<FocusTarget> paneFocus_;
     XmlDocument model_;
     QSplitter* splitter_;
+    // The bar's share of the splitter as the user left it, kept while no bar is shown.
+    QByteArray splitterState_;
     QPointer<MirvBar> bar_;
     DocumentPane* pane_;
     Validator* validator_;

@@ -150,6 +150,8 @@ public:
     bool isEmpty() const;
 
     XmlDocument cloneDocument() const;
+    // Expires once no handle holds the document any more.
+    std::weak_ptr<const void> lifetime() const { return data_; }
 
     friend bool operator==(const XmlDocument& a, const XmlDocument& b) noexcept
     {

@@ -4,8 +4,10 @@
 #include "core/DocumentWindow.h"
 #include "model/ApplicationFixture.h"
 #include "navbar/frmFavorites.h"
+#include "platform/FreedMemory.h"
 #include "platform/widgets/DocumentView.h"
 #include "platform/widgets/KeyedListView.h"
+#include "support/DisposalWait.h"
 #include "support/DocumentOpenedHook.h"
 #include "support/StubProgram.h"
 #include "validation/Validator.h"
@@ -18,6 +20,7 @@
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
+#include <memory>
 
 namespace rv::app::testing {
 namespace {
@@ -60,8 +63,9 @@ TEST_F(ViewerTest, NoSubmissionThereIsSaidAndTheShownOneStays)
 }
 
 // Whatever a backbone's load throws on a worker thread is said the same way, naming the
-// sequence, and the program goes on with the submission it showed.
-TEST_F(ViewerTest, ALoadThatThrowsIsSaidAndTheShownOneStays)
+// sequence, and the program goes on. The folder holds a submission, so the one shown has gone
+// before the load fails: the window is left empty.
+TEST_F(ViewerTest, ALoadThatThrowsIsSaidAndLeavesTheWindowEmpty)
 {
     openSample();
     const QString shown = window->applicationFolder();
@@ -72,8 +76,8 @@ TEST_F(ViewerTest, ALoadThatThrowsIsSaidAndTheShownOneStays)
     EXPECT_TRUE(
         driver.messageBoxTexts()[0].contains("/0001\" cannot be read: there is not enough memory."))
         << driver.messageBoxTexts()[0].toStdString();
-    EXPECT_EQ(window->applicationFolder(), shown);
-    EXPECT_EQ(window->bar()->BandsCount(), 7);
+    EXPECT_EQ(window->applicationFolder(), QString());
+    EXPECT_EQ(window->bar(), nullptr);
 }
 
 TEST_F(ViewerTest, TabInTheListMovesToTheDocumentPane)
@@ -181,6 +185,120 @@ TEST_F(ViewerTest, WindowSizeSplitterAndLastFolderAreRemembered)
     EXPECT_EQ(again.splitter()->sizes(), sizes);
     EXPECT_EQ(QSettings("varnolet", "varnolet").value("lastFolder").toString(),
               again.applicationFolder());
+}
+
+// Opening another submission lets go of the one shown before the new one is read, so that the
+// two are never held at once: by the time the window first answers during the read, the old
+// bar is gone and its model freed with the memory handed back. The bar keeps its share of the
+// splitter.
+TEST_F(ViewerTest, AnotherSubmissionIsReadOnlyOnceTheShownOneIsGone)
+{
+    QTemporaryDir other;
+    const QString copy = other.filePath("copy-of-the-sample");
+    ASSERT_TRUE(copyTree(sample, copy));
+    openSample();
+    window->splitter()->setSizes({560, 720});
+    const QList<int> sizes = window->splitter()->sizes();
+    const QPointer<MirvBar> shownBar = window->bar();
+    const std::weak_ptr<const void> shown = list("SnapShot").DomNode().ownerDocument().lifetime();
+    ASSERT_FALSE(shown.expired());
+    const std::uint64_t returnsBefore = freedMemoryReturns();
+
+    struct {
+        bool looked = false;
+        QString status;
+        bool barGone = false;
+        bool hostGone = false;
+        bool modelFreed = false;
+        std::uint64_t returns = 0;
+    } whileReading;
+    QTimer::singleShot(0, window.get(), [&] {
+        whileReading.looked = true;
+        whileReading.status = window->statusBar()->currentMessage();
+        whileReading.barGone = shownBar.isNull() && !window->bar();
+        whileReading.hostGone = !window->host();
+        waitForBackgroundDisposal();
+        whileReading.modelFreed = shown.expired();
+        whileReading.returns = freedMemoryReturns();
+    });
+    ASSERT_TRUE(window->openSubmission(copy));
+    ASSERT_TRUE(whileReading.looked);
+    EXPECT_TRUE(whileReading.status.startsWith("Reading ")) << whileReading.status.toStdString();
+    EXPECT_TRUE(whileReading.barGone);
+    EXPECT_TRUE(whileReading.hostGone);
+    EXPECT_TRUE(whileReading.modelFreed);
+    EXPECT_GT(whileReading.returns, returnsBefore);
+    EXPECT_EQ(window->applicationFolder(), QFileInfo(copy).absoluteFilePath());
+    EXPECT_EQ(window->bar()->BandsCount(), 7);
+    EXPECT_EQ(window->splitter()->sizes(), sizes);
+}
+
+// A folder that holds no submission is found so before anything is let go: the box says why,
+// and the submission shown stays whole, model and all.
+TEST_F(ViewerTest, FolderHoldingNoSubmissionLeavesTheShownOneWhole)
+{
+    QTemporaryDir folders;
+    QDir(folders.path()).mkpath("no-sequence/m1");
+    QDir(folders.path()).mkpath("no-backbone/0000/m1");
+    QDir(folders.path()).mkpath("second-without-backbone/0001");
+    ASSERT_TRUE(copyTree(sample + "/0000", folders.filePath("second-without-backbone/0000")));
+    const struct {
+        const char* folder;
+        const char* why;
+    } cases[] = {
+        {"no-sequence", "holds no sequence folder"},
+        {"no-backbone", "holds no index.xml"},
+        {"second-without-backbone", "0001\" holds no index.xml"},
+    };
+    openSample();
+    const QString shownFolder = window->applicationFolder();
+    const QPointer<MirvBar> shownBar = window->bar();
+    const std::weak_ptr<const void> shown = list("SnapShot").DomNode().ownerDocument().lifetime();
+    const std::uint64_t returnsBefore = freedMemoryReturns();
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.folder);
+        driver.answerMessageBox(vbOK, each.why);
+        EXPECT_FALSE(window->openSubmission(folders.filePath(each.folder)));
+        waitForBackgroundDisposal();
+        EXPECT_EQ(window->applicationFolder(), shownFolder);
+        EXPECT_EQ(window->bar(), shownBar.data());
+        EXPECT_FALSE(shown.expired());
+        EXPECT_EQ(freedMemoryReturns(), returnsBefore);
+        EXPECT_EQ(window->bar()->BandsCount(), 7);
+    }
+}
+
+// A backbone found broken only while it is read comes after the submission shown has gone: the
+// box says why, and the window is left empty, saying so, with nothing of either submission in
+// it; another submission then opens as into a new window.
+TEST_F(ViewerTest, SubmissionFoundUnreadableWhileReadLeavesTheWindowEmpty)
+{
+    rv::testing::ApplicationFixture broken;
+    broken.backbone("0000", rv::testing::module2(rv::testing::leaf("a", "m2/a.pdf")));
+    broken.file("0001", "index.xml", "<ectd:ectd xmlns:ectd=\"http://www.ich.org/ectd\"><m2");
+    openSample();
+    callByName(window->host(), "showDoc",
+               {sample + "/0001/m2/25-clin-over/clinical-overview.pdf", "Shown before", "x1"});
+    const std::weak_ptr<const void> shown = list("SnapShot").DomNode().ownerDocument().lifetime();
+
+    driver.answerMessageBox(vbOK, "cannot be shown");
+    EXPECT_FALSE(window->openSubmission(broken.folder()));
+    EXPECT_EQ(window->bar(), nullptr);
+    EXPECT_EQ(window->host(), nullptr);
+    EXPECT_EQ(window->applicationFolder(), QString());
+    EXPECT_EQ(window->windowTitle(), applicationTitle());
+    EXPECT_TRUE(window->statusBar()->currentMessage().startsWith("No submission is shown"))
+        << window->statusBar()->currentMessage().toStdString();
+    EXPECT_EQ(window->pane()->title(), DocumentPane().title());
+    EXPECT_FALSE(window->findChild<QAction*>("Search")->isEnabled());
+    EXPECT_FALSE(window->findChild<QAction*>("Favorites")->isEnabled());
+    EXPECT_TRUE(window->findChild<QAction*>("OpenSubmission")->isEnabled());
+    waitForBackgroundDisposal();
+    EXPECT_TRUE(shown.expired());
+
+    ASSERT_TRUE(window->openSubmission(sample));
+    EXPECT_EQ(window->bar()->BandsCount(), 7);
+    EXPECT_EQ(window->applicationFolder(), QFileInfo(sample).absoluteFilePath());
 }
 
 // Whatever the pane showed of one submission, and any window of its own, goes when another
