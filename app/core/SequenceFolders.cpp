@@ -1,6 +1,6 @@
 #include "SequenceFolders.h"
 
-#include "validation/SequenceLocation.h"
+#include "submission/SequenceLocation.h"
 
 #include <QDir>
 

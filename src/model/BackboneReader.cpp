@@ -4,8 +4,8 @@
 #include "SubmissionType.h"
 #include "platform/AutomationError.h"
 #include "shared/StartupTables.h"
+#include "submission/SequenceLocation.h"
 #include "validation/PlacementRules.h"
-#include "validation/SequenceLocation.h"
 
 #include <QDir>
 #include <QDirIterator>

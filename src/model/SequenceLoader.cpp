@@ -1,7 +1,7 @@
 #include "SequenceLoader.h"
 
 #include "platform/XmlDocument.h"
-#include "validation/SequenceLocation.h"
+#include "submission/SequenceLocation.h"
 
 #include <QDir>
 #include <QDirIterator>

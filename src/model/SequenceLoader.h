@@ -2,7 +2,7 @@
 
 #include "LeafTexts.h"
 #include "platform/XmlElementTree.h"
-#include "validation/ConfinedFiles.h"
+#include "submission/ConfinedFiles.h"
 
 #include <QHash>
 #include <QString>

@@ -7,8 +7,8 @@
 #include "SequenceLoads.h"
 #include "platform/AutomationError.h"
 #include "platform/Environment.h"
+#include "submission/SequenceLocation.h"
 #include "validation/PlacementRules.h"
-#include "validation/SequenceLocation.h"
 
 #include <QDir>
 #include <QFileInfo>

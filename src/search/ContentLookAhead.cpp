@@ -1,7 +1,7 @@
 #include "ContentLookAhead.h"
 
 #include "shared/DocumentPaths.h"
-#include "validation/ConfinedFiles.h"
+#include "submission/ConfinedFiles.h"
 
 namespace rv {
 

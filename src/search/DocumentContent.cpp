@@ -3,7 +3,7 @@
 #include "platform/PdfDocument.h"
 #include "search/RtfText.h"
 #include "shared/DocumentPaths.h"
-#include "validation/ConfinedFiles.h"
+#include "submission/ConfinedFiles.h"
 
 namespace rv {
 

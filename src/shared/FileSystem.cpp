@@ -4,7 +4,7 @@
 #include "platform/FileSystemAutomation.h"
 #include "platform/ModalSeam.h"
 #include "shared/VisibleText.h"
-#include "validation/ConfinedFiles.h"
+#include "submission/ConfinedFiles.h"
 
 #include <QDir>
 #include <QFileInfo>

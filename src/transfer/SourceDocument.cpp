@@ -1,7 +1,7 @@
 #include "SourceDocument.h"
 
 #include "platform/AutomationError.h"
-#include "validation/ConfinedFiles.h"
+#include "submission/ConfinedFiles.h"
 
 #include <cstring>
 

@@ -7,7 +7,7 @@
 #include "platform/ModalSeam.h"
 #include "platform/widgets/FitToContent.h"
 #include "platform/widgets/ImageList.h"
-#include "validation/ConfinedFiles.h"
+#include "submission/ConfinedFiles.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "BackboneLoad.h"
 
-#include "SequenceLocation.h"
+#include "submission/SequenceLocation.h"
 #include "ValidationLog.h"
 #include "platform/XmlDocument.h"
 

@@ -2,7 +2,7 @@
 
 #include "DocumentHash.h"
 #include "ISponsorObject.h"
-#include "SequenceLocation.h"
+#include "submission/SequenceLocation.h"
 
 #include <QString>
 #include <atomic>

@@ -1,7 +1,7 @@
 #include "DocumentCheck.h"
 
 #include "FindingLines.h"
-#include "SequenceLocation.h"
+#include "submission/SequenceLocation.h"
 #include "SequenceValidator.h"
 #include "ValidationLog.h"
 #include "platform/AutomationError.h"

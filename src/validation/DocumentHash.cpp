@@ -1,7 +1,7 @@
 #include "DocumentHash.h"
 
 #include "MD5HashProvider.h"
-#include "SequenceLocation.h"
+#include "submission/SequenceLocation.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ConfinedFiles.h"
 #include "platform/AutomationError.h"
+#include "submission/ConfinedFiles.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "FileContent.h"
 
 #include "FindingLines.h"
-#include "SequenceLocation.h"
+#include "submission/SequenceLocation.h"
 #include "ValidationLog.h"
 
 #include <QFile>

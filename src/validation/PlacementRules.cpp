@@ -1,8 +1,8 @@
 #include "PlacementRules.h"
 
-#include "SequenceLocation.h"
 #include "ValidationLog.h"
 #include "platform/AutomationError.h"
+#include "submission/SequenceLocation.h"
 
 #include <QDir>
 #include <QFileInfo>

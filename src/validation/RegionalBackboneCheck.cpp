@@ -4,7 +4,7 @@
 #include "BackboneLoad.h"
 #include "DocumentCheck.h"
 #include "PlacementRules.h"
-#include "SequenceLocation.h"
+#include "submission/SequenceLocation.h"
 #include "ValidationLog.h"
 #include "platform/ModalSeam.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "BackboneList.h"
-#include "SequenceLocation.h"
+#include "submission/SequenceLocation.h"
 #include "platform/XmlDocument.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #include "StrayFileScan.h"
 
 #include "BackboneList.h"
-#include "SequenceLocation.h"
+#include "submission/SequenceLocation.h"
 #include "ValidationLog.h"
 #include "platform/AutomationError.h"
 #include "platform/FileSystemObject.h"

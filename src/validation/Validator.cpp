@@ -1,7 +1,6 @@
 #include "Validator.h"
 
 #include "PlacementRules.h"
-#include "SequenceLocation.h"
 #include "SequenceValidator.h"
 #include "ValidationLog.h"
 #include "frmApplicationSelect.h"
@@ -12,6 +11,7 @@
 #include "shared/IStringReceiverDelegate.h"
 #include "shared/MessageHandler.h"
 #include "shared/RegistrySettings.h"
+#include "submission/SequenceLocation.h"
 
 #include <QTreeWidget>
 #include <functional>

@@ -4,9 +4,9 @@
 #include "validation/ChecksumLookahead.h"
 #include "RulesHarness.h"
 #include "SubmissionFixture.h"
+#include "submission/SequenceLocation.h"
 #include "support/Eventually.h"
 #include "support/OrdinaryUser.h"
-#include "validation/SequenceLocation.h"
 #include "validation/SequenceValidator.h"
 
 #include <QDir>

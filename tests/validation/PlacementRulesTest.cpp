@@ -1,7 +1,7 @@
 // Placement and naming rules of one document against the shipped organization file.
 #include "RulesHarness.h"
 #include "SubmissionFixture.h"
-#include "validation/SequenceLocation.h"
+#include "submission/SequenceLocation.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // What one look at a path inside a confining folder tells: links are followed as opening
 // follows them, so a link never lets a file outside the folder count as inside it.
-#include "validation/ConfinedFiles.h"
+#include "submission/ConfinedFiles.h"
 
 #include <QDir>
 #include <QFile>
