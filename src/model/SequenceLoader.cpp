@@ -1,6 +1,7 @@
 #include "SequenceLoader.h"
 
 #include "platform/XmlDocument.h"
+#include "submission/Href.h"
 #include "submission/SequenceLocation.h"
 
 #include <QDir>
@@ -13,48 +14,6 @@ namespace rv::model {
 namespace {
 
 const QString kRegionalBackbone = QStringLiteral("m1/eu/eu-regional.xml");
-
-bool isAsciiLetter(char16_t c)
-{
-    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
-}
-
-char16_t unitOf(QChar c)
-{
-    return c.unicode();
-}
-
-char16_t unitOf(char c)
-{
-    return static_cast<unsigned char>(c);
-}
-
-// Starts with a URL scheme or a drive letter ("http:", "C:"): a letter, then letters, digits,
-// "+", "." or "-", then ":". The same in UTF-8, as those are all ASCII.
-template <class Text> bool hasScheme(const Text& href)
-{
-    if (href.isEmpty() || !isAsciiLetter(unitOf(href.front())))
-        return false;
-    for (qsizetype i = 1; i < href.size(); ++i) {
-        const char16_t c = unitOf(href[i]);
-        if (c == u':')
-            return true;
-        if (!isAsciiLetter(c) && !(c >= u'0' && c <= u'9') && c != u'+' && c != u'.' && c != u'-')
-            return false;
-    }
-    return false;
-}
-
-bool isUrlOrAbsolute(const QString& href)
-{
-    return href.startsWith(u'/') || href.startsWith(u'\\') || hasScheme(href);
-}
-
-bool leavesFolder(const QString& cleaned)
-{
-    return cleaned == QLatin1String("..") || cleaned.startsWith(QLatin1String("../")) ||
-           cleaned.startsWith(u'/');
-}
 
 // QString's simplification, as ASCII text in UTF-8 needs no conversion for it.
 QByteArray simplified(const QByteArray& utf8)
@@ -125,23 +84,26 @@ QString cleanedHref(const QString& href, const QString& relativeFolder)
     if (href.isEmpty())
         return {};
     const QString given = normalizePath(href);
-    if (isUrlOrAbsolute(given))
+    if (isAbsolute(classifyHref(given)))
         return {};
     const QString joined = relativeFolder + u'/' + given;
+    // Judged from the application folder: an href may climb from its backbone's folder into
+    // another sequence's.
+    const HrefKind kind = classifyHref(joined);
+    if (kind == HrefKind::LeavesFolder || kind == HrefKind::Rooted)
+        return {};
     // Most hrefs are plain paths down from the backbone: nothing to clean.
     const bool plain = !given.contains(QLatin1String("./")) &&
                        !given.contains(QLatin1String("//")) && !given.endsWith(u'.');
-    const QString cleaned = plain ? joined : QDir::cleanPath(joined);
-    return leavesFolder(cleaned) ? QString() : cleaned;
+    return plain ? joined : QDir::cleanPath(joined);
 }
 
 QByteArray cleanedHref(const QByteArray& href, const QString& relativeFolder,
                        const QByteArray& relativeFolderUtf8)
 {
     // Most hrefs are plain paths down from the backbone, in ASCII as far as the checks go.
-    const bool plain = !href.isEmpty() && !href.startsWith('/') && !href.contains('\\') &&
-                       !href.contains("./") && !href.contains("//") && !href.endsWith('.') &&
-                       !hasScheme(href);
+    const bool plain = !href.contains('\\') && !href.contains("./") && !href.contains("//") &&
+                       !href.endsWith('.') && classifyHref(href) == HrefKind::Relative;
     if (plain)
         return relativeFolderUtf8 + '/' + href;
     return cleanedHref(QString::fromUtf8(href), relativeFolder).toUtf8();

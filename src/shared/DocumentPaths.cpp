@@ -1,33 +1,9 @@
 #include "DocumentPaths.h"
 
 #include "platform/AutomationError.h"
-
-#include <QStringTokenizer>
+#include "submission/Href.h"
 
 namespace rv {
-
-namespace {
-
-bool isAsciiLetter(QChar c)
-{
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-}
-
-// "C:..." or "file:...": a letter, then letters, digits, "+", "." or "-", then ":".
-bool startsWithDriveOrScheme(const QString& path)
-{
-    if (path.isEmpty() || !isAsciiLetter(path.front()))
-        return false;
-    for (const QChar c : QStringView(path).mid(1)) {
-        if (c == u':')
-            return true;
-        if (!isAsciiLetter(c) && (c < u'0' || c > u'9') && c != u'+' && c != u'.' && c != u'-')
-            return false;
-    }
-    return false;
-}
-
-} // namespace
 
 QString normalisedRoot(const QString& root)
 {
@@ -54,11 +30,18 @@ QString checkedRelativePath(const QString& href)
     };
     if (path.trimmed().isEmpty())
         throw unsafe(QStringLiteral("the path is empty"));
-    if (path.startsWith(QLatin1Char('/')) || startsWithDriveOrScheme(path))
+    // Any ".." step is refused, even one that stays below the root: the root is all a job
+    // may read or write.
+    switch (classifyHref(path)) {
+    case HrefKind::Rooted:
+    case HrefKind::SchemeOrDrive:
         throw unsafe(QStringLiteral("the path is absolute"));
-    for (const QStringView segment : QStringTokenizer(path, u'/')) {
-        if (segment == u"..")
-            throw unsafe(QStringLiteral("the path leaves its folder"));
+    case HrefKind::Climbing:
+    case HrefKind::LeavesFolder:
+        throw unsafe(QStringLiteral("the path leaves its folder"));
+    case HrefKind::Empty:
+    case HrefKind::Relative:
+        break;
     }
     return path;
 }
