@@ -353,8 +353,7 @@ public:
     Validation()
     {
         logger_.SetLogFilePath(logs_.path());
-        rules_ = std::make_unique<PlacementRules>(
-            log_, libraryFolder() + QStringLiteral("/file_organization.xml"));
+        rules_ = std::make_unique<PlacementRules>(log_, OrganizationFile::besideLibrary());
         engine_ = std::make_unique<SequenceValidator>(log_, *rules_);
     }
 

@@ -36,7 +36,7 @@ int validateHeadless(const QString& folder, bool all, MessageHandler& logger, QT
     }
 
     ValidationLog log([&logger] { return &logger; });
-    PlacementRules rules(log, libraryFolder() + QStringLiteral("/file_organization.xml"));
+    PlacementRules rules(log, OrganizationFile::besideLibrary());
     SequenceValidator engine(log, rules);
     const ValidationOutcome outcome =
         engine.validateSequences(*application, sequences.last().toInt(), all);

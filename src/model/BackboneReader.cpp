@@ -4,8 +4,7 @@
 #include "SubmissionType.h"
 #include "platform/AutomationError.h"
 #include "shared/StartupTables.h"
-#include "submission/SequenceLocation.h"
-#include "validation/PlacementRules.h"
+#include "submission/OrganizationFile.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -56,7 +55,7 @@ QString childText(const Node& element, QByteArrayView name)
 
 } // namespace
 
-BackboneReader::BackboneReader(ModelLog& log, PlacementRules& titles) : log_(log), titles_(titles)
+BackboneReader::BackboneReader(ModelLog& log, OrganizationFile& titles) : log_(log), titles_(titles)
 {
 }
 
@@ -125,7 +124,7 @@ void BackboneReader::readModules(const Node& root, const Backbone& backbone)
         }
         Backbone inModule = backbone;
         inModule.module = module;
-        const QString title = moduleTitle(module, titles_.knownTitle(element).value_or(name));
+        const QString title = moduleTitle(module, titles_.title(element).value_or(name));
         // In this order, which is the order the ids of module nodes have always had.
         const int snapshot = snapshotModule(module, title);
         const int revision = revisionModule(inModule, title);
@@ -195,7 +194,7 @@ QString BackboneReader::headingTitle(const Node& element, const Backbone& backbo
         return element.attribute(QStringLiteral("country")).value_or(name);
     std::optional<QString> title;
     try {
-        title = titles_.knownTitle(element);
+        title = titles_.title(element);
     } catch (const AutomationError&) {
         // The title file cannot be asked for every name (one with a prefix is an error
         // there): such an element is an unknown heading like any other.

@@ -9,7 +9,7 @@
 #include <optional>
 
 namespace rv {
-class PlacementRules;
+class OrganizationFile;
 }
 
 namespace rv::model {
@@ -20,7 +20,7 @@ class ModelLog;
 // content of the model: headings, every version with its lifecycle, the sequences.
 class BackboneReader {
 public:
-    BackboneReader(ModelLog& log, PlacementRules& titles);
+    BackboneReader(ModelLog& log, OrganizationFile& titles);
 
     // Reads the next sequence in number order and takes its texts; the error text when a
     // backbone cannot be read. Nothing refers to the sequence afterwards.
@@ -66,7 +66,7 @@ private:
     int revisionModule(const Backbone& backbone, const QString& title);
 
     ModelLog& log_;
-    PlacementRules& titles_;
+    OrganizationFile& titles_;
     ModelContent content_;
     std::vector<Thread> threads_;
     std::vector<int> placeOf_;    // by version

@@ -6,9 +6,8 @@
 #include "ModelWriter.h"
 #include "SequenceLoads.h"
 #include "platform/AutomationError.h"
-#include "platform/Environment.h"
+#include "submission/OrganizationFile.h"
 #include "submission/SequenceLocation.h"
-#include "validation/PlacementRules.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -103,7 +102,9 @@ SubmissionModel buildSubmissionModel(const QString& applicationFolder, MessageHa
     const QString& folder = check.folder;
     const QStringList& numbers = check.sequences;
 
-    PlacementRules titles(modelLog, libraryFolder() + QStringLiteral("/file_organization.xml"));
+    OrganizationFile titles(OrganizationFile::besideLibrary());
+    for (const QString& line : titles.loadFailure())
+        modelLog.error(line);
     auto reader = std::make_unique<model::BackboneReader>(modelLog, titles);
     const model::SequenceLoader loader(folder);
     {

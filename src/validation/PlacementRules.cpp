@@ -6,16 +6,10 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <limits>
 
 namespace rv {
 
 namespace {
-
-const QLatin1String kPlaceholderAttributes[] = {
-    QLatin1String("substance"),  QLatin1String("manufacturer"), QLatin1String("product-name"),
-    QLatin1String("dosageform"), QLatin1String("indication"),   QLatin1String("excipient"),
-    QLatin1String("country")};
 
 constexpr qsizetype kMaxNameLength = 64;
 constexpr qsizetype kMaxSubmissionPathLength = 230;
@@ -133,25 +127,10 @@ bool underCountry(const XmlNode& leaf)
 } // namespace
 
 PlacementRules::PlacementRules(ValidationLog& log, const QString& organizationFile)
-    : log_(log), organizationFile_(organizationFile)
+    : log_(log), organization_(organizationFile)
 {
-    if (!organization_.load(organizationFile_)) {
-        const XmlParseError& e = organization_.parseError();
-        log_.error(QStringLiteral("    XML parsing stopped at ") + organizationFile_ + u':' +
-                   QString::number(e.line) + u':' + QString::number(e.linepos) +
-                   QStringLiteral(". ") + e.reason);
-        log_.error(QStringLiteral("        ") + QString::number(e.errorCode));
-    }
-}
-
-XmlNode PlacementRules::entryFor(const QString& name)
-{
-    const auto known = entries_.constFind(name);
-    if (known != entries_.constEnd())
-        return *known;
-    const XmlNode entry = organization_.selectSingleNode(QStringLiteral("//") + name);
-    entries_.insert(name, entry);
-    return entry;
+    for (const QString& line : organization_.loadFailure())
+        log_.error(line);
 }
 
 bool PlacementRules::fileExists(const QString& path)
@@ -159,49 +138,10 @@ bool PlacementRules::fileExists(const QString& path)
     return QFileInfo(normalizePath(path)).isFile();
 }
 
-namespace {
-
-bool isElement(const XmlNode& node)
-{
-    return node.nodeType() == NODE_ELEMENT;
-}
-
-bool isElement(const XmlElementTree::Node&)
-{
-    return true;
-}
-
-template <class Element>
-QString substitutedAttribute(const Element& element, const QString& pattern,
-                             const QString& attribute)
-{
-    const QString token = u'?' + attribute;
-    if (element.isNull() || !pattern.contains(token))
-        return pattern;
-    for (Element node = element; !node.isNull() && isElement(node); node = node.parentNode()) {
-        if (const auto value = node.attribute(attribute)) {
-            QString result = pattern;
-            return result.replace(token, value->toLower());
-        }
-    }
-    return pattern;
-}
-
-template <class Element> QString substitutedAll(const Element& element, QString pattern)
-{
-    if (!pattern.contains(u'?'))
-        return pattern;
-    for (const QLatin1String& attribute : kPlaceholderAttributes)
-        pattern = substitutedAttribute(element, pattern, attribute);
-    return pattern;
-}
-
-} // namespace
-
 QString PlacementRules::substituteAttribute(const XmlNode& element, const QString& pattern,
                                             const QString& attribute)
 {
-    return substitutedAttribute(element, pattern, attribute);
+    return OrganizationFile::withAttribute(element, pattern, attribute);
 }
 
 QString PlacementRules::getFolderFor(const XmlNode& leaf)
@@ -214,24 +154,16 @@ QString PlacementRules::getFolderFor(const XmlNode& leaf)
             return QStringLiteral("ENTRY: Validator.getFolderFor(%1)")
                 .arg(ValidationLog::quoted(parentName));
         });
-        const XmlNode entry = entryFor(describedElementName(leaf));
+        const XmlNode entry = organization_.entryFor(describedElementName(leaf));
         QString folder;
-        if (entry.isNull()) {
-            log_.warning(
-                QStringLiteral("    %1 does not exist in %2.").arg(parentName, organizationFile_));
-        } else {
-            folder = entry.attributeText(QStringLiteral("directory"));
-            const auto file = entry.attribute(QStringLiteral("file"));
-            if (folder.isEmpty() && file) {
-                const qsizetype slash = file->lastIndexOf(u'/');
-                if (slash < 0)
-                    raiseError(ErrInvalidProcedureCall);
-                folder = file->left(slash);
-            }
-        }
+        if (entry.isNull())
+            log_.warning(QStringLiteral("    %1 does not exist in %2.")
+                             .arg(parentName, organization_.path()));
+        else
+            folder = OrganizationFile::folderOf(entry);
         if (folder.isEmpty()) {
             log_.warning(QStringLiteral("    %1 does not have a folder associated with it in %2.")
-                             .arg(parentName, organizationFile_));
+                             .arg(parentName, organization_.path()));
             return;
         }
         if (underCountry(leaf))
@@ -271,7 +203,7 @@ bool PlacementRules::checkFile(const QString& filePath, const XmlNode& leaf,
                          .arg(ValidationLog::quoted(describedElementName(leaf))));
         ok = false;
     } else {
-        expected = substitutedAll(leaf, expected);
+        expected = OrganizationFile::withAttributes(leaf, expected);
         const QString below = inSequence(normalised, where);
         inExpectedFolder = below.startsWith(expected);
         if (!inExpectedFolder && !isLegalFolderPath(expected) &&
@@ -378,30 +310,12 @@ QString PlacementRules::getElementTitle(const XmlElementTree::Node& node)
 
 std::optional<QString> PlacementRules::knownTitle(const XmlElementTree::Node& node)
 {
-    const XmlNode entry = entryFor(node.nodeName());
-    if (entry.isNull())
-        return std::nullopt;
-    return titleOf(entry, node);
+    return organization_.title(node);
 }
 
 int PlacementRules::elementOrder(const QString& name)
 {
-    if (order_.isEmpty()) {
-        int position = 0;
-        // An element's first entry is the one used, as for its folder and title.
-        for (const XmlNode& element : organization_.selectNodes(QStringLiteral("//*"))) {
-            if (!order_.contains(element.nodeName()))
-                order_.insert(element.nodeName(), position);
-            ++position;
-        }
-    }
-    return order_.value(name, std::numeric_limits<int>::max());
-}
-
-template <class Element> QString PlacementRules::titleOf(const XmlNode& entry, const Element& node)
-{
-    const auto text = entry.attribute(QStringLiteral("title"));
-    return text ? substitutedAll(node, *text) : node.nodeName();
+    return organization_.elementOrder(name);
 }
 
 template <class Element> QString PlacementRules::elementTitle(const Element& node)
@@ -410,11 +324,11 @@ template <class Element> QString PlacementRules::elementTitle(const Element& nod
     log_.trace(
         QStringLiteral("ENTRY: Validator.getElementTitle(%1)").arg(ValidationLog::quoted(name)));
     QString title = name;
-    const XmlNode entry = entryFor(name);
+    const XmlNode entry = organization_.entryFor(name);
     if (entry.isNull())
         log_.warning(QStringLiteral("    %1 does not have a title associated with it.").arg(name));
     else
-        title = titleOf(entry, node);
+        title = OrganizationFile::titleOf(entry, node);
     log_.trace(QStringLiteral("EXIT: Validator.getElementTitle = ") + title);
     return title;
 }

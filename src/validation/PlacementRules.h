@@ -1,9 +1,8 @@
 #pragma once
 
-#include "platform/XmlDocument.h"
 #include "platform/XmlElementTree.h"
+#include "submission/OrganizationFile.h"
 
-#include <QHash>
 #include <QString>
 #include <optional>
 
@@ -47,18 +46,11 @@ public:
     int elementOrder(const QString& name);
 
 private:
-    // The organization file's entry for an element name (null when none); the file never
-    // changes, so each name is looked up once.
-    XmlNode entryFor(const QString& name);
     template <class Element> QString elementTitle(const Element& node);
-    template <class Element> static QString titleOf(const XmlNode& entry, const Element& node);
     bool checkFolderNames(const QString& measuredPart);
 
     ValidationLog& log_;
-    QString organizationFile_;
-    XmlDocument organization_;
-    QHash<QString, XmlNode> entries_;
-    QHash<QString, int> order_; // filled at the first question
+    OrganizationFile organization_;
 };
 
 } // namespace rv

@@ -47,8 +47,7 @@ Validator::Validator(QWidget* parent)
     : QWidget(parent), log_(std::make_unique<ValidationLog>([this] { return getLogger(); }))
 {
     setObjectName(QStringLiteral("Validator"));
-    rules_ = std::make_unique<PlacementRules>(*log_, libraryFolder() +
-                                                         QStringLiteral("/file_organization.xml"));
+    rules_ = std::make_unique<PlacementRules>(*log_, OrganizationFile::besideLibrary());
     engine_ = std::make_unique<SequenceValidator>(*log_, *rules_);
 }
 
