@@ -1,10 +1,10 @@
 #include "HeadlessValidation.h"
 
 #include "LogPlacement.h"
-#include "SequenceFolders.h"
-#include "model/SubmissionModel.h"
 #include "platform/Environment.h"
 #include "shared/MessageHandler.h"
+#include "submission/ApplicationFolder.h"
+#include "submission/SequenceFolders.h"
 #include "validation/PlacementRules.h"
 #include "validation/SequenceValidator.h"
 #include "validation/ValidationLog.h"

@@ -20,6 +20,7 @@
 #include "platform/Environment.h"
 #include "platform/ModalSeam.h"
 #include "shared/MessageHandler.h"
+#include "submission/ApplicationFolder.h"
 #include "validation/Validator.h"
 
 #include <QApplication>

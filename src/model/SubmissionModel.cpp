@@ -7,6 +7,7 @@
 #include "SequenceLoads.h"
 #include "platform/AutomationError.h"
 #include "submission/OrganizationFile.h"
+#include "submission/SequenceFolders.h"
 #include "submission/SequenceLocation.h"
 
 #include <QDir>
@@ -19,12 +20,6 @@
 namespace rv {
 
 namespace {
-
-bool isSequenceFolder(const QFileInfo& folder)
-{
-    return isSequenceNumber(folder.fileName()) &&
-           QFileInfo(folder.filePath() + QStringLiteral("/index.xml")).isFile();
-}
 
 // What an exception that ended a load says, for a message.
 QString reasonOf(const std::exception_ptr& thrown)
@@ -53,19 +48,6 @@ SubmissionModel failed(model::ModelLog& log, const QString& error)
 
 } // namespace
 
-std::optional<QString> applicationFolderFor(const QString& path)
-{
-    const QFileInfo given(QDir::cleanPath(QFileInfo(normalizePath(path)).absoluteFilePath()));
-    if (given.isDir())
-        return isSequenceFolder(given) ? given.absolutePath() : given.absoluteFilePath();
-    if (given.isFile() && given.fileName().compare(u"index.xml", Qt::CaseInsensitive) == 0) {
-        const QFileInfo sequence(given.absolutePath());
-        if (isSequenceNumber(sequence.fileName()))
-            return sequence.absolutePath();
-    }
-    return std::nullopt;
-}
-
 ApplicationFolderCheck checkApplicationFolder(const QString& applicationFolder)
 {
     ApplicationFolderCheck check;
@@ -75,10 +57,7 @@ ApplicationFolderCheck checkApplicationFolder(const QString& applicationFolder)
         check.error = QStringLiteral("The folder \"%1\" does not exist.").arg(folder);
         return check;
     }
-    for (const QString& name :
-         QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
-        if (isSequenceNumber(name))
-            check.sequences << name;
+    check.sequences = sequenceFolders(folder);
     if (check.sequences.isEmpty()) {
         check.error =
             QStringLiteral("The folder \"%1\" holds no sequence folder (four digits).").arg(folder);

@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <optional>
 
 namespace rv {
 
@@ -18,11 +17,6 @@ struct SubmissionModel {
     QStringList problems; // what was logged as a warning while building (the model stands)
     bool ok() const { return error.isEmpty(); }
 };
-
-// The application folder for a path: the folder itself, the folder above a sequence
-// folder (four digits holding "index.xml"), or the folder above the sequence of an
-// "index.xml". Nothing when the path is neither an existing folder nor such a file.
-std::optional<QString> applicationFolderFor(const QString& path);
 
 // What a model build checks before reading anything: the folder exists and holds sequence
 // folders (four digits), each with its "index.xml". Its sequences in number order, or why the

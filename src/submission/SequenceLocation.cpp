@@ -26,16 +26,6 @@ QString normalizePath(const QString& path)
     return result.replace(u'\\', u'/');
 }
 
-bool isSequenceNumber(const QString& name)
-{
-    if (name.size() != 4)
-        return false;
-    for (QChar c : name)
-        if (c < u'0' || c > u'9')
-            return false;
-    return true;
-}
-
 SequenceLocation SequenceLocation::fromBackbone(const QString& path)
 {
     SequenceLocation location;

@@ -29,7 +29,4 @@ struct SequenceLocation {
 // "/" in place of "\"; paths here keep "/" as their separator.
 QString normalizePath(const QString& path);
 
-// A sequence folder's name: exactly four decimal digits.
-bool isSequenceNumber(const QString& name);
-
 } // namespace rv

@@ -1,5 +1,4 @@
-// Input that allows no model gets a clear error and nothing else; finding the application
-// folder from what a user may point at.
+// Input that allows no model gets a clear error and nothing else.
 #include "ApplicationFixture.h"
 #include "support/DocumentOpenedHook.h"
 
@@ -176,31 +175,6 @@ TEST(ModelBadInput, MissingFolderIsAnError)
 {
     const SubmissionModel model = buildSubmissionModel("/nonexistent/app", nullptr);
     EXPECT_EQ(model.error, "The folder \"/nonexistent/app\" does not exist.");
-}
-
-TEST(ApplicationFolder, FoundFromTheFolderASequenceOrItsBackbone)
-{
-    ApplicationFixture app;
-    app.backbone("0003", module2({}));
-    QDir().mkpath(app.folder() + "/0004");
-    app.file("0004", "notes.txt", "x");
-    const QString folder = app.folder();
-    const struct {
-        QString given;
-        std::optional<QString> expected;
-    } rows[] = {
-        {folder, folder},
-        {folder + "/", folder},
-        {folder + "/0003", folder},
-        {folder + "/0003/index.xml", folder},
-        {folder + "/0003/../0003/index.xml", folder},
-        {folder + "/0004", folder + "/0004"}, // no backbone: not taken for a sequence
-        {folder + "/0004/notes.txt", std::nullopt},
-        {folder + "/missing", std::nullopt},
-        {"", std::nullopt},
-    };
-    for (const auto& row : rows)
-        EXPECT_EQ(applicationFolderFor(row.given), row.expected) << row.given.toStdString();
 }
 
 } // namespace

@@ -1,10 +1,18 @@
 #include "SequenceFolders.h"
 
-#include "submission/SequenceLocation.h"
-
 #include <QDir>
 
-namespace rv::app {
+namespace rv {
+
+bool isSequenceNumber(const QString& name)
+{
+    if (name.size() != 4)
+        return false;
+    for (QChar c : name)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
 
 QStringList sequenceFolders(const QString& applicationFolder)
 {
@@ -17,4 +25,4 @@ QStringList sequenceFolders(const QString& applicationFolder)
     return sequences;
 }
 
-} // namespace rv::app
+} // namespace rv

@@ -1,0 +1,34 @@
+#include "ApplicationFolder.h"
+
+#include "SequenceFolders.h"
+#include "SequenceLocation.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace rv {
+
+namespace {
+
+bool isSequenceFolder(const QFileInfo& folder)
+{
+    return isSequenceNumber(folder.fileName()) &&
+           QFileInfo(folder.filePath() + QStringLiteral("/index.xml")).isFile();
+}
+
+} // namespace
+
+std::optional<QString> applicationFolderFor(const QString& path)
+{
+    const QFileInfo given(QDir::cleanPath(QFileInfo(normalizePath(path)).absoluteFilePath()));
+    if (given.isDir())
+        return isSequenceFolder(given) ? given.absolutePath() : given.absoluteFilePath();
+    if (given.isFile() && given.fileName().compare(u"index.xml", Qt::CaseInsensitive) == 0) {
+        const QFileInfo sequence(given.absolutePath());
+        if (isSequenceNumber(sequence.fileName()))
+            return sequence.absolutePath();
+    }
+    return std::nullopt;
+}
+
+} // namespace rv
