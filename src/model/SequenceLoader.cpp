@@ -1,8 +1,8 @@
 #include "SequenceLoader.h"
 
 #include "platform/XmlDocument.h"
+#include "submission/DocumentPaths.h"
 #include "submission/Href.h"
-#include "submission/SequenceLocation.h"
 
 #include <QDir>
 #include <QDirIterator>

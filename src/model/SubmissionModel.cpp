@@ -6,9 +6,9 @@
 #include "ModelWriter.h"
 #include "SequenceLoads.h"
 #include "platform/AutomationError.h"
+#include "submission/DocumentPaths.h"
 #include "submission/OrganizationFile.h"
 #include "submission/SequenceFolders.h"
-#include "submission/SequenceLocation.h"
 
 #include <QDir>
 #include <QFileInfo>

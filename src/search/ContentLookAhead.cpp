@@ -1,6 +1,6 @@
 #include "ContentLookAhead.h"
 
-#include "shared/DocumentPaths.h"
+#include "submission/DocumentPaths.h"
 #include "submission/ConfinedFiles.h"
 
 namespace rv {

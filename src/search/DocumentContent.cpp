@@ -2,7 +2,7 @@
 
 #include "platform/PdfDocument.h"
 #include "search/RtfText.h"
-#include "shared/DocumentPaths.h"
+#include "submission/DocumentPaths.h"
 #include "submission/ConfinedFiles.h"
 
 namespace rv {

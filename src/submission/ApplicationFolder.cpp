@@ -1,7 +1,7 @@
 #include "ApplicationFolder.h"
 
+#include "DocumentPaths.h"
 #include "SequenceFolders.h"
-#include "SequenceLocation.h"
 
 #include <QDir>
 #include <QFileInfo>

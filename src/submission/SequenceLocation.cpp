@@ -1,5 +1,7 @@
 #include "SequenceLocation.h"
 
+#include "DocumentPaths.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -19,12 +21,6 @@ QString lastComponent(const QString& path)
 }
 
 } // namespace
-
-QString normalizePath(const QString& path)
-{
-    QString result = path;
-    return result.replace(u'\\', u'/');
-}
 
 SequenceLocation SequenceLocation::fromBackbone(const QString& path)
 {

@@ -26,7 +26,4 @@ struct SequenceLocation {
     QString relative(const QString& path) const;
 };
 
-// "/" in place of "\"; paths here keep "/" as their separator.
-QString normalizePath(const QString& path);
-
 } // namespace rv

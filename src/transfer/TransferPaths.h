@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shared/DocumentPaths.h"
+#include "submission/DocumentPaths.h"
 
 #include <QString>
 

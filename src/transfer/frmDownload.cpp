@@ -125,8 +125,8 @@ void frmDownload::RunDownload()
 
     copiesAborted_ = false;
     handleRows(TotalSize_.toDouble(), [this](QObject*, const QString& href) {
-        showPath(txtTarget, SourceFolder_ + withSlashes(href));
-        showPath(txtDestination, DestinationFolder_ + withSlashes(href));
+        showPath(txtTarget, SourceFolder_ + normalizePath(href));
+        showPath(txtDestination, DestinationFolder_ + normalizePath(href));
         return CopyFile(href, true);
     });
 
@@ -190,7 +190,7 @@ void frmDownload::copyUtilFiles()
 std::optional<QString> frmDownload::CopyFile(const QString& href, bool inBackground)
 {
     QString status = QStringLiteral("Downloaded");
-    const QString relative = withSlashes(href);
+    const QString relative = normalizePath(href);
     const QString src = SourceFolder_ + relative;
     const QString dst = DestinationFolder_ + relative;
     // A web source is fetched one document at a time.
@@ -338,7 +338,7 @@ void frmDownload::ShowSelectedPaths()
     if (selected < 0 || jobRunning_)
         return;
     QString href;
-    if (resumeNext([&] { href = withSlashes(hrefOf(rowTag(selected))); }))
+    if (resumeNext([&] { href = normalizePath(hrefOf(rowTag(selected))); }))
         return;
     showPath(txtTarget, SourceFolder_ + href);
     showPath(txtDestination, DestinationFolder_ + href);

@@ -53,7 +53,7 @@ bool isPreviewable(const QString& href)
 
 QString comparable(QString text)
 {
-    return withSlashes(std::move(text)).toLower();
+    return normalizePath(text).toLower();
 }
 
 } // namespace
@@ -169,7 +169,7 @@ void frmPrint::RunPrint()
     Progress->setMaximum(static_cast<int>(std::min<double>(steps, 1 << 30)));
 
     handleRows(unit, [this](QObject*, const QString& href) {
-        const QString path = SourceFolder_ + withSlashes(href);
+        const QString path = SourceFolder_ + normalizePath(href);
         showPath(txtTarget, path);
         // A path that would leave the source folder is an item error; nothing is printed.
         QString status;
@@ -213,7 +213,7 @@ QString frmPrint::PrintFile(const QString& path)
         return status;
     zzz();
     if (isWebAddress(path)) {
-        const QString url = withSlashes(path);
+        const QString url = normalizePath(path);
         if (guarded([&] { target = fetchCopy(url); }, sourceLine, status) != StepOutcome::Done)
             return status;
     }
@@ -228,7 +228,8 @@ void frmPrint::ShowSelectedPath()
     const int selected = selectedRow();
     if (selected < 0 || jobRunning_)
         return;
-    resumeNext([&] { showPath(txtTarget, SourceFolder_ + withSlashes(hrefOf(rowTag(selected)))); });
+    resumeNext(
+        [&] { showPath(txtTarget, SourceFolder_ + normalizePath(hrefOf(rowTag(selected)))); });
 }
 
 void frmPrint::theList_Click()

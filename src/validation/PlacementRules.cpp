@@ -2,6 +2,7 @@
 
 #include "ValidationLog.h"
 #include "platform/AutomationError.h"
+#include "submission/DocumentPaths.h"
 #include "submission/SequenceLocation.h"
 
 #include <QDir>

@@ -11,6 +11,7 @@
 #include "shared/IStringReceiverDelegate.h"
 #include "shared/MessageHandler.h"
 #include "shared/RegistrySettings.h"
+#include "submission/DocumentPaths.h"
 #include "submission/SequenceFolders.h"
 #include "submission/SequenceLocation.h"
 

@@ -12,8 +12,8 @@ namespace rv {
 // an empty root stays empty (it is no folder, certainly not "/").
 QString normalisedRoot(const QString& root);
 
-// The path with every "\" turned into "/".
-QString withSlashes(QString path);
+// "/" in place of "\"; paths here keep "/" as their separator.
+QString normalizePath(const QString& path);
 
 // The relative path of an href, util href or sequence token with "\" read as "/". Raises
 // AutomationError (error 5, the reason as description) when it is empty, absolute (a

@@ -1,29 +1,29 @@
 #include "DocumentPaths.h"
 
+#include "Href.h"
 #include "platform/AutomationError.h"
-#include "submission/Href.h"
 
 namespace rv {
+
+QString normalizePath(const QString& path)
+{
+    QString result = path;
+    return result.replace(u'\\', u'/');
+}
 
 QString normalisedRoot(const QString& root)
 {
     if (root.isEmpty())
         return root;
-    QString result = root;
-    result.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    QString result = normalizePath(root);
     if (!result.endsWith(QLatin1Char('/')))
         result += QLatin1Char('/');
     return result;
 }
 
-QString withSlashes(QString path)
-{
-    return path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-}
-
 QString checkedRelativePath(const QString& href)
 {
-    QString path = withSlashes(href);
+    QString path = normalizePath(href);
     const auto unsafe = [&](const QString& why) {
         return AutomationError(ErrInvalidProcedureCall,
                                QStringLiteral("Unsafe path \"%1\": %2").arg(href, why));

@@ -1,4 +1,4 @@
-#include "shared/DocumentPaths.h"
+#include "submission/DocumentPaths.h"
 
 #include "platform/AutomationError.h"
 
