@@ -5,6 +5,7 @@
 #include "platform/AutomationError.h"
 #include "shared/StartupTables.h"
 #include "submission/OrganizationFile.h"
+#include "submission/SubmissionLayout.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -15,8 +16,6 @@
 namespace rv::model {
 
 namespace {
-
-const QString kRegionalBackbone = QStringLiteral("m1/eu/eu-regional.xml");
 
 QString quoted(const QString& text)
 {
@@ -84,12 +83,12 @@ std::optional<QString> BackboneReader::readSequence(LoadedSequence& loaded)
     leaves_ = &kept.leaves;
     Backbone backbone;
     backbone.sequence = static_cast<int>(content_.sequences.size()) - 1;
-    backbone.relativePath = number + QStringLiteral("/index.xml");
+    backbone.relativePath = number + u'/' + layout::kBackbone;
     backbone.relativeFolder = number;
     readModules(kept.index.documentElement(), backbone);
     if (kept.hasRegional) {
-        backbone.relativePath = number + u'/' + kRegionalBackbone;
-        backbone.relativeFolder = number + QStringLiteral("/m1/eu");
+        backbone.relativePath = number + u'/' + layout::kRegionalBackbone;
+        backbone.relativeFolder = number + u'/' + layout::kRegionalFolder;
         backbone.module = 1;
         readRegional(kept.regional.documentElement(), backbone);
     }

@@ -3,6 +3,7 @@
 #include "platform/XmlDocument.h"
 #include "submission/DocumentPaths.h"
 #include "submission/Href.h"
+#include "submission/SubmissionLayout.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -12,8 +13,6 @@
 namespace rv::model {
 
 namespace {
-
-const QString kRegionalBackbone = QStringLiteral("m1/eu/eu-regional.xml");
 
 // QString's simplification, as ASCII text in UTF-8 needs no conversion for it.
 QByteArray simplified(const QByteArray& utf8)
@@ -118,11 +117,12 @@ LoadedSequence SequenceLoader::load(const QString& number) const
 {
     LoadedSequence sequence;
     sequence.number = number;
-    const QString indexPath = applicationFolder_ + u'/' + number + QStringLiteral("/index.xml");
+    const QString indexPath = applicationFolder_ + u'/' + number + u'/' + layout::kBackbone;
     sequence.error = readBackbone(indexPath, confined_.open(indexPath), sequence.index);
     if (!sequence.error.isEmpty())
         return sequence;
-    const QString regionalPath = applicationFolder_ + u'/' + number + u'/' + kRegionalBackbone;
+    const QString regionalPath =
+        applicationFolder_ + u'/' + number + u'/' + layout::kRegionalBackbone;
     const ConfinedFile regional = confined_.open(regionalPath);
     sequence.hasRegional = regional.status != ConfinedFile::Status::Missing;
     if (sequence.hasRegional) {
@@ -131,11 +131,11 @@ LoadedSequence SequenceLoader::load(const QString& number) const
             return sequence;
     }
     sequence.utilFiles = utilFilesOf(number);
-    BackbonePlace index(number + QStringLiteral("/index.xml"), number, number);
+    BackbonePlace index(number + u'/' + layout::kBackbone, number, number);
     readLeaves(sequence.index, index, sequence);
     if (sequence.hasRegional) {
-        BackbonePlace regional(number + u'/' + kRegionalBackbone, number + QStringLiteral("/m1/eu"),
-                               number);
+        BackbonePlace regional(number + u'/' + layout::kRegionalBackbone,
+                               number + u'/' + layout::kRegionalFolder, number);
         readLeaves(sequence.regional, regional, sequence);
     }
     return sequence;
@@ -186,7 +186,7 @@ QString SequenceLoader::readBackbone(const QString& path, const ConfinedFile& op
 
 QStringList SequenceLoader::utilFilesOf(const QString& number) const
 {
-    const QString folder = applicationFolder_ + u'/' + number + QStringLiteral("/util");
+    const QString folder = applicationFolder_ + u'/' + number + u'/' + layout::kUtilFolder;
     QStringList files;
     // Util files are confined as documents are: a util folder that leads elsewhere lists
     // nothing, and a file that does is left out.
@@ -198,7 +198,7 @@ QStringList SequenceLoader::utilFilesOf(const QString& number) const
         const QString path = it.next();
         const ConfinedEntry entry = confined_.entry(path);
         if (entry.inside && entry.regularFile)
-            files << number + QStringLiteral("/util/") + base.relativeFilePath(path);
+            files << number + u'/' + layout::kUtilFolder + u'/' + base.relativeFilePath(path);
     }
     files.sort();
     return files;

@@ -9,6 +9,7 @@
 #include "submission/DocumentPaths.h"
 #include "submission/OrganizationFile.h"
 #include "submission/SequenceFolders.h"
+#include "submission/SubmissionLayout.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -64,7 +65,7 @@ ApplicationFolderCheck checkApplicationFolder(const QString& applicationFolder)
         return check;
     }
     for (const QString& number : std::as_const(check.sequences))
-        if (!QFileInfo(folder + u'/' + number + QStringLiteral("/index.xml")).isFile()) {
+        if (!QFileInfo(folder + u'/' + number + u'/' + layout::kBackbone).isFile()) {
             check.error = QStringLiteral("The sequence folder \"%1\" holds no index.xml.")
                               .arg(folder + u'/' + number);
             return check;

@@ -5,6 +5,7 @@
 #include "platform/ModalSeam.h"
 #include "shared/VisibleText.h"
 #include "submission/ConfinedFiles.h"
+#include "submission/SubmissionLayout.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -131,7 +132,7 @@ QObject* FileSystem::FileSystemObject()
 QString FileSystem::GetUtilTags(const QVariant& path) const
 {
     const QString sequence = path.toString();
-    const QString root = sequence + QStringLiteral("/util");
+    const QString root = sequence + u'/' + layout::kUtilFolder;
     // Util files are confined as documents are, to the application folder that holds the
     // sequence: a util folder that leads elsewhere is as good as missing.
     const ConfinedFiles application(QFileInfo(sequence).path());

@@ -2,6 +2,7 @@
 
 #include "DocumentPaths.h"
 #include "SequenceFolders.h"
+#include "SubmissionLayout.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,7 +14,7 @@ namespace {
 bool isSequenceFolder(const QFileInfo& folder)
 {
     return isSequenceNumber(folder.fileName()) &&
-           QFileInfo(folder.filePath() + QStringLiteral("/index.xml")).isFile();
+           QFileInfo(folder.filePath() + u'/' + layout::kBackbone).isFile();
 }
 
 } // namespace
@@ -23,7 +24,7 @@ std::optional<QString> applicationFolderFor(const QString& path)
     const QFileInfo given(QDir::cleanPath(QFileInfo(normalizePath(path)).absoluteFilePath()));
     if (given.isDir())
         return isSequenceFolder(given) ? given.absolutePath() : given.absoluteFilePath();
-    if (given.isFile() && given.fileName().compare(u"index.xml", Qt::CaseInsensitive) == 0) {
+    if (given.isFile() && given.fileName().compare(layout::kBackbone, Qt::CaseInsensitive) == 0) {
         const QFileInfo sequence(given.absolutePath());
         if (isSequenceNumber(sequence.fileName()))
             return sequence.absolutePath();

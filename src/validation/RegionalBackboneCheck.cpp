@@ -4,9 +4,10 @@
 #include "BackboneLoad.h"
 #include "DocumentCheck.h"
 #include "PlacementRules.h"
-#include "submission/SequenceLocation.h"
 #include "ValidationLog.h"
 #include "platform/ModalSeam.h"
+#include "submission/SequenceLocation.h"
+#include "submission/SubmissionLayout.h"
 
 namespace rv {
 
@@ -64,7 +65,7 @@ std::optional<QString> RegionalBackboneCheck::findRegionalHref(const XmlNode& mo
             continue;
         const QString href = child.attributeText(QStringLiteral("xlink:href"));
         DoEvents();
-        if (href.endsWith(QLatin1String(".xml")))
+        if (layout::namesRegionalBackbone(href))
             return href;
     }
     return std::nullopt;

@@ -10,6 +10,7 @@
 #include "ValidationLog.h"
 #include "platform/ModalSeam.h"
 #include "shared/MessageHandler.h"
+#include "submission/SubmissionLayout.h"
 
 namespace rv {
 
@@ -66,7 +67,7 @@ bool SequenceCheck::locateBackbone()
         return false;
     }
     if (!where_.files->contains(where_.backbonePath)) {
-        logOutside(log_, QStringLiteral("index.xml"));
+        logOutside(log_, layout::kBackbone);
         return false;
     }
     return true;
@@ -82,10 +83,10 @@ bool SequenceCheck::checkSequenceNumber()
 
 bool SequenceCheck::checkChecksumFile()
 {
-    const QString checksumFile = where_.sequenceFolder + QStringLiteral("/index-md5.txt");
+    const QString checksumFile = where_.sequenceFolder + u'/' + layout::kChecksumFile;
     if (!PlacementRules::fileExists(checksumFile))
         log_.error(QStringLiteral("    File ") +
-                   q(where_.relative(where_.sequenceFolder) + QStringLiteral("/index-md5.txt")) +
+                   q(where_.relative(where_.sequenceFolder) + u'/' + layout::kChecksumFile) +
                    QStringLiteral(" does not exist."));
     else
         backbones_.add(checksumFile);
@@ -103,7 +104,7 @@ QString SequenceCheck::readChecksumFile(const QString& path)
     case ConfinedFile::Status::Opened:
         break;
     case ConfinedFile::Status::Outside:
-        logOutside(log_, QStringLiteral("index-md5.txt"));
+        logOutside(log_, layout::kChecksumFile);
         return {};
     case ConfinedFile::Status::Missing:
     case ConfinedFile::Status::NotRegularFile:

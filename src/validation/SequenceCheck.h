@@ -1,8 +1,8 @@
 #pragma once
 
 #include "BackboneList.h"
-#include "submission/SequenceLocation.h"
 #include "platform/XmlDocument.h"
+#include "submission/SequenceLocation.h"
 
 #include <QString>
 

@@ -70,7 +70,7 @@ SequenceValidator::validateSequences(const QString& applicationFolder, int lates
         if (started)
             started(applicationFolder + u'/' + sequence);
         const bool valid =
-            ValidateSubmission(applicationFolder + u'/' + sequence + QStringLiteral("/index.xml"));
+            ValidateSubmission(applicationFolder + u'/' + sequence + u'/' + layout::kBackbone);
         outcome.sequences.push_back({sequence, valid});
     }
     outcome.logWritten = !log_.failed();

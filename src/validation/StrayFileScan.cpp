@@ -1,10 +1,11 @@
 #include "StrayFileScan.h"
 
 #include "BackboneList.h"
-#include "submission/SequenceLocation.h"
 #include "ValidationLog.h"
 #include "platform/AutomationError.h"
 #include "platform/FileSystemObject.h"
+#include "submission/SequenceLocation.h"
+#include "submission/SubmissionLayout.h"
 
 #include <optional>
 
@@ -102,8 +103,9 @@ bool StrayFileScan::FilesInSubmission(const FolderEntry& folder)
 bool StrayFileScan::isSkippedFile(const QString& path) const
 {
     const QString below = path.mid(where_.sequenceFolder.size());
-    return below.contains(QLatin1String("/util/")) || path.endsWith(QLatin1String(".xsl")) ||
-           path.endsWith(QLatin1String(".css")) || path.endsWith(QLatin1String(".dtd"));
+    return below.contains(u'/' + layout::kUtilFolder + u'/') ||
+           path.endsWith(QLatin1String(".xsl")) || path.endsWith(QLatin1String(".css")) ||
+           path.endsWith(QLatin1String(".dtd"));
 }
 
 void StrayFileScan::logUnreadableFolder(const QString& folder, const ErrorInfo& error)
