@@ -1,10 +1,11 @@
 #include "DocumentCheck.h"
 
 #include "FindingLines.h"
-#include "submission/SequenceLocation.h"
 #include "SequenceValidator.h"
 #include "ValidationLog.h"
 #include "platform/AutomationError.h"
+#include "submission/DocumentPaths.h"
+#include "submission/SequenceLocation.h"
 
 #include <utility>
 

@@ -1,8 +1,9 @@
 #include "FileContent.h"
 
 #include "FindingLines.h"
-#include "submission/SequenceLocation.h"
 #include "ValidationLog.h"
+#include "submission/DocumentPaths.h"
+#include "submission/SequenceLocation.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -6,6 +6,7 @@
 #include "PlacementRules.h"
 #include "ValidationLog.h"
 #include "platform/ModalSeam.h"
+#include "submission/DocumentPaths.h"
 #include "submission/SequenceLocation.h"
 #include "submission/SubmissionLayout.h"
 

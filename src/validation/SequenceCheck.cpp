@@ -10,6 +10,8 @@
 #include "ValidationLog.h"
 #include "platform/ModalSeam.h"
 #include "shared/MessageHandler.h"
+#include "submission/DocumentPaths.h"
+#include "submission/SequenceFolders.h"
 #include "submission/SubmissionLayout.h"
 
 namespace rv {

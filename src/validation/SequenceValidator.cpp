@@ -4,6 +4,7 @@
 #include "FileContent.h"
 #include "SequenceCheck.h"
 #include "ValidationLog.h"
+#include "submission/SubmissionLayout.h"
 
 #include <exception>
 #include <new>
