@@ -20,7 +20,7 @@ WorkAheadCore::WorkAheadCore(std::size_t count, Run run, Cost cost, WorkAheadLim
     : count_(count), run_(std::move(run)), cost_(std::move(cost)), drop_(std::move(drop)),
       workers_(limits.workers > 0 ? limits.workers : defaultWorkers()),
       window_(limits.window > 0 ? limits.window : std::size_t(workers_) * kWindowPerWorker),
-      budget_(limits.bytes > 0 ? limits.bytes : WorkAheadLimits::kDefaultBytes),
+      budget_(limits.bytes > 0 ? limits.bytes : WorkAheadLimits::kDefaultBytes), waitedFor_(count),
       states_(count, State::Waiting), costs_(count, -1)
 {
     const int threads = int(std::min<std::size_t>(std::size_t(workers_), count_));
@@ -38,7 +38,7 @@ WorkAheadCore::~WorkAheadCore()
         stopping_ = true;
     }
     stop_.request_stop();
-    changed_.notify_all();
+    workerWake_.notify_all();
     pool_.waitForDone();
 }
 
@@ -65,11 +65,13 @@ void WorkAheadCore::work()
     for (;;) {
         if (stopping_ || next_ >= count_)
             return;
-        const std::size_t position = next_;
-        if (position >= taker_ + window_ || costing_) {
-            changed_.wait(lock);
+        if (!workersMayGoOn()) {
+            ++idleWorkers_;
+            workerWake_.wait(lock);
+            --idleWorkers_;
             continue;
         }
+        const std::size_t position = next_;
         if (costs_[position] < 0) {
             costing_ = true;
             lock.unlock();
@@ -77,27 +79,41 @@ void WorkAheadCore::work()
             lock.lock();
             costing_ = false;
             costs_[position] = cost;
-            changed_.notify_all();
-            continue;
-        }
-        // Alone, a position runs whatever it costs; otherwise it waits for room.
-        if (inFlight_ > 0 && inFlight_ + costs_[position] > budget_) {
-            changed_.wait(lock);
-            continue;
+            continue; // this worker begins it when there is room
         }
         next_ = position + 1;
         states_[position] = State::Running;
         inFlight_ += costs_[position];
         mostInFlight_ = std::max(mostInFlight_, inFlight_);
-        changed_.notify_all();
+        wakeAWorker(); // for the position after it
         lock.unlock();
         run_(position, stop_.get_token());
         lock.lock();
         states_[position] = State::Done;
-        if (position < taker_)
+        if (position < taker_) {
             release(position, false);
-        changed_.notify_all();
+            wakeAWorker();
+        } else if (position == waitedFor_) {
+            takerWake_.notify_one();
+        }
     }
+}
+
+bool WorkAheadCore::workersMayGoOn() const
+{
+    if (stopping_)
+        return true;
+    if (next_ >= count_ || costing_ || next_ >= taker_ + window_)
+        return false;
+    const qint64 cost = costs_[next_];
+    // Alone, a position runs whatever it costs; otherwise it waits for room.
+    return cost < 0 || inFlight_ == 0 || inFlight_ + cost <= budget_;
+}
+
+void WorkAheadCore::wakeAWorker()
+{
+    if (idleWorkers_ > 0 && workersMayGoOn())
+        workerWake_.notify_one();
 }
 
 void WorkAheadCore::release(std::size_t position, bool taken)
@@ -123,11 +139,14 @@ bool WorkAheadCore::waitFor(std::size_t position, const std::function<void()>& w
             release(passed, false);
         taker_ = position;
         next_ = std::max(next_, position);
-        changed_.notify_all();
+        wakeAWorker();
     }
     while (states_[position] != State::Done) {
-        if (!changed_.wait_for(lock, kWaitSlice,
-                               [&] { return states_[position] == State::Done; })) {
+        waitedFor_ = position;
+        const bool done =
+            takerWake_.wait_for(lock, kWaitSlice, [&] { return states_[position] == State::Done; });
+        waitedFor_ = count_;
+        if (!done) {
             lock.unlock();
             if (whileWaiting)
                 whileWaiting();
@@ -139,13 +158,14 @@ bool WorkAheadCore::waitFor(std::size_t position, const std::function<void()>& w
 
 void WorkAheadCore::taken(std::size_t position)
 {
-    {
-        const std::lock_guard lock(mutex_);
-        if (position >= count_ || states_[position] != State::Done)
-            return;
-        release(position, true);
-    }
-    changed_.notify_all();
+    const std::lock_guard lock(mutex_);
+    if (position >= count_ || states_[position] != State::Done)
+        return;
+    release(position, true);
+    // The window moves on past it.
+    if (taker_ == position)
+        ++taker_;
+    wakeAWorker();
 }
 
 } // namespace rv

@@ -61,6 +61,11 @@ private:
     void work();
     // With the lock held: the position gives back its cost and never begins.
     void release(std::size_t position, bool taken);
+    // With the lock held: whether a worker could go on with next_ now.
+    bool workersMayGoOn() const;
+    // With the lock held: wakes one idle worker when one could go on. Each wake is a
+    // system call, which costs more than the work of a small position.
+    void wakeAWorker();
 
     const std::size_t count_;
     const Run run_;
@@ -71,7 +76,10 @@ private:
     const qint64 budget_;
 
     mutable std::mutex mutex_;
-    std::condition_variable changed_; // a position began, ended or was taken, or stopping
+    std::condition_variable workerWake_; // room for a worker to go on, or stopping
+    std::condition_variable takerWake_;  // the position the taker waits for is done
+    int idleWorkers_ = 0;                // waiting on workerWake_
+    std::size_t waitedFor_;              // the position the taker waits for; count_ when none
     std::vector<State> states_;
     std::vector<qint64> costs_; // -1 while not asked
     std::size_t next_ = 0;      // the first position not begun; only it may begin
