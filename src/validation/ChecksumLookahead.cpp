@@ -1,132 +1,113 @@
 #include "ChecksumLookahead.h"
 
+#include "ISponsorObject.h"
 #include "platform/ModalSeam.h"
 
 #include <algorithm>
-#include <chrono>
-#include <system_error>
+#include <utility>
 
 namespace rv {
 
 namespace {
 
-// Well below the 50 ms within which the window must answer.
-constexpr auto kPumpInterval = std::chrono::milliseconds(20);
-// Turns ahead per worker: enough to keep them busy across a run of small documents, while
-// only the workers' own read buffers hold file data.
-constexpr int kTurnsPerWorker = 4;
+// Documents ahead per worker: many, as a small one costs less than waking a thread; the
+// bytes bound what a run of large ones holds.
+constexpr std::size_t kTurnsPerWorker = 32;
+constexpr qint64 kBytesAhead = qint64(64) << 20;
+
+// Asks the work's stop token whether to stop hashing.
+class StopSponsor : public ISponsorObject {
+public:
+    explicit StopSponsor(std::stop_token stop) : stop_(std::move(stop)) {}
+    bool IsCanceled() override { return stop_.stop_requested(); }
+
+private:
+    std::stop_token stop_;
+};
 
 } // namespace
 
 ChecksumLookahead::ChecksumLookahead(std::vector<LookaheadDocument> documents,
-                                     SequenceLocation where, int workers, int window)
-    : documents_(std::move(documents)), where_(std::move(where)),
-      window_(static_cast<std::size_t>(
-          std::max(1, window > 0 ? window : kTurnsPerWorker * std::max(1, workers)))),
-      slots_(documents_.size())
+                                     SequenceLocation where, int workers, WorkAheadLimits limits)
+    : documents_(std::move(documents)), where_(std::move(where)), lookers_(documents_.size())
 {
-    const auto count =
-        std::min<std::size_t>(static_cast<std::size_t>(std::max(0, workers)), documents_.size());
-    threads_.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        try {
-            threads_.emplace_back([this] { work(); });
-        } catch (const std::system_error&) {
-            break; // fewer workers, or none: take() then leaves the hashing to the caller
-        }
+    if (workers <= 0 || documents_.empty()) {
+        searched_ = 0;
+        return;
     }
-}
-
-ChecksumLookahead::~ChecksumLookahead()
-{
-    {
-        const std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
-    startableChanged_.notify_all();
-    for (std::thread& thread : threads_)
-        thread.join();
+    limits.workers = workers;
+    if (limits.window == 0)
+        limits.window = kTurnsPerWorker * std::size_t(workers);
+    if (limits.bytes == 0)
+        limits.bytes = kBytesAhead;
+    searched_ = limits.window;
+    // The look opens the document, which gives its size: the bytes it will hold in flight.
+    ahead_.emplace(
+        documents_.size(),
+        [this](std::size_t position, std::stop_token stop) -> std::optional<DocumentLook> {
+            try {
+                std::optional<DocumentLooker>& look = looker(position);
+                StopSponsor sponsor(std::move(stop));
+                DocumentLook found = look->hash(&sponsor);
+                look.reset();
+                return found;
+            } catch (...) {
+                // Out of memory, say: the document is looked at at its turn, where that is a
+                // finding.
+                return std::nullopt;
+            }
+        },
+        [this](std::size_t position) -> qint64 {
+            try {
+                return looker(position)->size();
+            } catch (...) {
+                return 0;
+            }
+        },
+        limits);
 }
 
 int ChecksumLookahead::defaultWorkers()
 {
-    return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1U, 8U));
+    return WorkAheadCore::defaultWorkers();
 }
 
-bool ChecksumLookahead::startable() const
+std::optional<DocumentLooker>& ChecksumLookahead::looker(std::size_t position)
 {
-    const std::size_t next = std::max(nextStart_, turn_);
-    return next < documents_.size() && next < turn_ + window_;
-}
-
-void ChecksumLookahead::work()
-{
-    std::unique_lock lock(mutex_);
-    for (;;) {
-        ++idleWorkers_;
-        startableChanged_.wait(lock, [this] {
-            return stopping_ || startable() || std::max(nextStart_, turn_) >= documents_.size();
-        });
-        --idleWorkers_;
-        if (stopping_ || !startable())
-            return;
-        const std::size_t index = std::max(nextStart_, turn_);
-        nextStart_ = index + 1;
-        lock.unlock();
-        const LookaheadDocument& document = documents_[index];
-        std::optional<DocumentHash> hash;
-        try {
-            if (documentRefusal(document.path, document.href, where_) == DocumentRefusal::None)
-                hash = hashDocument(document.hashPath, where_, this, false);
-        } catch (...) {
-            // Out of memory, say: the document is hashed at its turn, where that is a finding.
-            hash.reset();
-        }
-        lock.lock();
-        slots_[index].done = true;
-        slots_[index].hash = std::move(hash);
-        // Waking costs more than hashing a small document: only the turn that is waited for.
-        if (waitedFor_ == index)
-            slotDone_.notify_one();
+    // Asked first by the cost, on the worker that then runs the position, or by the run
+    // alone: never by two threads at once.
+    std::optional<DocumentLooker>& look = lookers_[position];
+    if (!look) {
+        const LookaheadDocument& document = documents_[position];
+        look.emplace(document.path, document.href, where_);
     }
+    return look;
+}
+
+std::optional<DocumentLook> ChecksumLookahead::takeLook(std::size_t position)
+{
+    if (!ahead_ || position < turn_ || position >= documents_.size())
+        return std::nullopt;
+    turn_ = position + 1;
+    std::optional<std::optional<DocumentLook>> look = ahead_->take(position, [] { DoEvents(); });
+    if (!look)
+        return std::nullopt;
+    return std::move(*look);
 }
 
 std::optional<DocumentHash> ChecksumLookahead::take(const QString& hashPath)
 {
-    std::unique_lock lock(mutex_);
-    if (threads_.empty())
-        return std::nullopt;
-    // Only within the window: a path that was never predicted costs no long search.
-    const std::size_t end = std::min(documents_.size(), turn_ + window_);
+    // Only so far: a path that was never predicted costs no long search.
+    const std::size_t end = std::min(documents_.size(), turn_ + searched_);
     std::size_t index = turn_;
     while (index < end && documents_[index].hashPath != hashPath)
         ++index;
     if (index == end)
         return std::nullopt;
-    for (std::size_t passed = turn_; passed < index; ++passed)
-        slots_[passed].hash.reset();
-    turn_ = index;
-    wakeIdleWorkers();
-    if (!slots_[index].done) {
-        waitedFor_ = index;
-        while (!slotDone_.wait_for(lock, kPumpInterval, [&] { return slots_[index].done; })) {
-            lock.unlock();
-            DoEvents();
-            lock.lock();
-        }
-        waitedFor_ = kNoTurn;
-    }
-    std::optional<DocumentHash> hash = std::move(slots_[index].hash);
-    slots_[index].hash.reset();
-    turn_ = index + 1;
-    wakeIdleWorkers();
-    return hash;
-}
-
-void ChecksumLookahead::wakeIdleWorkers()
-{
-    if (idleWorkers_ > 0 && startable())
-        startableChanged_.notify_all();
+    std::optional<DocumentLook> look = takeLook(index);
+    if (!look || look->refusal != DocumentRefusal::None)
+        return std::nullopt;
+    return std::move(look->hash);
 }
 
 } // namespace rv

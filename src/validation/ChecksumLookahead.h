@@ -1,16 +1,12 @@
 #pragma once
 
 #include "DocumentHash.h"
-#include "ISponsorObject.h"
+#include "platform/WorkAhead.h"
 #include "submission/SequenceLocation.h"
 
 #include <QString>
-#include <atomic>
-#include <condition_variable>
 #include <cstddef>
-#include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
 namespace rv {
@@ -22,55 +18,41 @@ struct LookaheadDocument {
     QString hashPath; // the path the validation hashes
 };
 
-// Hashes the documents of a backbone on worker threads a bounded number of turns ahead of
-// the validation, which takes each result at its turn and logs as it always did. A document
-// the validation would refuse is never opened here. Destroying it drops the work under way
-// and joins every worker.
-class ChecksumLookahead : private ISponsorObject {
+// Looks at and hashes the documents of a backbone on worker threads ahead of the
+// validation, which takes each result at its turn and logs it there. A document the
+// validation would refuse is never read here. Destroying it drops the work under way and
+// waits for it.
+class ChecksumLookahead {
 public:
     ChecksumLookahead(std::vector<LookaheadDocument> documents, SequenceLocation where,
-                      int workers = defaultWorkers(), int window = 0);
-    ~ChecksumLookahead() override;
+                      int workers = defaultWorkers(), WorkAheadLimits limits = {});
     ChecksumLookahead(const ChecksumLookahead&) = delete;
     ChecksumLookahead& operator=(const ChecksumLookahead&) = delete;
 
-    // The hash of the next document with this path, waiting for it with the window's
-    // messages pumped; nothing when it was not hashed ahead (the caller hashes it then).
-    // Documents passed over are dropped.
+    // What the look at the document in this position found, waiting for it with the window's
+    // messages pumped; nothing when it was taken or passed over already, or the look failed
+    // (the caller looks itself then). Positions before it are dropped.
+    std::optional<DocumentLook> takeLook(std::size_t position);
+
+    // The hash of the next document with this path, as takeLook() gives it; nothing when it
+    // was not hashed ahead (the caller hashes it then).
     std::optional<DocumentHash> take(const QString& hashPath);
 
-    int workers() const { return static_cast<int>(threads_.size()); }
+    int workers() const { return ahead_ ? ahead_->core().workers() : 0; }
+    const WorkAheadCore* work() const { return ahead_ ? &ahead_->core() : nullptr; }
     // The cores, at most eight.
     static int defaultWorkers();
 
 private:
-    struct Slot {
-        bool done = false;
-        std::optional<DocumentHash> hash; // empty when refused
-    };
-
-    bool IsCanceled() override { return stopping_.load(std::memory_order_relaxed); }
-    void work();
-    // Whether a worker may start another document.
-    bool startable() const;
-    // Called with the lock held after the window moved.
-    void wakeIdleWorkers();
-
-    static constexpr std::size_t kNoTurn = static_cast<std::size_t>(-1);
+    // A position's look, from its cost being asked until it is hashed.
+    std::optional<DocumentLooker>& looker(std::size_t position);
 
     const std::vector<LookaheadDocument> documents_;
     const SequenceLocation where_;
-    const std::size_t window_;
-    std::mutex mutex_;
-    std::condition_variable startableChanged_;
-    std::condition_variable slotDone_;
-    std::vector<Slot> slots_;
-    std::size_t turn_ = 0;            // the first document not yet taken
-    std::size_t nextStart_ = 0;       // the first document no worker has started
-    std::size_t waitedFor_ = kNoTurn; // the turn take() waits for
-    int idleWorkers_ = 0;
-    std::atomic<bool> stopping_{false};
-    std::vector<std::thread> threads_;
+    std::vector<std::optional<DocumentLooker>> lookers_;
+    std::size_t turn_ = 0; // the first document not yet taken
+    std::size_t searched_; // how far take() searches for a path
+    std::optional<WorkAhead<std::optional<DocumentLook>>> ahead_; // last: its workers end first
 };
 
 } // namespace rv

@@ -49,7 +49,37 @@ bool DocumentCheck::hasHref(const XmlNode& leaf, const QString& href)
 
 bool DocumentCheck::isSafeDocument(const QString& path, const QString& href)
 {
-    switch (documentRefusal(path, href, where_)) {
+    look_.reset();
+    return logRefusal(documentRefusal(path, href, where_), path, href);
+}
+
+bool DocumentCheck::isSafeDocument(const XmlNode& leaf, const QString& path, const QString& href)
+{
+    look_.reset();
+    if (lookahead_ && nextLooked_ < lookedLeaves_.size() && lookedLeaves_[nextLooked_] == leaf) {
+        look_ = lookahead_->takeLook(nextLooked_++);
+        lookedPath_ = normalizePath(path);
+    }
+    return logRefusal(look_ ? look_->refusal : documentRefusal(path, href, where_), path, href);
+}
+
+std::optional<bool> DocumentCheck::lookedExists(const QString& path) const
+{
+    if (!look_ || look_->refusal != DocumentRefusal::None || lookedPath_ != normalizePath(path))
+        return std::nullopt;
+    switch (look_->hash.status) {
+    case ConfinedFile::Status::Opened:
+        return true;
+    case ConfinedFile::Status::Missing:
+        return false;
+    default:
+        return std::nullopt;
+    }
+}
+
+bool DocumentCheck::logRefusal(DocumentRefusal refusal, const QString& path, const QString& href)
+{
+    switch (refusal) {
     case DocumentRefusal::None:
         return true;
     case DocumentRefusal::Outside:
@@ -130,9 +160,9 @@ bool DocumentCheck::checkHash(const QString& fileIn, const QString& expectedIn)
 
 DocumentHash DocumentCheck::hashAtTurn(const QString& path)
 {
-    if (lookahead_)
-        if (std::optional<DocumentHash> ahead = lookahead_->take(path))
-            return std::move(*ahead);
+    // The leaf's document as it was when looked at, the one its existence is judged by.
+    if (look_ && look_->refusal == DocumentRefusal::None && lookedPath_ == path)
+        return look_->hash;
     return hashDocument(path, where_);
 }
 
@@ -148,6 +178,7 @@ std::vector<LookaheadDocument> DocumentCheck::documentsToHash(const XmlNodeList&
             continue;
         const QString path = folder + u'/' + href;
         documents.push_back({path, href, normalizePath(path)});
+        lookedLeaves_.push_back(leaf);
     }
     return documents;
 }

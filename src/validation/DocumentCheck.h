@@ -30,6 +30,11 @@ public:
     // False (with an ERROR line) when a document's path leaves the application folder or
     // names something other than a regular file.
     bool isSafeDocument(const QString& path, const QString& href);
+    // The same for the document of one of the leaves, judged by the look-ahead's look at it
+    // when it had one: its hash and existence are then taken from that same look.
+    bool isSafeDocument(const XmlNode& leaf, const QString& path, const QString& href);
+    // Whether the document at path exists as a regular file, when the last look says.
+    std::optional<bool> lookedExists(const QString& path) const;
     // The leaf's checksum against its document; missingLine is the ERROR without one.
     bool checkLeafChecksum(const XmlNode& leaf, const QString& path, const QString& missingLine);
     // True when the file's MD5 equals the expected text; absence is left to the placement
@@ -41,13 +46,19 @@ public:
 private:
     // The document's hash, from the look-ahead when it has it.
     DocumentHash hashAtTurn(const QString& path);
-    // The documents of these leaves that checkHash will hash, in the order it will.
-    static std::vector<LookaheadDocument> documentsToHash(const XmlNodeList& leaves,
-                                                          const QString& folder);
+    // The documents of these leaves that checkHash will hash, in the order it will; their
+    // leaves go to lookedLeaves_.
+    std::vector<LookaheadDocument> documentsToHash(const XmlNodeList& leaves,
+                                                   const QString& folder);
+    bool logRefusal(DocumentRefusal refusal, const QString& path, const QString& href);
     void logNotRegularFile(const QString& path);
 
     ValidationLog& log_;
     const SequenceLocation& where_;
+    std::vector<XmlNode> lookedLeaves_; // the leaves of the look-ahead's documents, in order
+    std::size_t nextLooked_ = 0;
+    std::optional<DocumentLook> look_; // of the leaf being checked
+    QString lookedPath_;
     std::optional<ChecksumLookahead> lookahead_;
 };
 

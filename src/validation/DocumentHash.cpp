@@ -22,11 +22,11 @@ DocumentRefusal documentRefusal(const QString& path, const QString& href,
     return DocumentRefusal::None;
 }
 
-DocumentHash hashDocument(const QString& path, const SequenceLocation& where,
-                          ISponsorObject* sponsor, bool pumps)
+namespace {
+
+DocumentHash hashOpened(const ConfinedFile& opened, ISponsorObject* sponsor, bool pumps)
 {
     DocumentHash result;
-    const ConfinedFile opened = where.files->open(path);
     result.status = opened.status;
     result.size = opened.size;
     if (opened.status == ConfinedFile::Status::Opened && opened.size > 0)
@@ -37,6 +37,55 @@ DocumentHash hashDocument(const QString& path, const SequenceLocation& where,
             result.md5 = provider.calcMD5(*opened.file);
         });
     return result;
+}
+
+} // namespace
+
+DocumentHash hashDocument(const QString& path, const SequenceLocation& where,
+                          ISponsorObject* sponsor, bool pumps)
+{
+    return hashOpened(where.files->open(path), sponsor, pumps);
+}
+
+DocumentLooker::DocumentLooker(const QString& path, const QString& href,
+                               const SequenceLocation& where)
+{
+    // A "\" makes the path refused and the path hashed two names: each is looked at.
+    if (path.contains(u'\\')) {
+        look_.refusal = documentRefusal(path, href, where);
+        if (look_.refusal == DocumentRefusal::None)
+            opened_ = where.files->open(normalizePath(path));
+        return;
+    }
+    if (isRooted(href)) {
+        look_.refusal = DocumentRefusal::Outside;
+        return;
+    }
+    // The open resolves and confines the path as documentRefusal does.
+    opened_ = where.files->open(path);
+    switch (opened_.status) {
+    case ConfinedFile::Status::Outside:
+        look_.refusal = DocumentRefusal::Outside;
+        break;
+    case ConfinedFile::Status::NotRegularFile:
+        look_.refusal = DocumentRefusal::NotRegularFile;
+        break;
+    case ConfinedFile::Status::Unreadable:
+        // A folder that may not be read is still no regular file.
+        look_.refusal = documentRefusal(path, href, where);
+        break;
+    case ConfinedFile::Status::Opened:
+    case ConfinedFile::Status::Missing:
+        break;
+    }
+}
+
+DocumentLook DocumentLooker::hash(ISponsorObject* sponsor)
+{
+    if (look_.refusal == DocumentRefusal::None)
+        look_.hash = hashOpened(opened_, sponsor, false);
+    opened_ = {};
+    return std::move(look_);
 }
 
 } // namespace rv

@@ -32,4 +32,27 @@ DocumentRefusal documentRefusal(const QString& path, const QString& href,
 DocumentHash hashDocument(const QString& path, const SequenceLocation& where,
                           ISponsorObject* sponsor = nullptr, bool pumps = true);
 
+// What one look at a document gave: whether it is refused and, when not, its hash.
+struct DocumentLook {
+    DocumentRefusal refusal = DocumentRefusal::None;
+    DocumentHash hash; // when not refused
+};
+
+// Opens the document once, for both documentRefusal and hashDocument, as they would judge
+// it at that moment; hashing waits for hash(). For the worker threads, which never pump.
+class DocumentLooker {
+public:
+    DocumentLooker(const QString& path, const QString& href, const SequenceLocation& where);
+    // The file's size when it is to be hashed, else 0.
+    qint64 size() const
+    {
+        return opened_.status == ConfinedFile::Status::Opened ? opened_.size : 0;
+    }
+    DocumentLook hash(ISponsorObject* sponsor);
+
+private:
+    ConfinedFile opened_;
+    DocumentLook look_;
+};
+
 } // namespace rv

@@ -178,7 +178,7 @@ QString PlacementRules::getFolderFor(const XmlNode& leaf)
 }
 
 bool PlacementRules::checkFile(const QString& filePath, const XmlNode& leaf,
-                               const SequenceLocation& where)
+                               const SequenceLocation& where, std::optional<bool> exists)
 {
     log_.trace([&] {
         return QStringLiteral("ENTRY: Validator.checkFile(%1, %2)")
@@ -189,7 +189,7 @@ bool PlacementRules::checkFile(const QString& filePath, const XmlNode& leaf,
     const QString normalised = normalizePath(filePath);
     const QString relativePath = where.relative(normalised);
 
-    if (!fileExists(filePath)) {
+    if (!(exists ? *exists : fileExists(filePath))) {
         log_.error(QStringLiteral("    %1 does not exist.")
                        .arg(ValidationLog::quoted(where.relative(filePath))));
         ok = false;

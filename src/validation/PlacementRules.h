@@ -20,8 +20,9 @@ public:
     PlacementRules(ValidationLog& log, const QString& organizationFile);
 
     // The file exists, lies in its element's folder, and its name, folders and path length
-    // follow the rules.
-    bool checkFile(const QString& filePath, const XmlNode& leaf, const SequenceLocation& where);
+    // follow the rules. exists, when given, is what a look at the file found.
+    bool checkFile(const QString& filePath, const XmlNode& leaf, const SequenceLocation& where,
+                   std::optional<bool> exists = std::nullopt);
 
     // The expected folder of a leaf, "/"-separated and ending with "/", placeholders not yet
     // replaced; empty when none is known.

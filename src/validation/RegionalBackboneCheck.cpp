@@ -112,11 +112,11 @@ bool RegionalBackboneCheck::verifyRegionalDocument(DocumentCheck& documents, con
               QStringLiteral(" (Leaf ID = ") + q(leaf.attributeText(QStringLiteral("ID"))) +
               QStringLiteral(")."));
     const QString path = regionalFolder + u'/' + href;
-    if (!documents.hasHref(leaf, href) || !documents.isSafeDocument(path, href))
+    if (!documents.hasHref(leaf, href) || !documents.isSafeDocument(leaf, path, href))
         return false;
     bool ok = documents.checkLeafChecksum(leaf, path,
                                           QStringLiteral("    Checksum attribute does not exist."));
-    if (rules_.checkFile(path, leaf, where_))
+    if (rules_.checkFile(path, leaf, where_, documents.lookedExists(path)))
         log_.info(QStringLiteral("    Directory is correct."));
     else
         ok = false;

@@ -173,11 +173,11 @@ bool SequenceCheck::verifyLeaf(DocumentCheck& documents, const XmlNode& leaf)
               QStringLiteral(" (Leaf ID = ") + q(leaf.attributeText(QStringLiteral("ID"))) +
               QStringLiteral(")."));
     const QString path = where_.sequenceFolder + u'/' + href;
-    if (!documents.hasHref(leaf, href) || !documents.isSafeDocument(path, href))
+    if (!documents.hasHref(leaf, href) || !documents.isSafeDocument(leaf, path, href))
         return false;
     bool ok = documents.checkLeafChecksum(
         leaf, path, QStringLiteral("    MD5 checksum attribute does not exist."));
-    if (!rules_.checkFile(path, leaf, where_))
+    if (!rules_.checkFile(path, leaf, where_, documents.lookedExists(path)))
         ok = false;
     backbones_.add(normalizePath(path));
     return ok;

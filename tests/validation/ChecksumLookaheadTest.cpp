@@ -7,6 +7,7 @@
 #include "submission/SequenceLocation.h"
 #include "support/Eventually.h"
 #include "support/OrdinaryUser.h"
+#include "validation/DocumentCheck.h"
 #include "validation/SequenceValidator.h"
 
 #include <QDir>
@@ -154,6 +155,52 @@ TEST(ChecksumLookaheadThreaded, UnreadableDocumentIsReportedAtItsTurn)
     ASSERT_GE(at, 0);
     ASSERT_LT(at + 1, lines.size());
     EXPECT_EQ(lines[at + 1], "ERROR:       Unable to open " + locked + ".");
+}
+
+// A document that changes after the look-ahead looked at it is judged as it was then, by
+// every check of its leaf: its hash and its existence come from the same look.
+TEST(ChecksumLookaheadThreaded, DocumentChangedAfterItsLookIsJudgedAsLooked)
+{
+    SubmissionFixture fixture;
+    writeMixedSequence(fixture);
+    const SequenceLocation where = SequenceLocation::fromBackbone(fixture.backbone());
+    XmlDocument backbone;
+    ASSERT_TRUE(backbone.load(fixture.backbone()));
+    XmlNodeList leaves;
+    for (const XmlNode& leaf : backbone.selectNodes(QStringLiteral("//leaf")))
+        if (!DocumentCheck::isDelete(leaf))
+            leaves.push_back(leaf);
+    const QString removedHref = QStringLiteral("m2/22-intro/doc-2.pdf");
+    const QString addedHref = QStringLiteral("m2/22-intro/missing.pdf");
+    RulesHarness harness(MessageHandler::SCORE_INFORMATION);
+    DocumentCheck documents(harness.log, where, leaves, where.sequenceFolder, 3);
+    int judged = 0;
+    // Every leaf in turn, as the validation takes them.
+    for (const XmlNode& leaf : leaves) {
+        const QString href = leaf.attributeText(QStringLiteral("xlink:href"));
+        const QString path = where.sequenceFolder + u'/' + href;
+        const bool safe = documents.isSafeDocument(leaf, path, href);
+        if (href != removedHref && href != addedHref)
+            continue;
+        ASSERT_TRUE(safe) << href.toStdString();
+        // Now looked at: the one goes, the other comes.
+        if (href == removedHref)
+            ASSERT_TRUE(QFile::remove(path));
+        else
+            fixture.write(kSeq, href, "%PDF arrived late");
+        const bool present = href == removedHref;
+        EXPECT_EQ(documents.checkLeafChecksum(leaf, path, QStringLiteral("no checksum")), present)
+            << href.toStdString();
+        EXPECT_EQ(documents.lookedExists(path), std::optional<bool>(present)) << href.toStdString();
+        ++judged;
+    }
+    EXPECT_EQ(judged, 2);
+    const QStringList found = findings(logLines(harness.logFile()));
+    // Only the wrong checksum stated for the one that was missing when looked at.
+    EXPECT_EQ(found.filter(QLatin1String("missing.pdf")).size(), 0)
+        << found.join(u'\n').toStdString();
+    EXPECT_EQ(found.filter(QLatin1String("doc-2.pdf")).size(), 0)
+        << found.join(u'\n').toStdString();
 }
 
 // Large documents, so that destroying the look-ahead meets hashing under way.
