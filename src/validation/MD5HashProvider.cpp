@@ -4,8 +4,8 @@
 #include "platform/AutomationError.h"
 #include "platform/CryptoMd5.h"
 #include "platform/ModalSeam.h"
+#include "platform/PumpClock.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -31,25 +31,21 @@ QString hexText(const Digest& digest)
 }
 
 // Pumps messages and asks the sponsor at most every kPumpIntervalMs; True means stop.
-class PumpClock {
+class SponsorClock {
 public:
-    PumpClock(ISponsorObject& sponsor, bool pumps) : sponsor_(sponsor), pumps_(pumps)
-    {
-        timer_.start();
-    }
+    SponsorClock(ISponsorObject& sponsor, bool pumps) : sponsor_(sponsor), pumps_(pumps) {}
     bool pumpAndAsk()
     {
         if (pumps_)
             DoEvents();
-        timer_.restart();
         return sponsor_.IsCanceled();
     }
-    bool due() { return timer_.elapsed() >= kPumpIntervalMs && pumpAndAsk(); }
+    bool due() { return clock_.due() && pumpAndAsk(); }
 
 private:
     ISponsorObject& sponsor_;
     bool pumps_;
-    QElapsedTimer timer_;
+    PumpClock clock_{kPumpIntervalMs};
 };
 
 // Opens a regular file for reading, or raises.
@@ -71,7 +67,7 @@ std::unique_ptr<QFile> openRegularFile(const QString& path)
 }
 
 // Feeds the open file to the sink piece by piece. False when the clock asked to stop.
-bool streamFile(QFile& file, const std::function<void(QByteArrayView)>& sink, PumpClock& clock)
+bool streamFile(QFile& file, const std::function<void(QByteArrayView)>& sink, SponsorClock& clock)
 {
     // Small files get a small buffer: filling a large one costs more than hashing them.
     const qsizetype bufferSize = std::clamp<qint64>(file.size() + 1, 4096, kPieceSize);
@@ -108,7 +104,7 @@ QString MD5HashProvider::calcFileMD5(const QString& path)
 
 QString MD5HashProvider::calcMD5(QFile& file)
 {
-    PumpClock clock(*this, pumps_);
+    SponsorClock clock(*this, pumps_);
     Digest digest{};
     if (preferred_ == Engine::Platform) {
         CryptoMd5 platform;
@@ -141,7 +137,7 @@ QString MD5HashProvider::calcMD5(QFile& file)
 
 QString MD5HashProvider::CalcMD5(QByteArrayView bytes)
 {
-    PumpClock clock(*this, pumps_);
+    SponsorClock clock(*this, pumps_);
     BuiltinMd5 builtin;
     if (clock.pumpAndAsk())
         return {};

@@ -9,6 +9,7 @@
 #include "StrayFileScan.h"
 #include "ValidationLog.h"
 #include "platform/ModalSeam.h"
+#include "platform/PumpClock.h"
 #include "shared/MessageHandler.h"
 #include "submission/DocumentPaths.h"
 #include "submission/SequenceFolders.h"
@@ -157,10 +158,12 @@ bool SequenceCheck::verifyLeaves(const XmlDocument& document)
             verified.push_back(leaf);
     DocumentCheck documents(log_, where_, verified, where_.sequenceFolder, hashWorkers_);
     bool ok = true;
+    // A look at the messages costs more than a leaf: by time, not by leaf.
+    PumpClock pumps;
     for (const XmlNode& leaf : leaves) {
         if (!DocumentCheck::isDelete(leaf) && !verifyLeaf(documents, leaf))
             ok = false;
-        DoEvents();
+        pumps.pumpIfDue();
     }
     return ok;
 }
