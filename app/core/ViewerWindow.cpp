@@ -11,7 +11,7 @@
 #include "UsableBar.h"
 #include "WindowGeometry.h"
 #include "doclist/MIRVVList.h"
-#include "model/BackgroundDisposal.h"
+#include "platform/BackgroundDisposal.h"
 #include "model/SubmissionModel.h"
 #include "navbar/MirvBand.h"
 #include "navbar/MirvBar.h"
@@ -257,7 +257,7 @@ void ViewerWindow::releaseSubmission()
     host_.reset();
     // Its many blocks are freed, and the memory handed back, away from the window's thread.
     if (!model_.isEmpty())
-        model::BackgroundDisposal::disposeReturningMemory(std::exchange(model_, XmlDocument()));
+        BackgroundDisposal::disposeReturningMemory(std::exchange(model_, XmlDocument()));
     setWindowTitle(applicationTitle());
     updateActions();
 }

@@ -1,11 +1,11 @@
 #include "SubmissionModel.h"
 
 #include "BackboneReader.h"
-#include "BackgroundDisposal.h"
 #include "ModelLog.h"
 #include "ModelWriter.h"
 #include "SequenceLoads.h"
 #include "platform/AutomationError.h"
+#include "platform/BackgroundDisposal.h"
 #include "submission/DocumentPaths.h"
 #include "submission/OrganizationFile.h"
 #include "submission/SequenceFolders.h"
@@ -97,7 +97,7 @@ SubmissionModel buildSubmissionModel(const QString& applicationFolder, MessageHa
             try {
                 model::LoadedSequence loaded = loads.take(i);
                 error = reader->readSequence(loaded);
-                model::BackgroundDisposal::dispose(std::move(loaded));
+                BackgroundDisposal::dispose(std::move(loaded));
             } catch (...) {
                 return failed(
                     modelLog,
@@ -117,7 +117,7 @@ SubmissionModel buildSubmissionModel(const QString& applicationFolder, MessageHa
     result.problems = modelLog.problems();
     // The content the model was written from is as large as the model; the caller need not
     // wait for it to be freed.
-    model::BackgroundDisposal::dispose(std::move(reader));
+    BackgroundDisposal::dispose(std::move(reader));
     return result;
 }
 

@@ -8,6 +8,7 @@
 #include "RegionalBackboneCheck.h"
 #include "StrayFileScan.h"
 #include "ValidationLog.h"
+#include "platform/BackgroundDisposal.h"
 #include "platform/ModalSeam.h"
 #include "platform/PumpClock.h"
 #include "shared/MessageHandler.h"
@@ -57,6 +58,8 @@ bool SequenceCheck::run()
     ok = checkModule1(document) && ok;
     DoEvents();
     ok = verifyLeaves(document) && ok;
+    // Freeing a large backbone's tree takes a while the window need not wait.
+    BackgroundDisposal::dispose(std::move(document));
     logBackboneList();
     ok = checkStrayFiles() && ok;
     return ok;

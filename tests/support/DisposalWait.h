@@ -2,7 +2,7 @@
 
 // Waiting for the background disposal, so that the memory measured after a model build holds
 // only what the build keeps.
-#include "model/BackgroundDisposal.h"
+#include "platform/BackgroundDisposal.h"
 
 #include <future>
 #include <memory>
@@ -30,7 +30,7 @@ inline void waitForBackgroundDisposal()
     };
     auto freed = std::make_shared<std::promise<void>>();
     std::future<void> done = freed->get_future();
-    model::BackgroundDisposal::dispose(Marker(std::move(freed)));
+    BackgroundDisposal::dispose(Marker(std::move(freed)));
     done.wait();
 }
 

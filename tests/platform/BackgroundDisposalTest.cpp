@@ -1,5 +1,5 @@
 // What is handed over for freeing is freed in turn, and never on the thread that hands it over.
-#include "model/BackgroundDisposal.h"
+#include "platform/BackgroundDisposal.h"
 #include "platform/FreedMemory.h"
 #include "support/DisposalWait.h"
 
@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-namespace rv::model {
+namespace rv {
 namespace {
 
 using namespace std::chrono_literals;
@@ -115,4 +115,4 @@ TEST(BackgroundDisposal, HandsTheMemoryBackAfterFreeingWhatIsLarge)
 }
 
 } // namespace
-} // namespace rv::model
+} // namespace rv

@@ -1,8 +1,8 @@
 #include "BackgroundDisposal.h"
 
-#include "platform/FreedMemory.h"
+#include "FreedMemory.h"
 
-namespace rv::model {
+namespace rv {
 
 BackgroundDisposal::BackgroundDisposal() : worker_([this] { work(); }) {}
 
@@ -50,4 +50,4 @@ void BackgroundDisposal::work()
     }
 }
 
-} // namespace rv::model
+} // namespace rv

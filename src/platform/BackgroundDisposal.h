@@ -6,12 +6,12 @@
 #include <mutex>
 #include <thread>
 
-namespace rv::model {
+namespace rv {
 
 // Frees what is handed over, in turn, on a thread of its own that lasts as long as the
-// program: whoever is done with a large structure (backbones read, the content a model was
-// written from) goes on at once instead of waiting for its many blocks to be freed. What is
-// still pending when the program ends is freed then.
+// program: whoever is done with a large structure (backbones read or validated, the content a
+// model was written from) goes on at once instead of waiting for its many blocks to be freed. What
+// is still pending when the program ends is freed then.
 class BackgroundDisposal {
 public:
     template <class T> static void dispose(T value)
@@ -53,4 +53,4 @@ private:
     std::jthread worker_; // last, so that it starts once the rest is made
 };
 
-} // namespace rv::model
+} // namespace rv
