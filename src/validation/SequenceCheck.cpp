@@ -57,6 +57,7 @@ bool SequenceCheck::run()
         return false;
     ok = checkModule1(document) && ok;
     DoEvents();
+    startFolderRead();
     ok = verifyLeaves(document) && ok;
     // Freeing a large backbone's tree takes a while the window need not wait.
     BackgroundDisposal::dispose(std::move(document));
@@ -198,9 +199,24 @@ void SequenceCheck::logBackboneList()
         log_.trace(QStringLiteral("    ") + q(entry));
 }
 
+void SequenceCheck::startFolderRead()
+{
+    folderRead_.emplace(
+        1,
+        [folder = where_.sequenceFolder](std::size_t, std::stop_token stop) {
+            return SequenceFolderListing::read(folder, stop);
+        },
+        WorkAheadCore::Cost{}, WorkAheadLimits{.workers = 1});
+}
+
 bool SequenceCheck::checkStrayFiles()
 {
-    return StrayFileScan(log_, where_, backbones_).checkSequenceFolder();
+    std::optional<SequenceFolderListing> read = folderRead_->take(0, [] { DoEvents(); });
+    folderRead_.reset();
+    const bool ok = StrayFileScan(log_, where_, backbones_).checkSequenceFolder(*read);
+    // A large folder's listing takes a while to free.
+    BackgroundDisposal::dispose(std::move(*read));
+    return ok;
 }
 
 } // namespace rv

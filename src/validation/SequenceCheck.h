@@ -1,10 +1,13 @@
 #pragma once
 
 #include "BackboneList.h"
+#include "SequenceFolderListing.h"
+#include "platform/WorkAhead.h"
 #include "platform/XmlDocument.h"
 #include "submission/SequenceLocation.h"
 
 #include <QString>
+#include <optional>
 
 namespace rv {
 
@@ -40,6 +43,8 @@ private:
     bool verifyLeaf(DocumentCheck& documents, const XmlNode& leaf);
     // At TRACE level, every file the backbones name.
     void logBackboneList();
+    // The sequence folder is read on a worker while the documents are checked.
+    void startFolderRead();
     // Files in the sequence folder that no backbone names.
     bool checkStrayFiles();
 
@@ -48,6 +53,7 @@ private:
     const int hashWorkers_;
     const SequenceLocation where_;
     BackboneList backbones_;
+    std::optional<WorkAhead<SequenceFolderListing>> folderRead_; // last: its worker ends first
 };
 
 } // namespace rv

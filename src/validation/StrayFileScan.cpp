@@ -1,6 +1,7 @@
 #include "StrayFileScan.h"
 
 #include "BackboneList.h"
+#include "SequenceFolderListing.h"
 #include "ValidationLog.h"
 #include "platform/AutomationError.h"
 #include "platform/FileSystemObject.h"
@@ -49,29 +50,35 @@ StrayFileScan::StrayFileScan(ValidationLog& log, const SequenceLocation& where,
 {
 }
 
-bool StrayFileScan::checkSequenceFolder()
+bool StrayFileScan::checkSequenceFolder(const SequenceFolderListing& read)
 {
-    FileSystemObject fso;
+    if (read.root && read.root->isCurrent())
+        return FilesInSubmission(FolderEntry(read.root->path), &*read.root);
     std::optional<FolderEntry> folder;
-    const ErrorInfo unreadable = resumeNext([&] { folder = fso.GetFolder(where_.sequenceFolder); });
+    const ErrorInfo unreadable =
+        resumeNext([&] { folder = FileSystemObject().GetFolder(where_.sequenceFolder); });
     if (unreadable) {
         logUnreadableFolder(where_.sequenceFolder, unreadable);
         return false;
     }
-    return FilesInSubmission(*folder);
+    return FilesInSubmission(*folder, read.root ? &*read.root : nullptr);
 }
 
-bool StrayFileScan::FilesInSubmission(const FolderEntry& folder)
+bool StrayFileScan::FilesInSubmission(const FolderEntry& entry, const ListedFolder* ahead)
 {
     log_.trace(QStringLiteral("ENTRY: Validator.FilesInSubmission(...)"));
     bool ok = true;
-    FolderListing listing;
+    const bool current = ahead && ahead->path == entry.Path() && ahead->isCurrent();
+    const ListedFolder readNow = current ? ListedFolder{} : ListedFolder::readNow(entry);
+    const ListedFolder& folder = current ? *ahead : readNow;
+    const FolderListing& listing = folder.listing;
     // An unreadable folder is a finding of its own; the other folders are still scanned.
-    if (const ErrorInfo unreadable = resumeNext([&] { listing = folder.List(); })) {
-        logUnreadableFolder(folder.Path(), unreadable);
+    if (folder.unreadable) {
+        logUnreadableFolder(folder.path, folder.unreadable);
         ok = false;
     }
     for (const FileEntry& file : listing.files) {
+        pumps_.pumpIfDue();
         // Quoted, so that no name reads as another line or moves the log's depth.
         log_.trace(q(file.Name));
         if (isSkippedFile(file.Path)) {
@@ -91,8 +98,10 @@ bool StrayFileScan::FilesInSubmission(const FolderEntry& folder)
                    specialEntryText(entry.kind) + QStringLiteral(")."));
         ok = false;
     }
+    std::size_t hint = 0;
     for (const FolderEntry& subFolder : listing.folders) {
-        const bool listed = FilesInSubmission(subFolder);
+        const ListedFolder* subAhead = ahead ? ahead->subFolder(subFolder.Path(), hint) : nullptr;
+        const bool listed = FilesInSubmission(subFolder, subAhead);
         ok = ok && listed;
     }
     log_.trace(QStringLiteral("EXIT: Validator.FilesInSubmission = ") +
