@@ -13,4 +13,10 @@ struct SequenceLocation;
 bool loadBackbone(ValidationLog& log, XmlDocument& document, const QString& path,
                   const SequenceLocation& where);
 
+// The parse of loadBackbone alone, without a line: on any thread, each its own document.
+bool parseBackboneFile(XmlDocument& document, const QString& path, const SequenceLocation& where);
+// The ERROR line for a parse that failed.
+void logBackboneParseFailure(ValidationLog& log, const XmlDocument& document, const QString& path,
+                             const SequenceLocation& where);
+
 } // namespace rv

@@ -52,15 +52,15 @@ bool SequenceCheck::run()
     // A failed check is a finding; the checks after it run unless they cannot.
     bool ok = checkSequenceNumber();
     ok = checkChecksumFile() && ok;
-    XmlDocument document;
-    if (!parseBackbone(document) || !isEctdBackbone(document))
+    ParsedBackbone backbone;
+    if (!parseBackbone(backbone) || !isEctdBackbone(backbone.document))
         return false;
-    ok = checkModule1(document) && ok;
+    ok = checkModule1(backbone.document) && ok;
     DoEvents();
     startFolderRead();
-    ok = verifyLeaves(document) && ok;
+    ok = verifyLeaves(backbone) && ok;
     // Freeing a large backbone's tree takes a while the window need not wait.
-    BackgroundDisposal::dispose(std::move(document));
+    BackgroundDisposal::dispose(std::move(backbone));
     logBackboneList();
     ok = checkStrayFiles() && ok;
     return ok;
@@ -128,9 +128,28 @@ QString SequenceCheck::readChecksumFile(const QString& path)
     return readOpenFileContent(log_, *opened.file, path);
 }
 
-bool SequenceCheck::parseBackbone(XmlDocument& document)
+bool SequenceCheck::parseBackbone(ParsedBackbone& backbone)
 {
-    if (!loadBackbone(log_, document, where_.backbonePath, where_)) {
+    // Each load has its own document and error capture, so it may run on another thread.
+    WorkAhead<ParsedBackbone> parse(
+        1,
+        [&where = where_](std::size_t, std::stop_token) {
+            ParsedBackbone parsed;
+            parsed.parsed = parseBackboneFile(parsed.document, where.backbonePath, where);
+            if (!parsed.parsed ||
+                parsed.document.documentElement().nodeName() != QLatin1String("ectd:ectd"))
+                return parsed;
+            parsed.leaves = parsed.document.selectNodes(QStringLiteral("//leaf"));
+            for (const XmlNode& leaf : parsed.leaves)
+                if (!DocumentCheck::isDelete(leaf))
+                    parsed.verified.push_back(leaf);
+            return parsed;
+        },
+        WorkAheadCore::Cost{}, WorkAheadLimits{.workers = 1});
+    backbone = std::move(*parse.take(0, [] { DoEvents(); }));
+    const XmlDocument& document = backbone.document;
+    if (!backbone.parsed) {
+        logBackboneParseFailure(log_, document, where_.backbonePath, where_);
         log_.error(QStringLiteral("        ") + QString::number(document.parseError().errorCode));
         return false;
     }
@@ -152,19 +171,14 @@ bool SequenceCheck::checkModule1(const XmlDocument& document)
     return RegionalBackboneCheck(log_, rules_, where_, backbones_, hashWorkers_).check(document);
 }
 
-bool SequenceCheck::verifyLeaves(const XmlDocument& document)
+bool SequenceCheck::verifyLeaves(const ParsedBackbone& backbone)
 {
-    const XmlNodeList leaves = document.selectNodes(QStringLiteral("//leaf"));
     // Hashed ahead on the other cores; checked and logged here in backbone order.
-    XmlNodeList verified;
-    for (const XmlNode& leaf : leaves)
-        if (!DocumentCheck::isDelete(leaf))
-            verified.push_back(leaf);
-    DocumentCheck documents(log_, where_, verified, where_.sequenceFolder, hashWorkers_);
+    DocumentCheck documents(log_, where_, backbone.verified, where_.sequenceFolder, hashWorkers_);
     bool ok = true;
     // A look at the messages costs more than a leaf: by time, not by leaf.
     PumpClock pumps;
-    for (const XmlNode& leaf : leaves) {
+    for (const XmlNode& leaf : backbone.leaves) {
         if (!DocumentCheck::isDelete(leaf) && !verifyLeaf(documents, leaf))
             ok = false;
         pumps.pumpIfDue();

@@ -34,12 +34,20 @@ private:
     bool checkChecksumFile();
     // The checksum file's text, read only when it lies inside and is small.
     QString readChecksumFile(const QString& path);
-    bool parseBackbone(XmlDocument& document);
+    // The backbone and its leaves, parsed and selected on a worker while the window's messages
+    // are looked at.
+    struct ParsedBackbone {
+        XmlDocument document;
+        bool parsed = false;
+        XmlNodeList leaves;   // of an eCTD backbone
+        XmlNodeList verified; // those of them not deleted
+    };
+    bool parseBackbone(ParsedBackbone& backbone);
     bool isEctdBackbone(const XmlDocument& document);
     // Module 1 and the regional backbone it names.
     bool checkModule1(const XmlDocument& document);
     // The documents of "index.xml", in order; deleted ones are passed over.
-    bool verifyLeaves(const XmlDocument& document);
+    bool verifyLeaves(const ParsedBackbone& backbone);
     bool verifyLeaf(DocumentCheck& documents, const XmlNode& leaf);
     // At TRACE level, every file the backbones name.
     void logBackboneList();
