@@ -1,6 +1,7 @@
 #include "DocumentHash.h"
 
 #include "MD5HashProvider.h"
+#include "submission/DocumentPaths.h"
 #include "submission/Href.h"
 #include "submission/SequenceLocation.h"
 
@@ -57,7 +58,7 @@ DocumentLooker::DocumentLooker(const QString& path, const QString& href,
             opened_ = where.files->open(normalizePath(path));
         return;
     }
-    if (isRooted(href)) {
+    if (isAbsolute(classifyHref(href))) {
         look_.refusal = DocumentRefusal::Outside;
         return;
     }

@@ -1,9 +1,9 @@
 #include "validation/StrayFileScan.h"
 #include "RulesHarness.h"
 #include "SubmissionFixture.h"
+#include "submission/SequenceLocation.h"
 #include "validation/BackboneList.h"
 #include "validation/SequenceFolderListing.h"
-#include "validation/SequenceLocation.h"
 
 #include <QDir>
 #include <QFile>
