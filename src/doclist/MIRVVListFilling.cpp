@@ -215,8 +215,8 @@ void MIRVVList::AddListElement(const std::shared_ptr<DownloadItem>& le)
     resumeNext([&] {
         const QString text = entryTextPrefix_ + le->GetTitle();
         const QString imageKey = le->GetImageIndex(IsSnapShotBand());
-        KeyedListItem* item = theList_->addItem(le->GetKey(), text, imageKey, le,
-                                                {groupedNumberText(le->GetSize().toUnits())});
+        theList_->addItem(le->GetKey(), text, imageKey, le,
+                          {groupedNumberText(le->GetSize().toUnits())});
 
         KeyedTreeNode* node =
             theTree_->addChild(le->GetParentId() + suffix, le->GetKey(), text, imageKey);

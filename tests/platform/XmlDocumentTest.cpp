@@ -789,8 +789,9 @@ TEST(XmlNodeModel, AttributesReadInOnePassAreWhatEachLookupGives)
         for (const char* name : names) {
             const std::optional<QString> expected = node.attribute(QString::fromUtf8(name));
             EXPECT_EQ(values[index], expected) << node.nodeName().toStdString() << " " << name;
-            if (expected)
+            if (expected) {
                 EXPECT_EQ(values[index]->isNull(), expected->isNull()) << name;
+            }
             ++index;
         }
     }
