@@ -1,6 +1,7 @@
 #include "ModelBuild.h"
 
 #include "platform/ModalSeam.h"
+#include "platform/PumpClock.h"
 #include "shared/MessageHandler.h"
 
 #include <chrono>
@@ -11,8 +12,8 @@ namespace rv::app {
 
 namespace {
 
-// Well below the time within which a window must answer.
-constexpr auto PumpInterval = std::chrono::milliseconds(20);
+// The window looks at its messages as often as in any long loop on its thread.
+constexpr std::chrono::milliseconds PumpInterval{PumpClock::kIntervalMs};
 
 struct LogPlace {
     QString folder;

@@ -1,5 +1,7 @@
 #include "WorkAheadCore.h"
 
+#include "PumpClock.h"
+
 #include <QThread>
 #include <algorithm>
 #include <chrono>
@@ -8,8 +10,8 @@ namespace rv {
 
 namespace {
 
-// Well below the 50 ms within which the window must answer.
-constexpr std::chrono::milliseconds kWaitSlice{20};
+// A waiting taker runs its wait callback (the window's messages) as often as a long loop does.
+constexpr std::chrono::milliseconds kWaitSlice{PumpClock::kIntervalMs};
 // Positions ahead per worker: enough to keep them busy across a run of small ones.
 constexpr std::size_t kWindowPerWorker = 8;
 
