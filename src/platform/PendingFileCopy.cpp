@@ -24,7 +24,8 @@ void PendingFileCopy::run() noexcept
     std::unique_ptr<ReplacingFile> file;
     std::optional<AutomationError> failure;
     try {
-        file = open_ ? stageFileCopy(source_, target_, open_) : stageFileCopy(source_, target_);
+        file = open_ ? stageFileCopy(source_, target_, open_, stop_.get_token())
+                     : stageFileCopy(source_, target_, stop_.get_token());
     } catch (const AutomationError& error) {
         failure = error;
     } catch (const std::exception& error) {
@@ -65,6 +66,7 @@ void PendingFileCopy::place()
 
 void PendingFileCopy::drop() noexcept
 {
+    stop_.request_stop();
     std::unique_ptr<ReplacingFile> file;
     const std::lock_guard lock(mutex_);
     dropped_ = true;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 
 namespace rv {
 
@@ -36,7 +37,8 @@ public:
     // Waits for the copy, then puts it in the target's place. Raises the copy's failure or
     // the placement's as AutomationError; the target then stays as it was.
     void place();
-    // The copy will not be placed: one not yet started is skipped, one made is removed.
+    // The copy will not be placed: one not yet started is skipped, one under way stops at
+    // its next chunk, one made is removed. Does not wait for the worker.
     void drop() noexcept;
 
 private:
@@ -49,6 +51,7 @@ private:
     std::condition_variable finished_;
     std::atomic<bool> done_ = false;
     bool dropped_ = false;
+    std::stop_source stop_; // requested by drop(); the worker looks between chunks
     std::unique_ptr<ReplacingFile> file_;
     std::optional<AutomationError> failure_;
 };

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -116,8 +117,14 @@ QByteArray temporaryNameFor(const QByteArray& targetPath)
     return name;
 }
 
-// What copyContent gives for a source that ended before the size it had when it was opened.
+// What copyContent gives for a source that ended before the size it had when it was opened,
+// and for a copy asked to stop.
 constexpr int SourceCutShort = -1;
+constexpr int CopyStopped = -2;
+
+// The most a copy writes between two looks at its stop request: a dropped copy of a large
+// file ends within a fraction of a second.
+constexpr off_t ChunkBytes = off_t(8) << 20;
 
 std::function<void(const QString&)>& sourceOpenedHook()
 {
@@ -125,18 +132,54 @@ std::function<void(const QString&)>& sourceOpenedHook()
     return hook;
 }
 
+std::function<void(const QString&, qint64)>& chunkCopiedHook()
+{
+    static std::function<void(const QString&, qint64)> hook;
+    return hook;
+}
+
+// Counts a copy's bytes and, after each chunk, asks whether it goes on.
+class ChunkedCopy {
+public:
+    ChunkedCopy(const QString& sourcePath, std::stop_token stop)
+        : sourcePath_(sourcePath), stop_(std::move(stop))
+    {
+    }
+    bool stopRequested() const noexcept { return stop_.stop_requested(); }
+    // False when the copy is to stop; chunkEnds: the bytes were one chunk of their own.
+    bool copied(off_t bytes, bool chunkEnds = false)
+    {
+        total_ += bytes;
+        sinceChunk_ += bytes;
+        if (!chunkEnds && sinceChunk_ < ChunkBytes)
+            return true;
+        sinceChunk_ = 0;
+        if (chunkCopiedHook())
+            chunkCopiedHook()(sourcePath_, qint64(total_));
+        return !stopRequested();
+    }
+
+private:
+    const QString& sourcePath_;
+    const std::stop_token stop_;
+    off_t total_ = 0;
+    off_t sinceChunk_ = 0;
+};
+
 // Copies the size bytes the source had when it was opened from in to out, inside the kernel
-// where it can, else through a buffer. Returns 0, an errno, or SourceCutShort when the
-// source ends early (it shrank while it was copied).
-int copyContent(int in, ReplacingFile& out, off_t size)
+// where it can, else through a buffer, in chunks. Returns 0, an errno, SourceCutShort when
+// the source ends early (it shrank while it was copied), or CopyStopped.
+int copyContent(int in, ReplacingFile& out, off_t size, ChunkedCopy& chunks)
 {
     off_t left = size;
     bool kernelCopy = true;
     while (left > 0 && kernelCopy) {
-        const ssize_t copied =
-            ::copy_file_range(in, nullptr, out.descriptor(), nullptr, size_t(left), 0);
+        const ssize_t copied = ::copy_file_range(in, nullptr, out.descriptor(), nullptr,
+                                                 size_t(std::min(left, ChunkBytes)), 0);
         if (copied > 0) {
             left -= copied;
+            if (!chunks.copied(copied, true))
+                return CopyStopped;
             continue;
         }
         if (copied == 0)
@@ -162,6 +205,8 @@ int copyContent(int in, ReplacingFile& out, off_t size)
         if (!out.write(buffer, got))
             return errno != 0 ? errno : EIO;
         left -= got;
+        if (!chunks.copied(got))
+            return CopyStopped;
     }
 }
 
@@ -184,9 +229,15 @@ unsigned replacedMode(const QByteArray& path)
     return 0666;
 }
 
+[[noreturn]] void raiseStopped(const QString& sourcePath)
+{
+    throw AutomationError(ErrCancelPressed,
+                          QStringLiteral("The copy was cancelled: %1").arg(sourcePath));
+}
+
 // Copies the open source in into a ReplacingFile for the target.
 std::unique_ptr<ReplacingFile> stageFrom(int in, const QString& sourcePath,
-                                         const QString& targetPath)
+                                         const QString& targetPath, std::stop_token stop)
 {
     struct stat status {};
     if (in < 0 || ::fstat(in, &status) != 0 || !S_ISREG(status.st_mode))
@@ -195,8 +246,13 @@ std::unique_ptr<ReplacingFile> stageFrom(int in, const QString& sourcePath,
 
     if (sourceOpenedHook())
         sourceOpenedHook()(sourcePath);
+    ChunkedCopy chunks(sourcePath, std::move(stop));
+    if (chunks.stopRequested())
+        raiseStopped(sourcePath); // before anything is made beside the target
     auto target = std::make_unique<ReplacingFile>(targetPath, status.st_mode & 0777);
-    const int error = copyContent(in, *target, status.st_size);
+    const int error = copyContent(in, *target, status.st_size, chunks);
+    if (error == CopyStopped)
+        raiseStopped(sourcePath); // the temporary file goes with target
     if (error == SourceCutShort)
         throw AutomationError(
             ErrInputPastEndOfFile,
@@ -299,17 +355,18 @@ int ReplacingFile::linkInPlace()
     return ::rename(temporary_.constData(), target_.constData()) == 0 ? 0 : errno;
 }
 
-std::unique_ptr<ReplacingFile> stageFileCopy(const QString& sourcePath, const QString& targetPath)
+std::unique_ptr<ReplacingFile> stageFileCopy(const QString& sourcePath, const QString& targetPath,
+                                             std::stop_token stop)
 {
     const Descriptor in(::open(QFile::encodeName(sourcePath).constData(), O_RDONLY | O_CLOEXEC));
-    return stageFrom(in.get(), sourcePath, targetPath);
+    return stageFrom(in.get(), sourcePath, targetPath, std::move(stop));
 }
 
 std::unique_ptr<ReplacingFile> stageFileCopy(const QString& sourcePath, const QString& targetPath,
-                                             const SourceOpener& open)
+                                             const SourceOpener& open, std::stop_token stop)
 {
     const std::unique_ptr<QFile> in = open(sourcePath);
-    return stageFrom(in ? in->handle() : -1, sourcePath, targetPath);
+    return stageFrom(in ? in->handle() : -1, sourcePath, targetPath, std::move(stop));
 }
 
 void copyFileReplacing(const QString& sourcePath, const QString& targetPath)
@@ -326,6 +383,11 @@ void copyFileReplacing(const QString& sourcePath, const QString& targetPath,
 void setSourceOpenedHookForTesting(std::function<void(const QString&)> hook)
 {
     sourceOpenedHook() = std::move(hook);
+}
+
+void setChunkCopiedHookForTesting(std::function<void(const QString&, qint64)> hook)
+{
+    chunkCopiedHook() = std::move(hook);
 }
 
 void setCloseErrorForTesting(int error)

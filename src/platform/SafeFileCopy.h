@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <stop_token>
 
 namespace rv {
 
@@ -53,8 +54,11 @@ private:
 };
 
 // Copies a file into a ReplacingFile for its target and leaves placing it to the caller;
-// raises as copyFileReplacing does, having left nothing behind.
-std::unique_ptr<ReplacingFile> stageFileCopy(const QString& sourcePath, const QString& targetPath);
+// raises as copyFileReplacing does, having left nothing behind. The copy goes in chunks of a
+// few megabytes and ends at the next one once stop is requested, raising AutomationError
+// 16640.
+std::unique_ptr<ReplacingFile> stageFileCopy(const QString& sourcePath, const QString& targetPath,
+                                             std::stop_token stop = {});
 
 // Opens the source of a copy for reading (only its descriptor is read); raises
 // AutomationError, 53 when there is no regular file to read there.
@@ -63,13 +67,17 @@ using SourceOpener = std::function<std::unique_ptr<QFile>(const QString& path)>;
 // The same, with the source opened by open: a caller that reads only some files of a
 // folder decides which.
 std::unique_ptr<ReplacingFile> stageFileCopy(const QString& sourcePath, const QString& targetPath,
-                                             const SourceOpener& open);
+                                             const SourceOpener& open, std::stop_token stop = {});
 void copyFileReplacing(const QString& sourcePath, const QString& targetPath,
                        const SourceOpener& open);
 
 // Test hook: called with the source's path once the source is open and its size known,
 // before anything is copied (where a test makes it shrink); an empty hook removes it.
 void setSourceOpenedHookForTesting(std::function<void(const QString&)> hook);
+
+// Test hook: called on the copying thread after each chunk of a copy's content, with the
+// source's path and the bytes copied so far; an empty hook removes it.
+void setChunkCopiedHookForTesting(std::function<void(const QString&, qint64)> hook);
 
 // Test hook: the error every close of a written file reports from now on, as a network drive
 // reports a write that failed late; 0 gives the system's own answer again.

@@ -1,5 +1,6 @@
 // The pieces the download and print jobs stand on: path checks, the replacing copy, the
 // HTTP fetch into a file and the print verb.
+#include "HeldCopies.h"
 #include "TransferFixture.h"
 #include "platform/AutomationError.h"
 #include "platform/BackgroundFileCopier.h"
@@ -12,6 +13,7 @@
 #include "transfer/TransferPaths.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QTimer>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -281,6 +283,41 @@ TEST(BackgroundFileCopier, AFailedCopyRaisesWhenPlacedAndLeavesTheTarget)
     EXPECT_EQ(readFile(dir.filePath("out/kept.pdf")), "old");
     EXPECT_EQ(filesIn(dir.filePath("out")), QStringList{"kept.pdf"});
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("gone")));
+}
+
+// A dropped copy stops at its next chunk however large its source: drop() does not wait for
+// the worker, and the copy leaves the target as it was and no temporary file behind.
+TEST(BackgroundFileCopier, ADroppedCopyUnderWayStopsAtItsNextChunk)
+{
+    const struct {
+        const char* name;
+        HeldCopies::At at;
+        bool unnamedFiles;
+    } cases[] = {
+        {"held once its source is open", HeldCopies::At::SourceOpened, true},
+        {"held after its first chunk, written under a name", HeldCopies::At::FirstChunk, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(writeLargeFile(dir.filePath("large.pdf")));
+        writeFile(dir.filePath("out/large.pdf"), "old");
+        setUnnamedFilesForTesting(c.unnamedFiles);
+        const auto unnamed = qScopeGuard([] { setUnnamedFilesForTesting(true); });
+        HeldCopies held(c.at, QStringLiteral("large.pdf"));
+        BackgroundFileCopier copier(1);
+        const auto letGo = qScopeGuard([&] { held.release(); });
+        const std::shared_ptr<PendingFileCopy> copy =
+            copier.copy(dir.filePath("large.pdf"), dir.filePath("out/large.pdf"));
+        ASSERT_TRUE(held.waitUntilHeld(1));
+        copy->drop(); // while the worker is held
+        held.release();
+        ASSERT_TRUE(copy->waitFor(std::chrono::minutes(1)));
+        EXPECT_EQ(held.mostChunksAfterRelease(), 0); // it was held when dropped
+        EXPECT_NE(resumeNext([&] { copy->place(); }).number, 0);
+        EXPECT_EQ(readFile(dir.filePath("out/large.pdf")), "old");
+        EXPECT_EQ(filesIn(dir.filePath("out")), QStringList{"large.pdf"});
+    }
 }
 
 TEST(HttpRequest, BodyOfASuccessfulGetBecomesTheFile)
