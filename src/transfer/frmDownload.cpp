@@ -29,6 +29,16 @@ namespace {
 
 constexpr int ProgressMaximum = 10000;
 
+// How often a wait for a copy lets the window answer.
+constexpr std::chrono::milliseconds PumpInterval{50};
+
+// Waits for a copy while the window answers.
+void waitPumping(PendingFileCopy& copy)
+{
+    while (!copy.waitFor(PumpInterval))
+        DoEvents();
+}
+
 QString copyDetails(const QString& src, const QString& dst)
 {
     return QStringLiteral("Source: %1\nDestination: %2").arg(src, dst);
@@ -123,7 +133,6 @@ void frmDownload::RunDownload()
                                  [this](const QString& id) { return IsInDownloadList(id); });
     DoEvents();
 
-    copiesAborted_ = false;
     handleRows(TotalSize_.toDouble(), [this](QObject*, const QString& href) {
         showPath(txtTarget, SourceFolder_ + normalizePath(href));
         showPath(txtDestination, DestinationFolder_ + normalizePath(href));
@@ -195,6 +204,11 @@ std::optional<QString> frmDownload::CopyFile(const QString& href, bool inBackgro
     const QString dst = DestinationFolder_ + relative;
     // A web source is fetched one document at a time.
     const bool background = inBackground && !isWebAddress(src);
+    // Copies after Cancel would only be dropped: the row stays in the queue.
+    if (background && !jobRunning_) {
+        requeueRow(jobRow());
+        return std::nullopt;
+    }
 
     // A path that would leave its root, or a folder that cannot be made inside the
     // destination, fails here, before anything is written.
@@ -226,13 +240,40 @@ std::optional<QString> frmDownload::CopyFile(const QString& href, bool inBackgro
             return QStringLiteral("Skipped");
     }
     if (background) {
-        if (!copier_)
-            copier_ = std::make_unique<BackgroundFileCopier>();
-        copying_.push_back({jobRow(), copier_->copy(src, dst, openSource_)});
+        copying_.push_back({jobRow(), copier().copy(src, dst, openSource_)});
         return std::nullopt;
     }
-    copyGuarded(src, dst, status);
+    std::shared_ptr<PendingFileCopy> staged;
+    if (!isWebAddress(src)) {
+        staged = copyWhilePumping(src, dst);
+        if (!staged)
+            return QString(); // cancelled meanwhile
+    }
+    copyGuarded(src, dst, status, staged);
     return status;
+}
+
+BackgroundFileCopier& frmDownload::copier()
+{
+    if (!copier_)
+        copier_ = std::make_unique<BackgroundFileCopier>();
+    return *copier_;
+}
+
+std::shared_ptr<PendingFileCopy> frmDownload::copyWhilePumping(const QString& src,
+                                                               const QString& dst)
+{
+    // A large file keeps the window painted, and Cancel stops its copy.
+    std::shared_ptr<PendingFileCopy> copy = copier().copy(src, dst, openSource_);
+    while (!copy->waitFor(PumpInterval)) {
+        DoEvents();
+        if (!jobRunning_) {
+            copy->drop();
+            waitPumping(*copy);
+            return nullptr;
+        }
+    }
+    return copy;
 }
 
 TransferJobDialog::StepOutcome
@@ -264,15 +305,24 @@ frmDownload::copyGuarded(const QString& src, const QString& dst, QString& status
 
 void frmDownload::settleRows(bool all)
 {
-    using namespace std::chrono_literals;
     const std::size_t inFlight = 4 * std::size_t(copier_ ? copier_->workers() : 1);
     while (!copying_.empty()) {
+        // After Cancel, or Abort on an earlier step, nothing more is put in place.
+        if (!jobRunning_) {
+            dropCopies();
+            return;
+        }
         const std::shared_ptr<PendingFileCopy> head = copying_.front().copy;
         if (!all && copying_.size() < inFlight && !head->finished())
             return;
         // A long copy keeps the window painted and Cancel within reach.
-        while (!head->waitFor(50ms))
+        while (!head->waitFor(PumpInterval)) {
             DoEvents();
+            if (!jobRunning_)
+                break;
+        }
+        if (!jobRunning_)
+            continue;
         const CopyingRow row = std::move(copying_.front());
         copying_.pop_front();
         finishCopyingRow(row);
@@ -287,18 +337,23 @@ void frmDownload::finishCopyingRow(const CopyingRow& row)
     const StepOutcome outcome =
         copyGuarded(row.copy->source(), row.copy->target(), status, row.copy);
     finishRow(row.index, status);
-    if (outcome != StepOutcome::Aborted) {
+    // After an Abort the job ends on the failing row, which stays the one in hand (and
+    // selected), as it would had it been copied in sequence.
+    if (outcome != StepOutcome::Aborted)
         setJobRow(inHand);
-        return;
+}
+
+void frmDownload::dropCopies()
+{
+    // The job ends here: the copies after the last row placed are never put in place, and
+    // those under way stop at their next chunk.
+    for (const CopyingRow& row : copying_) {
+        row.copy->drop();
+        requeueRow(row.index);
     }
-    // The job ends on the failing row, which stays the one in hand (and selected), as it
-    // would had it been copied in sequence.
-    // The job ends at this row: the copies after it are never put in place.
-    copiesAborted_ = true;
-    for (const CopyingRow& later : copying_) {
-        later.copy->drop();
-        requeueRow(later.index);
-    }
+    // Once the job has ended nothing more is written, temporary files included.
+    for (const CopyingRow& row : copying_)
+        waitPumping(*row.copy);
     copying_.clear();
 }
 
@@ -312,7 +367,7 @@ bool frmDownload::settleBeforeAsking()
 {
     const int inHand = jobRow();
     settleRows(true);
-    if (!copiesAborted_)
+    if (jobRunning_)
         return true;
     requeueRow(inHand);
     return false;

@@ -60,16 +60,23 @@ private:
     void ShowSelectedPaths();
     // Copies one document and returns its status. In the background (queued rows of a local
     // source), copies go a few at a time and are put in place in row order: no status then,
-    // the row finishes in settleRows, or was put back in the queue after an Abort.
+    // the row finishes in settleRows, or was put back in the queue after Cancel or Abort.
     std::optional<QString> CopyFile(const QString& href, bool inBackground = false);
+    BackgroundFileCopier& copier();
+    // Copies src to dst on a worker while the window answers; nothing when the job ended
+    // meanwhile (the copy then stopped and left nothing behind).
+    std::shared_ptr<PendingFileCopy> copyWhilePumping(const QString& src, const QString& dst);
     // Copies src to dst (placing a background copy first, when there is one) under the
     // error box; status gets the error text.
     StepOutcome copyGuarded(const QString& src, const QString& dst, QString& status,
                             const std::shared_ptr<PendingFileCopy>& staged = {});
     // Finishes every copying row before a box or prompt, so they come in row order. False
-    // when the user aborted the job on one of them: the row in hand is then put back.
+    // when the job has ended (Cancel, or Abort on one of them): the row in hand is then put
+    // back.
     bool settleBeforeAsking();
     void finishCopyingRow(const CopyingRow& row);
+    // Puts the copying rows back in the queue, their copies stopped and never placed.
+    void dropCopies();
     bool isCopyingTo(const QString& dst) const;
     bool IsInDownloadList(const QString& id) const;
     void CalculateTotalSize();
@@ -92,7 +99,6 @@ private:
     std::unique_ptr<HttpRequest> HttpRequest_;
     std::unique_ptr<BackgroundFileCopier> copier_;
     std::deque<CopyingRow> copying_; // in row order
-    bool copiesAborted_ = false;
     std::unique_ptr<CallBackOverwrite> OverwriteCallBack_;
     Currency TotalSize_;
     QGroupBox* frameDestination_ = nullptr;

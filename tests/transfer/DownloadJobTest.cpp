@@ -1,5 +1,6 @@
 // The download job as the user runs it: Start, prompts, error boxes, Cancel, the index and
 // the util files.
+#include "HeldCopies.h"
 #include "TransferFixture.h"
 #include "doclist/CreateDownloadItem.h"
 #include "platform/AutomationError.h"
@@ -904,7 +905,8 @@ TEST_F(DownloadJob, ASourceThatShrinksWhileItIsCopiedIsAnItemError)
     EXPECT_FALSE(QFileInfo::exists(destination("m1/eu/form.pdf")));
 }
 
-TEST_F(DownloadJob, CancelAnsweredYesStopsAfterTheRowInHand)
+// Cancelled before the first copy was put in place: nothing more is placed after Cancel.
+TEST_F(DownloadJob, CancelAnsweredYesEndsTheJobPlacingNothingMore)
 {
     ScriptedModalDriver driver;
     frmDownload dialog;
@@ -916,13 +918,99 @@ TEST_F(DownloadJob, CancelAnsweredYesStopsAfterTheRowInHand)
     EXPECT_EQ(driver.messageBoxes()[0].text, "Are you sure to cancel the current operation?");
     EXPECT_EQ(driver.messageBoxes()[0].title, "Cancel job");
     EXPECT_EQ(driver.messageBoxes()[0].style, vbYesNo | vbQuestion);
-    EXPECT_EQ(statuses(dialog), (QStringList{"Downloaded", "In queue", "In queue"}));
+    EXPECT_EQ(statuses(dialog), (QStringList{"In queue", "In queue", "In queue"}));
+    EXPECT_FALSE(QFileInfo::exists(destination(threeDocs[0].href)));
     EXPECT_EQ(statusLine(dialog), "Operation was cancelled by the user.");
     EXPECT_FALSE(QFileInfo::exists(destination("0003/CTOCindex.xml")));
     // Cancel ends the job: no util file follows.
     EXPECT_FALSE(QFileInfo::exists(destination("util")));
     EXPECT_EQ(closeButton(dialog)->text(), "&Close");
     EXPECT_FALSE(dialog.jobRunning());
+}
+
+// Cancel, or Abort on a failing row, while large documents are copying: the job ends without
+// waiting for their copies, which stop at their next chunk; nothing after the rows already
+// placed is written, and their rows go back to the queue. A large util file stops the same.
+TEST_F(DownloadJob, CancelAndAbortStopLargeCopiesUnderWay)
+{
+    enum class Stop { Cancel, Abort, CancelInUtil };
+    const struct {
+        const char* name;
+        Stop stop;
+        const char* statusLine;
+    } cases[] = {
+        {"Cancel", Stop::Cancel, "Operation was cancelled by the user."},
+        {"Abort in the first row's box", Stop::Abort, "Operation was aborted"},
+        {"Cancel during a util file", Stop::CancelInUtil, "Operation was cancelled by the user."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(destination()).removeRecursively();
+        std::vector<Doc> docs = {c.stop == Stop::Abort ? Doc{"5", "m1/eu/failing.pdf", 10}
+                                                       : threeDocs[0]};
+        writeFile(source("m1/eu/failing.pdf"), "fails");
+        if (c.stop != Stop::CancelInUtil) {
+            for (int i = 0; i < 3; ++i) {
+                const QString href = QStringLiteral("m2/large-%1.pdf").arg(i);
+                ASSERT_TRUE(writeLargeFile(source(href)));
+                docs.push_back({QString::number(100 + i), href, LargeFileBytes});
+            }
+        }
+        const QString util = QStringLiteral("util/dtd/ich-ectd-3-2.dtd");
+        ASSERT_TRUE(writeLargeFile(source(util)));
+        // A temporary file left behind would show.
+        setUnnamedFilesForTesting(false);
+        const auto unnamed = qScopeGuard([] { setUnnamedFilesForTesting(true); });
+        HeldCopies held(HeldCopies::At::FirstChunk, c.stop == Stop::CancelInUtil
+                                                        ? QStringLiteral("/ich-ectd")
+                                                        : QStringLiteral("/large-"));
+        // The first row fails only once a large copy is under way, so that its box comes then.
+        setSourceOpenedHookForTesting([&](const QString& path) {
+            if (!path.endsWith("failing.pdf"))
+                return;
+            held.waitUntilHeld(1);
+            throw AutomationError(ErrFileNotFound, QStringLiteral("File not found: ") + path);
+        });
+        ScriptedModalDriver driver;
+        driver.answerMessageBox(c.stop == Stop::Abort ? vbAbort : vbYes);
+        frmDownload dialog;
+        const auto letGo = qScopeGuard([&] { held.release(); });
+        fill(dialog, docs);
+        // Cancel once the first row is in place and a large copy is under way; the held
+        // copies go on once the job has ended.
+        bool asked = false;
+        auto* poll = new QTimer(&dialog);
+        QObject::connect(poll, &QTimer::timeout, &dialog, [&] {
+            if (!dialog.jobRunning()) {
+                held.release();
+            } else if (c.stop != Stop::Abort && !asked && statuses(dialog)[0] == "Downloaded" &&
+                       held.held() > 0) {
+                asked = true;
+                postClick(closeButton(dialog));
+            }
+        });
+        poll->start(10);
+        start(dialog);
+
+        const QStringList got = statuses(dialog);
+        ASSERT_EQ(got.size(), int(docs.size()));
+        EXPECT_EQ(got.mid(1), QStringList(got.size() - 1, "In queue"));
+        if (c.stop == Stop::Abort)
+            EXPECT_TRUE(got[0].startsWith("File not found")) << got[0].toStdString();
+        else
+            EXPECT_EQ(readFile(destination(threeDocs[0].href)), "content of m1/eu/cover.pdf");
+        EXPECT_EQ(statusLine(dialog), c.statusLine);
+        ASSERT_EQ(driver.messageBoxes().size(), 1u);
+        // At most the chunk one was writing when the job ended: none runs to its end.
+        EXPECT_LE(held.mostChunksAfterRelease(), 1);
+        for (const QString& folder : {destination("m2"), destination("util/dtd")})
+            EXPECT_TRUE(QDir(folder)
+                            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                            .isEmpty())
+                << folder.toStdString();
+        EXPECT_EQ(QFileInfo::exists(destination("0003/CTOCindex.xml")),
+                  c.stop == Stop::CancelInUtil);
+    }
 }
 
 TEST_F(DownloadJob, CancelAnsweredNoGoesOn)
@@ -959,7 +1047,7 @@ TEST_F(DownloadJob, ClosingWhileRunningWaitsForTheJobLoop)
     const int result = ShowModal(*dialog, nullptr);
     EXPECT_EQ(result, QDialog::Rejected);
     EXPECT_TRUE(stillOpenAfterClose);
-    EXPECT_EQ(statuses(*dialog), (QStringList{"Downloaded", "In queue", "In queue"}));
+    EXPECT_EQ(statuses(*dialog), (QStringList{"In queue", "In queue", "In queue"}));
     EXPECT_FALSE(dialog->isVisible());
     delete dialog;
 }
