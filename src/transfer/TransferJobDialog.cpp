@@ -405,6 +405,7 @@ void TransferJobDialog::cmCloseClick(bool fromCloseBox)
         jobRunning_ = false;
         txtStatus->setText(QStringLiteral("Operation was cancelled by the user."));
         finishJob();
+        jobCancelled();
         if (closeOnCancel_ || fromCloseBox) {
             DoEvents();
             requestClose();

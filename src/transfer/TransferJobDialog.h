@@ -99,6 +99,8 @@ protected:
     // Finishes the rows left for later: those whose work is done, or with all, every one.
     // Called after each row and when the rows end, however they end.
     virtual void settleRows(bool all) { (void)all; }
+    // Cancel was confirmed: the job ends once the row in hand is finished.
+    virtual void jobCancelled() {}
     // Ends a row left for later with its status.
     void finishRow(int index, const QString& status);
     // Puts a row left for later back in the queue: it was not handled.

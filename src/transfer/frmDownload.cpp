@@ -204,8 +204,8 @@ std::optional<QString> frmDownload::CopyFile(const QString& href, bool inBackgro
     const QString dst = DestinationFolder_ + relative;
     // A web source is fetched one document at a time.
     const bool background = inBackground && !isWebAddress(src);
-    // Copies after Cancel would only be dropped: the row stays in the queue.
-    if (background && !jobRunning_) {
+    // A row behind the one in hand at Cancel is not started: it stays in the queue.
+    if (background && jobRow() > lastRow_) {
         requeueRow(jobRow());
         return std::nullopt;
     }
@@ -243,13 +243,7 @@ std::optional<QString> frmDownload::CopyFile(const QString& href, bool inBackgro
         copying_.push_back({jobRow(), copier().copy(src, dst, openSource_)});
         return std::nullopt;
     }
-    std::shared_ptr<PendingFileCopy> staged;
-    if (!isWebAddress(src)) {
-        staged = copyWhilePumping(src, dst);
-        if (!staged)
-            return QString(); // cancelled meanwhile
-    }
-    copyGuarded(src, dst, status, staged);
+    copyGuarded(src, dst, status, {}, true);
     return status;
 }
 
@@ -260,17 +254,18 @@ BackgroundFileCopier& frmDownload::copier()
     return *copier_;
 }
 
-std::shared_ptr<PendingFileCopy> frmDownload::copyWhilePumping(const QString& src,
-                                                               const QString& dst)
+std::shared_ptr<PendingFileCopy>
+frmDownload::copyWhilePumping(const QString& src, const QString& dst, bool stopsWithJob)
 {
-    // A large file keeps the window painted, and Cancel stops its copy.
+    // A large file keeps the window painted and Cancel within reach.
     std::shared_ptr<PendingFileCopy> copy = copier().copy(src, dst, openSource_);
     while (!copy->waitFor(PumpInterval)) {
         DoEvents();
-        if (!jobRunning_) {
+        if (stopsWithJob && !jobRunning_) {
             copy->drop();
-            waitPumping(*copy);
-            return nullptr;
+            waitPumping(*copy); // nothing of it is left once the step has ended
+            throw AutomationError(ErrCancelPressed,
+                                  QStringLiteral("The copy was cancelled: %1").arg(src));
         }
     }
     return copy;
@@ -278,20 +273,22 @@ std::shared_ptr<PendingFileCopy> frmDownload::copyWhilePumping(const QString& sr
 
 TransferJobDialog::StepOutcome
 frmDownload::copyGuarded(const QString& src, const QString& dst, QString& status,
-                         const std::shared_ptr<PendingFileCopy>& staged)
+                         const std::shared_ptr<PendingFileCopy>& staged, bool stopsWithJob)
 {
-    bool placeStaged = staged != nullptr;
+    std::shared_ptr<PendingFileCopy> copy = staged;
     return guarded(
         [&] {
             try {
-                if (std::exchange(placeStaged, false)) {
-                    staged->place();
-                } else {
+                if (isWebAddress(src)) {
                     folders_->makeFolderOf(dst);
-                    if (isWebAddress(src))
-                        HttpRequest_->getToFile(src, dst, fetchLimits(jobRow(), jobRow() >= 0));
-                    else
-                        copyFileReplacing(src, dst, openSource_);
+                    HttpRequest_->getToFile(src, dst, fetchLimits(jobRow(), jobRow() >= 0));
+                } else {
+                    // Retry copies again, on a worker as the first time.
+                    if (!copy) {
+                        folders_->makeFolderOf(dst);
+                        copy = copyWhilePumping(src, dst, stopsWithJob);
+                    }
+                    std::exchange(copy, nullptr)->place();
                 }
             } catch (const AutomationError& error) {
                 if (error.number() == ErrPathNotFound)
@@ -307,25 +304,23 @@ void frmDownload::settleRows(bool all)
 {
     const std::size_t inFlight = 4 * std::size_t(copier_ ? copier_->workers() : 1);
     while (!copying_.empty()) {
-        // After Cancel, or Abort on an earlier step, nothing more is put in place.
-        if (!jobRunning_) {
-            dropCopies();
-            return;
-        }
-        const std::shared_ptr<PendingFileCopy> head = copying_.front().copy;
-        if (!all && copying_.size() < inFlight && !head->finished())
+        // The first row still copying is the one in hand: Cancel and Abort drop only the
+        // rows behind it, so it stays at the front until it is finished.
+        const CopyingRow head = copying_.front();
+        if (!all && copying_.size() < inFlight && !head.copy->finished())
             return;
         // A long copy keeps the window painted and Cancel within reach.
-        while (!head->waitFor(PumpInterval)) {
-            DoEvents();
-            if (!jobRunning_)
-                break;
-        }
-        if (!jobRunning_)
-            continue;
-        const CopyingRow row = std::move(copying_.front());
+        waitPumping(*head.copy);
+        finishCopyingRow(head);
         copying_.pop_front();
-        finishCopyingRow(row);
+    }
+    if (!all)
+        return;
+    // Once the rows have ended nothing of a dropped copy is written any more, temporary
+    // files included; each stops at its next chunk.
+    while (!stopping_.empty()) {
+        waitPumping(*stopping_.front());
+        stopping_.pop_front();
     }
 }
 
@@ -335,26 +330,36 @@ void frmDownload::finishCopyingRow(const CopyingRow& row)
     const int inHand = jobRow();
     setJobRow(row.index); // the box is about this row
     const StepOutcome outcome =
-        copyGuarded(row.copy->source(), row.copy->target(), status, row.copy);
+        copyGuarded(row.copy->source(), row.copy->target(), status, row.copy, false);
     finishRow(row.index, status);
     // After an Abort the job ends on the failing row, which stays the one in hand (and
     // selected), as it would had it been copied in sequence.
-    if (outcome != StepOutcome::Aborted)
+    if (outcome != StepOutcome::Aborted) {
         setJobRow(inHand);
+        return;
+    }
+    lastRow_ = row.index;
+    dropCopiesAfter(row.index);
 }
 
-void frmDownload::dropCopies()
+void frmDownload::jobCancelled()
 {
-    // The job ends here: the copies after the last row placed are never put in place, and
-    // those under way stop at their next chunk.
-    for (const CopyingRow& row : copying_) {
+    // The row in hand is the first still copying, else the one the loop is at (or takes
+    // next); the rows begun behind it are not finished.
+    lastRow_ = copying_.empty() ? std::max(jobRow(), 0) : copying_.front().index;
+    dropCopiesAfter(lastRow_);
+}
+
+void frmDownload::dropCopiesAfter(int last)
+{
+    // Those under way stop at their next chunk; nothing of them is put in place.
+    while (!copying_.empty() && copying_.back().index > last) {
+        CopyingRow row = std::move(copying_.back());
+        copying_.pop_back();
         row.copy->drop();
         requeueRow(row.index);
+        stopping_.push_back(std::move(row.copy));
     }
-    // Once the job has ended nothing more is written, temporary files included.
-    for (const CopyingRow& row : copying_)
-        waitPumping(*row.copy);
-    copying_.clear();
 }
 
 bool frmDownload::isCopyingTo(const QString& dst) const
@@ -367,7 +372,7 @@ bool frmDownload::settleBeforeAsking()
 {
     const int inHand = jobRow();
     settleRows(true);
-    if (jobRunning_)
+    if (inHand <= lastRow_)
         return true;
     requeueRow(inHand);
     return false;

@@ -6,6 +6,7 @@
 
 #include <QSet>
 #include <deque>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -48,6 +49,7 @@ protected:
     void runJob() override { RunDownload(); }
     void showSelectedRowPaths() override { ShowSelectedPaths(); }
     void settleRows(bool all) override;
+    void jobCancelled() override;
 
 private:
     // A queued document whose copy goes on in the background.
@@ -63,20 +65,22 @@ private:
     // the row finishes in settleRows, or was put back in the queue after Cancel or Abort.
     std::optional<QString> CopyFile(const QString& href, bool inBackground = false);
     BackgroundFileCopier& copier();
-    // Copies src to dst on a worker while the window answers; nothing when the job ended
-    // meanwhile (the copy then stopped and left nothing behind).
-    std::shared_ptr<PendingFileCopy> copyWhilePumping(const QString& src, const QString& dst);
+    // Copies src to dst on a worker while the window answers. With stopsWithJob, Cancel
+    // stops the copy, which leaves nothing behind, and raises AutomationError 16640.
+    std::shared_ptr<PendingFileCopy> copyWhilePumping(const QString& src, const QString& dst,
+                                                      bool stopsWithJob);
     // Copies src to dst (placing a background copy first, when there is one) under the
-    // error box; status gets the error text.
+    // error box; status gets the error text. Without stopsWithJob a copy is finished
+    // after Cancel (the row in hand).
     StepOutcome copyGuarded(const QString& src, const QString& dst, QString& status,
-                            const std::shared_ptr<PendingFileCopy>& staged = {});
+                            const std::shared_ptr<PendingFileCopy>& staged, bool stopsWithJob);
     // Finishes every copying row before a box or prompt, so they come in row order. False
-    // when the job has ended (Cancel, or Abort on one of them): the row in hand is then put
-    // back.
+    // when the row in hand lies behind the job's last row (Cancel, or Abort on one of
+    // them): it is then put back.
     bool settleBeforeAsking();
     void finishCopyingRow(const CopyingRow& row);
-    // Puts the copying rows back in the queue, their copies stopped and never placed.
-    void dropCopies();
+    // Puts the copying rows after last back in the queue, their copies dropped.
+    void dropCopiesAfter(int last);
     bool isCopyingTo(const QString& dst) const;
     bool IsInDownloadList(const QString& id) const;
     void CalculateTotalSize();
@@ -99,6 +103,10 @@ private:
     std::unique_ptr<HttpRequest> HttpRequest_;
     std::unique_ptr<BackgroundFileCopier> copier_;
     std::deque<CopyingRow> copying_; // in row order
+    // Dropped copies, until they have stopped.
+    std::deque<std::shared_ptr<PendingFileCopy>> stopping_;
+    // The last row the job handles: the one in hand at Cancel, or the one aborted.
+    int lastRow_ = std::numeric_limits<int>::max();
     std::unique_ptr<CallBackOverwrite> OverwriteCallBack_;
     Currency TotalSize_;
     QGroupBox* frameDestination_ = nullptr;

@@ -21,7 +21,9 @@
 #include <QScopeGuard>
 #include <QTimer>
 #include <QTreeWidget>
+#include <atomic>
 #include <fcntl.h>
+#include <future>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -905,8 +907,7 @@ TEST_F(DownloadJob, ASourceThatShrinksWhileItIsCopiedIsAnItemError)
     EXPECT_FALSE(QFileInfo::exists(destination("m1/eu/form.pdf")));
 }
 
-// Cancelled before the first copy was put in place: nothing more is placed after Cancel.
-TEST_F(DownloadJob, CancelAnsweredYesEndsTheJobPlacingNothingMore)
+TEST_F(DownloadJob, CancelAnsweredYesStopsAfterTheRowInHand)
 {
     ScriptedModalDriver driver;
     frmDownload dialog;
@@ -918,8 +919,7 @@ TEST_F(DownloadJob, CancelAnsweredYesEndsTheJobPlacingNothingMore)
     EXPECT_EQ(driver.messageBoxes()[0].text, "Are you sure to cancel the current operation?");
     EXPECT_EQ(driver.messageBoxes()[0].title, "Cancel job");
     EXPECT_EQ(driver.messageBoxes()[0].style, vbYesNo | vbQuestion);
-    EXPECT_EQ(statuses(dialog), (QStringList{"In queue", "In queue", "In queue"}));
-    EXPECT_FALSE(QFileInfo::exists(destination(threeDocs[0].href)));
+    EXPECT_EQ(statuses(dialog), (QStringList{"Downloaded", "In queue", "In queue"}));
     EXPECT_EQ(statusLine(dialog), "Operation was cancelled by the user.");
     EXPECT_FALSE(QFileInfo::exists(destination("0003/CTOCindex.xml")));
     // Cancel ends the job: no util file follows.
@@ -928,32 +928,49 @@ TEST_F(DownloadJob, CancelAnsweredYesEndsTheJobPlacingNothingMore)
     EXPECT_FALSE(dialog.jobRunning());
 }
 
-// Cancel, or Abort on a failing row, while large documents are copying: the job ends without
-// waiting for their copies, which stop at their next chunk; nothing after the rows already
-// placed is written, and their rows go back to the queue. A large util file stops the same.
+// Cancel, or Abort on a failing row, while large documents behind the row in hand are
+// copying: their copies stop at their next chunk, nothing of them is written and their rows
+// go back to the queue. The row in hand is finished first, however large: only then does the
+// job end. A large util file stops at Cancel too, the index having been written before it,
+// and so does one copied again at Retry in its error box.
 TEST_F(DownloadJob, CancelAndAbortStopLargeCopiesUnderWay)
 {
-    enum class Stop { Cancel, Abort, CancelInUtil };
+    enum class Stop {
+        CancelOnASmallRow,
+        CancelOnALargeRow,
+        Abort,
+        CancelInUtil,
+        CancelInUtilAtRetry
+    };
     const struct {
         const char* name;
         Stop stop;
         const char* statusLine;
     } cases[] = {
-        {"Cancel", Stop::Cancel, "Operation was cancelled by the user."},
+        {"Cancel while a small row is in hand", Stop::CancelOnASmallRow,
+         "Operation was cancelled by the user."},
+        {"Cancel while a large row is in hand", Stop::CancelOnALargeRow,
+         "Operation was cancelled by the user."},
         {"Abort in the first row's box", Stop::Abort, "Operation was aborted"},
         {"Cancel during a util file", Stop::CancelInUtil, "Operation was cancelled by the user."},
+        {"Cancel during a util file copied again at Retry", Stop::CancelInUtilAtRetry,
+         "Operation was cancelled by the user."},
     };
+    const QString large = QStringLiteral("m2/large-%1.pdf");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QDir(destination()).removeRecursively();
-        std::vector<Doc> docs = {c.stop == Stop::Abort ? Doc{"5", "m1/eu/failing.pdf", 10}
-                                                       : threeDocs[0]};
+        const bool inUtil = c.stop == Stop::CancelInUtil || c.stop == Stop::CancelInUtilAtRetry;
+        std::vector<Doc> docs;
+        if (c.stop == Stop::Abort)
+            docs.push_back({"5", "m1/eu/failing.pdf", 10});
+        else if (c.stop != Stop::CancelOnALargeRow)
+            docs.push_back(threeDocs[0]);
         writeFile(source("m1/eu/failing.pdf"), "fails");
-        if (c.stop != Stop::CancelInUtil) {
+        if (!inUtil) {
             for (int i = 0; i < 3; ++i) {
-                const QString href = QStringLiteral("m2/large-%1.pdf").arg(i);
-                ASSERT_TRUE(writeLargeFile(source(href)));
-                docs.push_back({QString::number(100 + i), href, LargeFileBytes});
+                ASSERT_TRUE(writeLargeFile(source(large.arg(i))));
+                docs.push_back({QString::number(100 + i), large.arg(i), LargeFileBytes});
             }
         }
         const QString util = QStringLiteral("util/dtd/ich-ectd-3-2.dtd");
@@ -961,29 +978,51 @@ TEST_F(DownloadJob, CancelAndAbortStopLargeCopiesUnderWay)
         // A temporary file left behind would show.
         setUnnamedFilesForTesting(false);
         const auto unnamed = qScopeGuard([] { setUnnamedFilesForTesting(true); });
-        HeldCopies held(HeldCopies::At::FirstChunk, c.stop == Stop::CancelInUtil
-                                                        ? QStringLiteral("/ich-ectd")
-                                                        : QStringLiteral("/large-"));
-        // The first row fails only once a large copy is under way, so that its box comes then.
-        setSourceOpenedHookForTesting([&](const QString& path) {
-            if (!path.endsWith("failing.pdf"))
-                return;
-            held.waitUntilHeld(1);
-            throw AutomationError(ErrFileNotFound, QStringLiteral("File not found: ") + path);
+        HeldCopies held(HeldCopies::At::FirstChunk,
+                        inUtil ? QStringLiteral("/ich-ectd") : QStringLiteral("/large-"));
+        // Told once the job no longer runs.
+        std::promise<void> ended;
+        const std::shared_future<void> whenEnded = ended.get_future().share();
+        bool toldEnded = false;
+        const auto tellEnded = [&] {
+            if (!std::exchange(toldEnded, true))
+                ended.set_value();
+        };
+        const auto letGo = qScopeGuard([&] {
+            held.release();
+            tellEnded();
+        });
+        // The first row fails only once a large copy is under way, so that its box comes
+        // then; a small first row is copied only after Cancel, so that it is in hand then.
+        std::atomic<bool> utilFailed = false;
+        setSourceOpenedHookForTesting([&, whenEnded](const QString& path) {
+            if (c.stop == Stop::CancelInUtilAtRetry && path.endsWith(util) &&
+                !utilFailed.exchange(true))
+                throw AutomationError(ErrFileNotFound, QStringLiteral("File not found: ") + path);
+            if (path.endsWith("failing.pdf")) {
+                held.waitUntilHeld(1);
+                throw AutomationError(ErrFileNotFound, QStringLiteral("File not found: ") + path);
+            }
+            if (c.stop == Stop::CancelOnASmallRow && path.endsWith(threeDocs[0].href))
+                whenEnded.wait_for(std::chrono::minutes(1));
         });
         ScriptedModalDriver driver;
+        if (c.stop == Stop::CancelInUtilAtRetry)
+            driver.answerMessageBox(vbRetry, "File not found");
         driver.answerMessageBox(c.stop == Stop::Abort ? vbAbort : vbYes);
         frmDownload dialog;
-        const auto letGo = qScopeGuard([&] { held.release(); });
         fill(dialog, docs);
-        // Cancel once the first row is in place and a large copy is under way; the held
-        // copies go on once the job has ended.
+        // Cancel while a large copy is under way, during the first row or, for the util file,
+        // after it; the held copies go on once the job no longer runs.
+        const QString firstRowAtCancel =
+            inUtil ? QStringLiteral("Downloaded") : QStringLiteral("In progress");
         bool asked = false;
         auto* poll = new QTimer(&dialog);
         QObject::connect(poll, &QTimer::timeout, &dialog, [&] {
             if (!dialog.jobRunning()) {
                 held.release();
-            } else if (c.stop != Stop::Abort && !asked && statuses(dialog)[0] == "Downloaded" &&
+                tellEnded();
+            } else if (c.stop != Stop::Abort && !asked && statuses(dialog)[0] == firstRowAtCancel &&
                        held.held() > 0) {
                 asked = true;
                 postClick(closeButton(dialog));
@@ -995,21 +1034,30 @@ TEST_F(DownloadJob, CancelAndAbortStopLargeCopiesUnderWay)
         const QStringList got = statuses(dialog);
         ASSERT_EQ(got.size(), int(docs.size()));
         EXPECT_EQ(got.mid(1), QStringList(got.size() - 1, "In queue"));
-        if (c.stop == Stop::Abort)
+        QStringList placed; // in m2
+        if (c.stop == Stop::Abort) {
             EXPECT_TRUE(got[0].startsWith("File not found")) << got[0].toStdString();
-        else
+        } else if (c.stop == Stop::CancelOnALargeRow) {
+            EXPECT_EQ(got[0], "Downloaded");
+            EXPECT_EQ(QFileInfo(destination(large.arg(0))).size(), LargeFileBytes);
+            placed = QStringList{"large-0.pdf"};
+        } else {
+            EXPECT_EQ(got[0], "Downloaded");
             EXPECT_EQ(readFile(destination(threeDocs[0].href)), "content of m1/eu/cover.pdf");
+        }
         EXPECT_EQ(statusLine(dialog), c.statusLine);
-        ASSERT_EQ(driver.messageBoxes().size(), 1u);
-        // At most the chunk one was writing when the job ended: none runs to its end.
-        EXPECT_LE(held.mostChunksAfterRelease(), 1);
-        for (const QString& folder : {destination("m2"), destination("util/dtd")})
-            EXPECT_TRUE(QDir(folder)
-                            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
-                            .isEmpty())
-                << folder.toStdString();
-        EXPECT_EQ(QFileInfo::exists(destination("0003/CTOCindex.xml")),
-                  c.stop == Stop::CancelInUtil);
+        ASSERT_EQ(driver.messageBoxes().size(), c.stop == Stop::CancelInUtilAtRetry ? 2u : 1u);
+        // At most the chunk one was writing when it was dropped: none behind the row in hand
+        // runs to its end.
+        EXPECT_LE(held.mostChunksAfterRelease(c.stop == Stop::CancelOnALargeRow ? large.arg(0)
+                                                                                : QString()),
+                  1);
+        const auto entries = [](const QString& folder) {
+            return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        };
+        EXPECT_EQ(entries(destination("m2")), placed);
+        EXPECT_EQ(entries(destination("util/dtd")), QStringList());
+        EXPECT_EQ(QFileInfo::exists(destination("0003/CTOCindex.xml")), inUtil);
     }
 }
 
@@ -1047,7 +1095,7 @@ TEST_F(DownloadJob, ClosingWhileRunningWaitsForTheJobLoop)
     const int result = ShowModal(*dialog, nullptr);
     EXPECT_EQ(result, QDialog::Rejected);
     EXPECT_TRUE(stillOpenAfterClose);
-    EXPECT_EQ(statuses(*dialog), (QStringList{"In queue", "In queue", "In queue"}));
+    EXPECT_EQ(statuses(*dialog), (QStringList{"Downloaded", "In queue", "In queue"}));
     EXPECT_FALSE(dialog->isVisible());
     delete dialog;
 }

@@ -40,8 +40,7 @@ public:
                 return;
             const std::lock_guard lock(mutex_);
             if (released_ && path.contains(marker_))
-                mostChunksAfterRelease_ =
-                    std::max(mostChunksAfterRelease_, ++chunksAfterRelease_[path]);
+                ++chunksAfterRelease_[path];
         });
     }
     ~HeldCopies()
@@ -75,12 +74,17 @@ public:
         }
         changed_.notify_all();
     }
-    // The most chunks one copy wrote after the release: a copy that was not held then may
-    // have been writing one.
-    int mostChunksAfterRelease() const
+    // The most chunks one copy wrote after the release, leaving out the copies whose source
+    // path contains besides (ones meant to go on): a copy that was not held then may have
+    // been writing one.
+    int mostChunksAfterRelease(const QString& besides = {}) const
     {
         const std::lock_guard lock(mutex_);
-        return mostChunksAfterRelease_;
+        int most = 0;
+        for (const auto& [path, chunks] : chunksAfterRelease_)
+            if (besides.isEmpty() || !path.contains(besides))
+                most = std::max(most, chunks);
+        return most;
     }
 
 private:
@@ -108,7 +112,6 @@ private:
     int held_ = 0;
     bool released_ = false;
     std::map<QString, int> chunksAfterRelease_; // by source
-    int mostChunksAfterRelease_ = 0;
 };
 
 } // namespace rv::test
