@@ -178,7 +178,7 @@ QString FileSystem::BrowseForBackbone(const QString& defurl) const
     OpenFileRequest request;
     request.initialFolder = defurl;
     request.filterDescription = QStringLiteral("eCTD backbones");
-    request.filterPattern = QStringLiteral("index.xml");
+    request.filterPattern = layout::kBackbone;
     return TrimAtNull(BrowseForFile(request));
 }
 

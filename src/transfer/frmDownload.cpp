@@ -12,6 +12,7 @@
 #include "platform/PendingFileCopy.h"
 #include "platform/SafeFileCopy.h"
 #include "shared/DebugTrace.h"
+#include "submission/SubmissionLayout.h"
 
 #include <QGroupBox>
 #include <QHeaderView>
@@ -229,9 +230,9 @@ std::optional<QString> frmDownload::CopyFile(const QString& href, bool inBackgro
         return std::nullopt;
     // A folder this dialog made holds nothing but what the dialog wrote into it.
     if (freshFolder ? written_.contains(dst) : isRegularFile(dst)) {
-        // Existing util files are left as they are: a "util" folder of the document's own
+        // Existing util files are left as they are: a util folder of the document's own
         // path, not one the destination happens to lie in.
-        if ((u'/' + relative).contains(QLatin1String("/util/")))
+        if ((u'/' + relative).contains(u'/' + layout::kUtilFolder + u'/'))
             return QString();
         if (background && !settleBeforeAsking())
             return std::nullopt;
