@@ -169,8 +169,8 @@ void MIRVVList::BasicSearchHandler(QObject* sender, QObject* methodData)
                      domNode_.selectNodes(moduleXPath(i, QStringLiteral("//leaf"))))
                     leaves.push_back(leaf);
             }
-            // The contents are read on worker threads ahead of the loop, which still takes
-            // each result at its document's turn; leaving this block drops the work ahead.
+            // The contents are read on worker threads ahead of the loop, which takes each
+            // result at its document's turn; leaving this block drops the work ahead.
             std::optional<ContentLookAhead> ahead;
             if (content)
                 ahead.emplace(
@@ -180,8 +180,8 @@ void MIRVVList::BasicSearchHandler(QObject* sender, QObject* methodData)
                         return test(root, href, phrase, stop);
                     },
                     contentLimits_);
-            // While a result is awaited the window stays live; Cancel ends the wait, Stop
-            // lets the document under way count as it always did.
+            // While a result is awaited the window stays live; Cancel ends the wait, while
+            // after Stop the document under way is waited for and its hit counts.
             const auto whileWaiting = [&] {
                 DoEvents();
                 if (progress->CancelState())
