@@ -294,8 +294,8 @@ void ViewerWindow::showSubmission(const QString& applicationFolder, const XmlDoc
     for (MirvBand* band : bar->findChildren<MirvBand*>())
         band->Ctoc()->InitState(root, QString(), QString::fromLatin1(UserRole), paneFocus_.get(),
                                 paneFocus_.get());
-    // Narrower or lower, a band's list or selector would be cut; a saved state that
-    // squeezed one (an older one, or one from a larger font) is not taken.
+    // Narrower or lower, a band's list or selector would be cut; a saved state that would
+    // squeeze one (saved under another font size or layout) is not taken.
     new UsableBar(*bar);
     if (splitterState.isEmpty() || !splitter_->restoreState(splitterState) ||
         splitter_->sizes().value(0) < bar->minimumWidth() ||
