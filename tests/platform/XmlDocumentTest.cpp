@@ -454,8 +454,8 @@ TEST_F(XmlLoadTest, LargeDocumentsAndDtdsAreNeverCutShort)
 }
 
 // A file another program shortens or extends while it is read fails its load, whichever way
-// it is read, and nothing else: it was once read from a mapping, where the part cut off
-// killed the process.
+// it is read, and nothing else: the process lives on (a read through a memory mapping would
+// kill it where the file was cut off).
 TEST_F(XmlLoadTest, AFileThatChangesWhileItIsReadFailsItsLoad)
 {
     QByteArray content = "<?xml version=\"1.0\"?>\n<r>";
