@@ -11,11 +11,11 @@
 #include "UsableBar.h"
 #include "WindowGeometry.h"
 #include "doclist/MIRVVList.h"
-#include "platform/BackgroundDisposal.h"
 #include "model/SubmissionModel.h"
 #include "navbar/MirvBand.h"
 #include "navbar/MirvBar.h"
 #include "platform/AutomationError.h"
+#include "platform/BackgroundDisposal.h"
 #include "platform/Dispatch.h"
 #include "platform/Environment.h"
 #include "platform/ModalSeam.h"
@@ -284,11 +284,11 @@ void ViewerWindow::showSubmission(const QString& applicationFolder, const XmlDoc
     bar_ = bar;
     // The order the bar needs: logger, role (decides the bands), listener, model (creates
     // and fills the bands), and only then the host object (it walks the bands).
-    callByName(bar, QStringLiteral("setLogger"), {variantFromObject(logger_.get())});
-    callByName(bar, QStringLiteral("CurrentUser"), {QString::fromLatin1(UserRole)});
-    setByName(bar, QStringLiteral("Listener"), variantFromObject(listener_.get()));
-    callByName(bar, QStringLiteral("MirvNode"), {QVariant::fromValue(model_)});
-    callByName(bar, QStringLiteral("SourceObject"), {variantFromObject(host_.get())});
+    bar->setLogger(logger_.get());
+    bar->CurrentUser(QString::fromLatin1(UserRole));
+    bar->setListener(listener_.get());
+    bar->MirvNode(QVariant::fromValue(model_));
+    bar->SourceObject(host_.get());
     // Tab and Shift+Tab in a list move to the document pane.
     const QVariant root = QVariant::fromValue(model_.documentElement());
     for (MirvBand* band : bar->findChildren<MirvBand*>())
