@@ -230,7 +230,7 @@ bool ViewerWindow::openSubmission(const QString& path)
                vbOKOnly | vbExclamation, applicationTitle(), this);
         return false;
     }
-    showSubmission(*folder, built.document);
+    showSubmission(*folder, built);
     if (!built.problems.isEmpty())
         showStatus(statusBar()->currentMessage() +
                    tr("  %n problem(s) written to %1.", nullptr, built.problems.size())
@@ -262,13 +262,13 @@ void ViewerWindow::releaseSubmission()
     updateActions();
 }
 
-void ViewerWindow::showSubmission(const QString& applicationFolder, const XmlDocument& model)
+void ViewerWindow::showSubmission(const QString& applicationFolder, const SubmissionModel& built)
 {
     releaseSubmission();
     const QByteArray splitterState = splitterState_.isEmpty()
                                          ? programSettings().value(SplitterKey).toByteArray()
                                          : splitterState_;
-    model_ = model;
+    model_ = built.document;
     host_ = std::make_unique<HostObject>(
         applicationFolder,
         [this](const QString& path, const QString& title, const QString& id) {
@@ -305,10 +305,10 @@ void ViewerWindow::showSubmission(const QString& applicationFolder, const XmlDoc
     const QString name = QDir::toNativeSeparators(applicationFolder);
     setWindowTitle(QFileInfo(applicationFolder).fileName() + QStringLiteral(" - ") +
                    applicationTitle());
-    const auto leaves = model_.selectNodes(QStringLiteral("/mirv/snapshot//leaf")).size();
-    const auto sequences = model_.selectNodes(QStringLiteral("/mirv/revisions/node")).size();
-    showStatus(
-        tr("%1: %2 current document(s) in %3 sequence(s).").arg(name).arg(leaves).arg(sequences));
+    showStatus(tr("%1: %2 current document(s) in %3 sequence(s).")
+                   .arg(name)
+                   .arg(built.currentDocuments)
+                   .arg(built.sequences));
     programSettings().setValue(LastFolderKey, applicationFolder);
     updateActions();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/SubmissionModel.h"
 #include "navbar/MirvBar.h"
 #include "platform/XmlDocument.h"
 
@@ -43,7 +44,7 @@ public:
     // two are never held at once, and the window stays empty when the new one cannot be read.
     bool openSubmission(const QString& path);
     // Takes a model built elsewhere.
-    void showSubmission(const QString& applicationFolder, const XmlDocument& model);
+    void showSubmission(const QString& applicationFolder, const SubmissionModel& built);
 
     void chooseSubmission();
     // The basic search window over the submission; its hits fill Search Results.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <functional>
 
@@ -46,7 +47,7 @@ public:
 
     // The containers of the three trees are made here, in order; what goes below each
     // module and sequence is then written in parallel, each part below its own element.
-    XmlDocument write()
+    WrittenModel write()
     {
         const std::array<const char*, 4> statuses = {"current", "current - appended", "replaced",
                                                      "deleted"};
@@ -61,7 +62,7 @@ public:
         writeRevisions();
         runInParallel(static_cast<int>(parts_.size()),
                       [this](int part) { parts_[static_cast<size_t>(part)](); });
-        return builder_.finish();
+        return {builder_.finish(), currentDocuments_.load(), qsizetype(content_.sequences.size())};
     }
 
 private:
@@ -105,7 +106,7 @@ private:
             const Heading& heading = content_.headings[static_cast<size_t>(root)];
             const XmlBuilder::Element node = writeNode(snapshot, heading);
             parts_.push_back([this, node, root, top = builder_.value(heading.top)] {
-                writeTree(node, root, true, top);
+                currentDocuments_ += writeTree(node, root, true, top);
             });
         }
     }
@@ -141,9 +142,12 @@ private:
     }
 
     // Everything below a heading already written as rootElement, without recursion. In the
-    // snapshot only current versions and the headings holding them are written.
-    void writeTree(XmlBuilder::Element rootElement, int root, bool snapshot, XmlBuilder::Value top)
+    // snapshot only current versions and the headings holding them are written. Gives the
+    // number of leaves written.
+    qsizetype writeTree(XmlBuilder::Element rootElement, int root, bool snapshot,
+                        XmlBuilder::Value top)
     {
+        qsizetype leaves = 0;
         struct Level {
             const Heading* heading;
             size_t next;
@@ -159,8 +163,10 @@ private:
             const Child child = level.heading->children[level.next++];
             const auto index = static_cast<size_t>(child.index);
             if (child.leaf) {
-                if (!snapshot || isLive(content_.versions[index].status))
+                if (!snapshot || isLive(content_.versions[index].status)) {
                     writeLeaf(level.element, index, top);
+                    ++leaves;
+                }
                 continue;
             }
             if (snapshot && liveBelow_[index] == 0)
@@ -168,6 +174,7 @@ private:
             const Heading& heading = content_.headings[index];
             levels.push_back({&heading, 0, writeNode(level.element, heading)});
         }
+        return leaves;
     }
 
     void writeLeaf(XmlBuilder::Element parent, size_t index, XmlBuilder::Value top)
@@ -217,12 +224,13 @@ private:
     std::array<XmlBuilder::Value, 4> statuses_; // by Status
     std::vector<SequenceValues> sequences_;
     std::vector<int> liveBelow_;
-    std::vector<std::function<void()>> parts_; // what is written below each container
+    std::atomic<qsizetype> currentDocuments_{0}; // snapshot parts add theirs in parallel
+    std::vector<std::function<void()>> parts_;   // what is written below each container
 };
 
 } // namespace
 
-XmlDocument writeModel(const ModelContent& content)
+WrittenModel writeModel(const ModelContent& content)
 {
     return Writer(content).write();
 }

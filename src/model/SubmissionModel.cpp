@@ -113,7 +113,10 @@ SubmissionModel buildSubmissionModel(const QString& applicationFolder, MessageHa
         }
     }
     SubmissionModel result;
-    result.document = model::writeModel(reader->content());
+    model::WrittenModel written = model::writeModel(reader->content());
+    result.document = std::move(written.document);
+    result.currentDocuments = written.currentDocuments;
+    result.sequences = written.sequences;
     result.problems = modelLog.problems();
     // The content the model was written from is as large as the model; the caller need not
     // wait for it to be freed.

@@ -15,6 +15,9 @@ struct SubmissionModel {
     XmlDocument document; // empty when error is set
     QString error;        // why no model could be built; empty when it was
     QStringList problems; // what was logged as a warning while building (the model stands)
+    // Counted as the model was written: the documents in its snapshot, its sequences.
+    qsizetype currentDocuments = 0;
+    qsizetype sequences = 0;
     bool ok() const { return error.isEmpty(); }
 };
 

@@ -453,6 +453,11 @@ TEST_P(ModelBuilding, BuildsTheExpectedModel)
     for (const Expect& expect : row.expects)
         EXPECT_EQ(attributesOf(model.document, expect.xpath, expect.attribute), expect.values)
             << (expect.xpath + " @" + expect.attribute).toStdString();
+    // The counts the build gives are those of the model it wrote.
+    EXPECT_EQ(model.currentDocuments,
+              model.document.selectNodes(QStringLiteral("/mirv/snapshot//leaf")).size());
+    EXPECT_EQ(model.sequences,
+              model.document.selectNodes(QStringLiteral("/mirv/revisions/node")).size());
     if (row.problem.isEmpty())
         EXPECT_TRUE(model.problems.isEmpty()) << model.problems.join(u'\n').toStdString();
     else
