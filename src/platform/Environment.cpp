@@ -63,10 +63,15 @@ QString generalDateTimeText(const QDateTime& when, const QLocale& locale)
 
 QString groupedNumberText(qint64 value)
 {
-    QLocale locale = QLocale::system();
-    // The C locale leaves grouping out by default.
-    locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
-    return locale.toString(value);
+    // Made once: a list of many documents writes a size for each. The system locale is
+    // read at start-up and does not change while the program runs.
+    static const QLocale grouping = [] {
+        QLocale locale = QLocale::system();
+        // The C locale leaves grouping out by default.
+        locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
+        return locale;
+    }();
+    return grouping.toString(value);
 }
 
 } // namespace rv
