@@ -2,6 +2,7 @@
 #include "platform/XmlDocument.h"
 #include "platform/XmlDocumentData.h"
 
+#include <QVarLengthArray>
 #include <cstring>
 #include <libxml/valid.h>
 #include <libxml/xmlsave.h>
@@ -68,6 +69,15 @@ bool hasQualifiedName(const xmlAttr* attr, const char* wanted)
     const size_t prefixLength = std::strlen(prefix);
     return std::strncmp(wanted, prefix, prefixLength) == 0 && wanted[prefixLength] == ':' &&
            std::strcmp(wanted + prefixLength + 1, name) == 0;
+}
+
+// The first character of the attribute's qualified name ("prefix:name" or "name").
+char qualifiedNameStart(const xmlAttr* attr)
+{
+    if (!attr->ns || !attr->ns->prefix)
+        return static_cast<char>(attr->name[0]);
+    const char first = static_cast<char>(attr->ns->prefix[0]);
+    return first != '\0' ? first : ':';
 }
 
 // The attribute's value as xmlNodeGetContent gives it, read in place when it is one text.
@@ -293,13 +303,18 @@ XmlNode::attributes(std::initializer_list<const char*> qualifiedNames) const
 {
     const xmlNodePtr node = asXml(node_);
     std::vector<std::optional<QString>> values(qualifiedNames.size());
-    std::vector<bool> found(qualifiedNames.size());
+    QVarLengthArray<bool, 16> found(qsizetype(qualifiedNames.size()), false);
+    size_t missing = qualifiedNames.size();
     if (node->type == XML_ELEMENT_NODE) {
-        for (xmlAttrPtr attr = node->properties; attr; attr = attr->next) {
+        for (xmlAttrPtr attr = node->properties; attr && missing > 0; attr = attr->next) {
+            // A record's element carries a dozen attributes read by a dozen names: the first
+            // character turns most pairs away before the names are compared.
+            const char first = qualifiedNameStart(attr);
             size_t index = 0;
             for (const char* name : qualifiedNames) {
-                if (!found[index] && hasQualifiedName(attr, name)) {
-                    found[index] = true;
+                if (!found[qsizetype(index)] && name[0] == first && hasQualifiedName(attr, name)) {
+                    found[qsizetype(index)] = true;
+                    --missing;
                     values[index] = attributeValue(attr);
                 }
                 ++index;
