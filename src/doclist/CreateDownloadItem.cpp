@@ -3,6 +3,7 @@
 #include "platform/AutomationError.h"
 
 #include <QLocale>
+#include <optional>
 
 namespace rv {
 
@@ -21,8 +22,25 @@ QString requiredAttribute(const XmlNode& element, const QString& name)
 
 namespace {
 
+// Plain digits, as the model writes sizes, read without a locale; nullopt for anything
+// else (or more digits than a double holds exactly).
+std::optional<double> plainWholeNumber(const QString& text)
+{
+    if (text.isEmpty() || text.size() > 15)
+        return std::nullopt;
+    qint64 value = 0;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    return double(value);
+}
+
 Currency currencyFromText(const QString& text)
 {
+    if (const std::optional<double> plain = plainWholeNumber(text))
+        return Currency::fromDouble(*plain);
     bool ok = false;
     double value = QLocale::c().toDouble(text.trimmed(), &ok);
     if (!ok)
