@@ -57,13 +57,26 @@ bool MIRVVList::IsSnapShotBand()
 
 void MIRVVList::Append(const QVariant& Item)
 {
+    // New folders and the rows of an unsorted list go in together at the end, not one by
+    // one (a sorted list places each row as it comes: a re-sort at the end could move rows
+    // changed since).
+    const bool outermost = appendDepth_ == 0;
+    const bool listBatch = outermost && !theList_->isSorted();
+    if (outermost)
+        theTree_->beginUpdate();
+    if (listBatch)
+        theList_->beginUpdate();
     ++appendDepth_;
-    const auto leave = qScopeGuard([this] {
+    const auto leave = qScopeGuard([this, outermost, listBatch] {
         if (--appendDepth_ == 0) {
             revisionsBand_.reset();
             lifeCycleBand_.reset();
             snapShotBand_.reset();
         }
+        if (listBatch)
+            theList_->endUpdate();
+        if (outermost)
+            theTree_->endUpdate();
     });
     appendVariant(Item);
 }

@@ -5,6 +5,7 @@
 
 #include <QHeaderView>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace rv {
@@ -75,10 +76,12 @@ KeyedListItem* KeyedListView::addItem(const QString& key, const QString& text,
     item->tag_ = std::move(tag);
     for (int i = 0; i < subItems.size(); ++i)
         item->setSubItem(i + 1, subItems.at(i));
-    if (sorted_ && !isUpdating()) {
+    if (isUpdating()) {
+        sortPending_ = sortPending_ || sorted_;
+        heldRows_.append(item);
+    } else if (sorted_) {
         insertTopLevelItem(sortedPosition(*item), item);
     } else {
-        sortPending_ = sortPending_ || sorted_;
         addTopLevelItem(item);
     }
     if (!key.isEmpty())
@@ -88,7 +91,16 @@ KeyedListItem* KeyedListView::addItem(const QString& key, const QString& text,
 
 KeyedListItem* KeyedListView::itemByIndex(int index) const
 {
+    const int shown = topLevelItemCount();
+    if (index >= shown && index < shown + heldRows_.size())
+        return static_cast<KeyedListItem*>(heldRows_.at(index - shown));
     return static_cast<KeyedListItem*>(topLevelItem(index));
+}
+
+void KeyedListView::insertHeldRows()
+{
+    if (!heldRows_.isEmpty())
+        addTopLevelItems(std::exchange(heldRows_, {}));
 }
 
 void KeyedListView::removeItem(const QString& key)
@@ -110,6 +122,7 @@ void KeyedListView::removeItem(KeyedListItem* item)
 
 void KeyedListView::removeItemsIf(const std::function<bool(const KeyedListItem& item)>& doomed)
 {
+    insertHeldRows();
     QTreeWidgetItem* const current = currentItem();
     QTreeWidgetItem* const selected = selectedEntry();
     QList<QTreeWidgetItem*> kept;
@@ -130,6 +143,7 @@ void KeyedListView::removeItemsIf(const std::function<bool(const KeyedListItem& 
 
 KeyedListView::TakenRows KeyedListView::takeRows()
 {
+    insertHeldRows();
     TakenRows taken;
     taken.selected_ = selectedEntry();
     for (QTreeWidgetItem* row : invisibleRootItem()->takeChildren()) {
@@ -168,6 +182,10 @@ void KeyedListView::detachItems()
     // Dropping the whole index at once spares a hash removal per row.
     for (int i = 0; i < topLevelItemCount(); ++i)
         static_cast<KeyedListItem*>(topLevelItem(i))->owner_ = nullptr;
+    for (QTreeWidgetItem* row : std::exchange(heldRows_, {})) {
+        static_cast<KeyedListItem*>(row)->owner_ = nullptr;
+        delete row;
+    }
     byKey_.clear();
 }
 
@@ -178,13 +196,17 @@ KeyedListItem* KeyedListView::selectedItem() const
 
 void KeyedListView::setSelectedItem(KeyedListItem* item)
 {
+    if (item)
+        insertHeldRows();
     selectEntry(item);
 }
 
 void KeyedListView::ensureVisible(KeyedListItem* item)
 {
-    if (item)
-        scrollToItem(item);
+    if (!item)
+        return;
+    insertHeldRows();
+    scrollToItem(item);
 }
 
 KeyedListItem* KeyedListView::hitTest(const QPoint& pos) const
@@ -209,6 +231,7 @@ void KeyedListView::sortBy(int column, Qt::SortOrder order, ItemLess less)
 
 void KeyedListView::updateEnded()
 {
+    insertHeldRows();
     if (sortPending_) {
         sortPending_ = false;
         sortItems(sortColumn_, sortOrder_);
@@ -247,6 +270,8 @@ void KeyedListView::forget(const KeyedListItem& item)
     const auto found = byKey_.constFind(item.key());
     if (found != byKey_.cend() && *found == &item)
         byKey_.erase(found);
+    if (!heldRows_.isEmpty() && !item.treeWidget())
+        heldRows_.removeOne(const_cast<KeyedListItem*>(&item));
 }
 
 } // namespace rv

@@ -39,6 +39,9 @@ public:
     // Changing a row later does not move it; sortBy again re-sorts. A key already in the
     // list raises ErrKeyNotUnique; an icon key the image list lacks raises
     // ErrElementNotFound; nothing is added then. An empty key adds a row without a key.
+    // In batch mode rows are held and join the view together at the outermost endUpdate
+    // (one insertion instead of one a row); until then they are found by key and by
+    // position, after the rows shown, but the tree widget's own API does not see them.
     KeyedListItem* addItem(const QString& key, const QString& text, const QString& iconKey = {},
                            std::shared_ptr<QObject> tag = {}, const QStringList& subItems = {});
 
@@ -46,7 +49,7 @@ public:
     bool contains(const QString& key) const { return byKey_.contains(key); }
     // By position, 0-based; null when out of range.
     KeyedListItem* itemByIndex(int index) const;
-    int itemCount() const { return topLevelItemCount(); }
+    int itemCount() const { return topLevelItemCount() + int(heldRows_.size()); }
 
     // Removes the row with that key; a missing key raises ErrElementNotFound.
     void removeItem(const QString& key);
@@ -101,8 +104,11 @@ private:
     int sortedPosition(const KeyedListItem& item) const;
     void forget(const KeyedListItem& item);
     void detachItems();
+    void insertHeldRows();
 
     QHash<QString, KeyedListItem*> byKey_;
+    // Rows added in batch mode, owned here until they join the view.
+    QList<QTreeWidgetItem*> heldRows_;
     bool sorted_ = false;
     bool sortPending_ = false;
     int sortColumn_ = 0;

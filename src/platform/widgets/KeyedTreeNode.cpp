@@ -17,6 +17,26 @@ KeyedTreeNode::~KeyedTreeNode()
         owner_->forget(*this);
 }
 
+bool KeyedTreeNode::isHeld() const
+{
+    return owner_ && !treeWidget() && owner_->isUpdating();
+}
+
+void KeyedTreeNode::setExpanded(bool expanded)
+{
+    if (isHeld())
+        owner_->holdExpanded(*this, expanded);
+    else
+        QTreeWidgetItem::setExpanded(expanded);
+}
+
+bool KeyedTreeNode::isExpanded() const
+{
+    if (isHeld())
+        return owner_->heldExpanded_.contains(this);
+    return QTreeWidgetItem::isExpanded();
+}
+
 std::weak_ptr<const void> KeyedTreeNode::lifetime() const
 {
     if (!lifetime_)

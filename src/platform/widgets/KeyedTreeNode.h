@@ -49,6 +49,10 @@ public:
 
     KeyedTreeView* view() const { return owner_; }
 
+    // Also for a node its view holds back in batch mode: it shows expanded when it joins.
+    void setExpanded(bool expanded);
+    bool isExpanded() const;
+
     // Expires when the node is deleted, so a holder can tell a removed node from a live one.
     std::weak_ptr<const void> lifetime() const;
 
@@ -57,6 +61,7 @@ private:
     KeyedTreeNode(KeyedTreeView* owner, QString key);
     // Shows the image that fits the expanded state.
     void updateIcon();
+    bool isHeld() const;
 
     KeyedTreeView* owner_;
     QString key_;

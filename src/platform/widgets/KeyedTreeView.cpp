@@ -5,6 +5,7 @@
 
 #include <QHelpEvent>
 #include <QToolTip>
+#include <utility>
 
 namespace rv {
 
@@ -49,7 +50,10 @@ KeyedTreeNode* KeyedTreeView::addRoot(const QString& key, const QString& text,
                                       const QString& imageKey)
 {
     KeyedTreeNode* node = createNode(key, text, imageKey);
-    addTopLevelItem(node);
+    if (isUpdating())
+        heldRoots_.append(node);
+    else
+        addTopLevelItem(node);
     return node;
 }
 
@@ -76,8 +80,37 @@ KeyedTreeNode* KeyedTreeView::addChildUnder(KeyedTreeNode* parent, const QString
     return node;
 }
 
+KeyedTreeNode* KeyedTreeView::firstRoot() const
+{
+    insertHeldNodes();
+    return static_cast<KeyedTreeNode*>(topLevelItem(0));
+}
+
+void KeyedTreeView::insertHeldNodes() const
+{
+    auto* self = const_cast<KeyedTreeView*>(this);
+    if (!heldRoots_.isEmpty())
+        self->addTopLevelItems(std::exchange(heldRoots_, {}));
+    for (KeyedTreeNode* node : std::exchange(heldExpanded_, {}))
+        if (node->treeWidget())
+            node->QTreeWidgetItem::setExpanded(true);
+}
+
+void KeyedTreeView::holdExpanded(KeyedTreeNode& node, bool expanded)
+{
+    heldExpanded_.removeOne(&node);
+    if (expanded)
+        heldExpanded_.append(&node);
+}
+
+void KeyedTreeView::updateEnded()
+{
+    insertHeldNodes();
+}
+
 QList<KeyedTreeNode*> KeyedTreeView::allNodes() const
 {
+    insertHeldNodes();
     QList<KeyedTreeNode*> nodes;
     nodes.reserve(nodeCount_);
     QTreeWidgetItemIterator it(const_cast<KeyedTreeView*>(this));
@@ -158,6 +191,8 @@ KeyedTreeNode* KeyedTreeView::selectedNode() const
 
 void KeyedTreeView::setSelectedNode(KeyedTreeNode* node)
 {
+    if (node)
+        insertHeldNodes();
     selectEntry(node);
 }
 
@@ -165,6 +200,7 @@ void KeyedTreeView::ensureVisible(KeyedTreeNode* node)
 {
     if (!node)
         return;
+    insertHeldNodes();
     for (QTreeWidgetItem* up = node->parent(); up; up = up->parent())
         up->setExpanded(true);
     scrollToItem(node);
@@ -195,6 +231,10 @@ void KeyedTreeView::forget(const KeyedTreeNode& node)
     const auto found = byKey_.constFind(node.key());
     if (found != byKey_.cend() && *found == &node)
         byKey_.erase(found);
+    if (!heldRoots_.isEmpty() && !node.treeWidget() && !node.parent())
+        heldRoots_.removeOne(const_cast<KeyedTreeNode*>(&node));
+    if (!heldExpanded_.isEmpty())
+        heldExpanded_.removeOne(const_cast<KeyedTreeNode*>(&node));
 }
 
 } // namespace rv

@@ -21,7 +21,10 @@ public:
 
     // Adds a root node, or a node at the end of the children of the node with parentKey.
     // A key already in the tree raises ErrKeyNotUnique; a missing parent or an image key
-    // the image list lacks raises ErrElementNotFound; nothing is added then.
+    // the image list lacks raises ErrElementNotFound; nothing is added then. In batch mode
+    // new roots are held, their subtrees built outside the view, and join the view together
+    // at the outermost endUpdate (expanded as set meanwhile); until then they are found by
+    // key, and the view's own calls below put them in first.
     KeyedTreeNode* addRoot(const QString& key, const QString& text, const QString& imageKey = {});
     KeyedTreeNode* addChild(const QString& parentKey, const QString& key, const QString& text,
                             const QString& imageKey = {});
@@ -35,7 +38,7 @@ public:
     int nodeCount() const { return nodeCount_; }
     // Every node, each parent before its children, siblings in order.
     QList<KeyedTreeNode*> allNodes() const;
-    KeyedTreeNode* firstRoot() const { return static_cast<KeyedTreeNode*>(topLevelItem(0)); }
+    KeyedTreeNode* firstRoot() const;
 
     // Removes the node with that key and everything below it; a missing key raises
     // ErrElementNotFound.
@@ -80,6 +83,7 @@ signals:
     void nodeClick(rv::KeyedTreeNode* node);
 
 protected:
+    void updateEnded() override;
     bool rightPressSelects() const override { return false; }
     bool viewportEvent(QEvent* event) override;
 
@@ -88,8 +92,15 @@ private:
     KeyedTreeNode* createNode(const QString& key, const QString& text, const QString& imageKey);
     void forget(const KeyedTreeNode& node);
     void detachNodes();
+    // Puts the roots held in batch mode into the view and expands what was expanded.
+    void insertHeldNodes() const;
+    void holdExpanded(KeyedTreeNode& node, bool expanded);
 
     QHash<QString, KeyedTreeNode*> byKey_;
+    // Roots added in batch mode, owned here until they join the view, and the held nodes
+    // expanded meanwhile (a node outside a view cannot be).
+    mutable QList<QTreeWidgetItem*> heldRoots_;
+    mutable QList<KeyedTreeNode*> heldExpanded_;
     QString toolTipText_;
     int nodeCount_ = 0;
 };

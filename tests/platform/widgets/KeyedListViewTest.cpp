@@ -219,6 +219,40 @@ TEST_F(KeyedListViewTest, SortingByAComparisonAlsoPlacesRowsAddedLater)
     }
 }
 
+TEST_F(KeyedListViewTest, RowsAddedInBatchModeAreFoundAndJoinTheViewInOneInsertion)
+{
+    add("L1", "a", 1);
+    int insertions = 0;
+    QObject::connect(list.model(), &QAbstractItemModel::rowsInserted, [&] { ++insertions; });
+    list.beginUpdate();
+    add("L2", "b", 2);
+    KeyedListItem* dropped = add("L3", "c", 3);
+    add("L4", "d", 4);
+    add("L5", "e", 5);
+    // Held rows are found by key and by position, after the rows shown.
+    EXPECT_EQ(list.item("L2")->text(), "b");
+    EXPECT_EQ(rowKeys(), QStringList({"L1", "L2", "L3", "L4", "L5"}));
+    list.removeItem("L4");
+    delete dropped;
+    EXPECT_FALSE(list.contains("L3"));
+    EXPECT_FALSE(list.contains("L4"));
+    EXPECT_EQ(list.itemCount(), 3);
+    EXPECT_EQ(insertions, 0);
+    list.endUpdate();
+    EXPECT_EQ(insertions, 1);
+    EXPECT_EQ(list.topLevelItemCount(), 3);
+    EXPECT_EQ(rowKeys(), QStringList({"L1", "L2", "L5"}));
+    EXPECT_EQ(list.item("L5")->view(), &list);
+
+    // Cleared while held, the held rows go too.
+    list.beginUpdate();
+    add("L6", "f", 6);
+    list.clearItems();
+    list.endUpdate();
+    EXPECT_EQ(list.itemCount(), 0);
+    EXPECT_FALSE(list.contains("L6"));
+}
+
 TEST_F(KeyedListViewTest, EqualRowsKeepTheOrderTheyWereAddedIn)
 {
     add("L1", "same", 1);
@@ -335,6 +369,9 @@ TEST(KeyedListViewLifetime, GoesQuietlyWithRowsWithAndWithoutKeys)
         QObject::connect(&list, &QTreeWidget::itemSelectionChanged, [&] { ++announced; });
         QObject::connect(&list, &QTreeWidget::currentItemChanged, [&] { ++announced; });
         EXPECT_EQ(list.itemCount(), 2);
+        // Rows still held in batch mode go with the list as well.
+        list.beginUpdate();
+        list.addItem("L2", "Two");
     }
     EXPECT_EQ(announced, 0);
 }

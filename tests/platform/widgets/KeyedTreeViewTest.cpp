@@ -131,6 +131,47 @@ TEST_F(KeyedTreeViewTest, TheIconFollowsTheExpandedState)
     EXPECT_EQ(iconColourOf(*document), QColor(Qt::white).rgb());
 }
 
+TEST_F(KeyedTreeViewTest, RootsAddedInBatchModeJoinTheViewInOneInsertionAsExpanded)
+{
+    int insertions = 0;
+    QObject::connect(tree.model(), &QAbstractItemModel::rowsInserted, [&] { ++insertions; });
+    tree.beginUpdate();
+    KeyedTreeNode* e = tree.addRoot("FE", "E", "fc");
+    folder(e);
+    folder(tree.addChild("FE", "FF", "F", "fc"));
+    tree.addChild("FF", "L2", "Second", "doc");
+    tree.addRoot("FG", "G", "fc");
+    tree.addChild("FG", "L3", "Third", "doc");
+    // Expanded while held: so it reads, and so it shows once in the view.
+    e->setExpanded(true);
+    tree.node("FF")->setExpanded(true);
+    tree.node("FF")->setExpanded(false);
+    EXPECT_TRUE(e->isExpanded());
+    EXPECT_FALSE(tree.node("FF")->isExpanded());
+    EXPECT_EQ(tree.node("L2")->fullPath(), "E\\F\\Second");
+    tree.removeNode("FG");
+    EXPECT_FALSE(tree.contains("L3"));
+    EXPECT_EQ(tree.nodeCount(), 8);
+    EXPECT_EQ(insertions, 0);
+    tree.endUpdate();
+    EXPECT_EQ(insertions, 1);
+    EXPECT_EQ(keysInOrder(), QStringList({"FA", "FB", "FC", "L1", "FD", "FE", "FF", "L2"}));
+    EXPECT_TRUE(e->isExpanded());
+    EXPECT_FALSE(tree.node("FF")->isExpanded());
+    EXPECT_EQ(iconColourOf(*e), QColor(Qt::green).rgb());
+    EXPECT_EQ(iconColourOf(*tree.node("FF")), QColor(Qt::yellow).rgb());
+
+    // Children of a node in the view go straight in; held roots cleared go too.
+    tree.beginUpdate();
+    tree.addChild("FA", "L4", "Fourth", "doc");
+    EXPECT_EQ(tree.node("L4")->parentNode(), tree.node("FA"));
+    tree.addRoot("FH", "H", "fc");
+    tree.clearNodes();
+    tree.endUpdate();
+    EXPECT_EQ(tree.nodeCount(), 0);
+    EXPECT_EQ(tree.topLevelItemCount(), 0);
+}
+
 TEST_F(KeyedTreeViewTest, RemovingANodeTakesItsSubtreeAndFreesTheirKeys)
 {
     tree.removeNode("FB");
@@ -267,6 +308,9 @@ TEST(KeyedTreeViewLifetime, GoesQuietlyWithItsNodes)
         QObject::connect(&tree, &QTreeWidget::itemSelectionChanged, [&] { ++announced; });
         QObject::connect(&tree, &QTreeWidget::currentItemChanged, [&] { ++announced; });
         EXPECT_EQ(tree.nodeCount(), 3);
+        // Roots still held in batch mode go with the tree as well.
+        tree.beginUpdate();
+        tree.addChild(tree.addRoot("FB", "B")->key(), "L2", "Two");
     }
     EXPECT_EQ(announced, 0);
 }
