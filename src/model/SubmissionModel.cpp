@@ -3,9 +3,10 @@
 #include "BackboneReader.h"
 #include "ModelLog.h"
 #include "ModelWriter.h"
-#include "SequenceLoads.h"
+#include "SequenceLoader.h"
 #include "platform/AutomationError.h"
 #include "platform/BackgroundDisposal.h"
+#include "platform/WorkAhead.h"
 #include "submission/DocumentPaths.h"
 #include "submission/OrganizationFile.h"
 #include "submission/SequenceFolders.h"
@@ -88,14 +89,19 @@ SubmissionModel buildSubmissionModel(const QString& applicationFolder, MessageHa
     auto reader = std::make_unique<model::BackboneReader>(modelLog, titles);
     const model::SequenceLoader loader(folder);
     {
-        // The sequences load in parallel; their lifecycles resolve here in number order.
-        // Each sequence's backbones are freed elsewhere once read, while the next ones are read.
-        model::SequenceLoads loads(loader, numbers);
+        // The sequences load ahead on workers, earliest first; their lifecycles resolve here
+        // in number order. Each sequence's backbones are freed elsewhere once read, while the
+        // next ones are read.
+        WorkAhead<model::LoadedSequence> loads(
+            std::size_t(numbers.size()),
+            [&loader, &numbers](std::size_t position, std::stop_token) {
+                return loader.load(numbers[qsizetype(position)]);
+            });
         for (int i = 0; i < numbers.size(); ++i) {
             // Whatever a load met is an error for its sequence, never the end of the program.
             std::optional<QString> error;
             try {
-                model::LoadedSequence loaded = loads.take(i);
+                model::LoadedSequence loaded = std::move(*loads.take(std::size_t(i), {}));
                 error = reader->readSequence(loaded);
                 BackgroundDisposal::dispose(std::move(loaded));
             } catch (...) {
