@@ -1,5 +1,7 @@
 #include "ParallelTasks.h"
 
+#include "platform/WorkAheadCore.h"
+
 #include <algorithm>
 #include <atomic>
 #include <exception>
@@ -26,9 +28,9 @@ void runInParallel(int count, const std::function<void(int)>& task)
         }
     };
     {
-        const int cores = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+        const int threads = std::min(WorkAheadCore::defaultWorkers(), count);
         std::vector<std::jthread> helpers;
-        for (int i = 1; i < std::min(cores, count); ++i)
+        for (int i = 1; i < threads; ++i)
             helpers.emplace_back(work);
         work();
     }
