@@ -1,6 +1,7 @@
 #include "SequenceLocation.h"
 
 #include "DocumentPaths.h"
+#include "SequenceFolders.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -24,18 +25,30 @@ QString lastComponent(const QString& path)
 
 SequenceLocation SequenceLocation::fromBackbone(const QString& path)
 {
-    SequenceLocation location;
     const QString given = normalizePath(path);
-    location.backbonePath =
-        given.isEmpty() ? given : QDir::cleanPath(QFileInfo(given).absoluteFilePath());
-    location.sequenceFolder = parentOf(location.backbonePath);
-    location.sequenceNumber = lastComponent(location.sequenceFolder);
-    location.applicationFolder = parentOf(location.sequenceFolder);
-    location.applicationName = lastComponent(location.applicationFolder);
+    SequenceLocation location =
+        namedBy(given.isEmpty() ? given : QDir::cleanPath(QFileInfo(given).absoluteFilePath()));
     location.confinementFolder =
         location.applicationFolder.isEmpty() ? location.sequenceFolder : location.applicationFolder;
     location.files = std::make_shared<const ConfinedFiles>(location.confinementFolder);
     return location;
+}
+
+SequenceLocation SequenceLocation::namedBy(const QString& path)
+{
+    SequenceLocation location;
+    location.backbonePath = normalizePath(path);
+    location.sequenceFolder = parentOf(location.backbonePath);
+    location.sequenceNumber = lastComponent(location.sequenceFolder);
+    location.applicationFolder = parentOf(location.sequenceFolder);
+    location.applicationName = lastComponent(location.applicationFolder);
+    return location;
+}
+
+bool SequenceLocation::inSequenceFolder() const
+{
+    // A sequence folder at the root has the root above it, whose path is empty.
+    return sequenceFolder.contains(u'/') && isSequenceNumber(sequenceNumber);
 }
 
 QString SequenceLocation::relative(const QString& path) const

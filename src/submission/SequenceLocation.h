@@ -20,7 +20,14 @@ struct SequenceLocation {
     QString confinementFolder;
     std::shared_ptr<const ConfinedFiles> files;
 
+    // Where the backbone at path lies, made absolute, with its confinement.
     static SequenceLocation fromBackbone(const QString& path);
+    // The folders and names path gives as it is written (not made absolute), without a
+    // confinement: what a path says before anything is read.
+    static SequenceLocation namedBy(const QString& path);
+
+    // Whether the backbone lies in a sequence folder (four digits) with a folder above it.
+    bool inSequenceFolder() const;
 
     // The path from the application folder's name on, as the log shows it.
     QString relative(const QString& path) const;

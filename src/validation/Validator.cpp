@@ -12,7 +12,6 @@
 #include "shared/MessageHandler.h"
 #include "shared/RegistrySettings.h"
 #include "submission/DocumentPaths.h"
-#include "submission/SequenceFolders.h"
 #include "submission/SequenceLocation.h"
 
 #include <QTreeWidget>
@@ -123,19 +122,13 @@ void Validator::openLog(const QString& file)
 
 bool Validator::Validate(const QString& Index)
 {
-    const QString backbone = normalizePath(Index);
-    const qsizetype fileSlash = backbone.lastIndexOf(u'/');
-    const QString sequenceFolder = fileSlash < 0 ? QString() : backbone.left(fileSlash);
-    const qsizetype folderSlash = sequenceFolder.lastIndexOf(u'/');
-    const QString sequence = folderSlash < 0 ? QString() : sequenceFolder.mid(folderSlash + 1);
+    const SequenceLocation where = SequenceLocation::namedBy(Index);
     // Only a real sequence folder: "-001" would validate nothing and report success.
-    if (folderSlash < 0 || !isSequenceNumber(sequence))
+    if (!where.inSequenceFolder())
         throw AutomationError(ErrInvalidProcedureCall,
                               QStringLiteral("Not the backbone of a sequence folder named by "
                                              "four digits: ") +
                                   Index);
-    const QString applicationFolder = sequenceFolder.left(folderSlash);
-    const int number = sequence.toInt();
 
     const QString logFile = getLogger()->GetLogFile();
     const int all = MsgBox(
@@ -144,11 +137,11 @@ bool Validator::Validate(const QString& Index)
             logFile +
             QStringLiteral("\n\nWould you like to validate all submissions?\nPress Yes to "
                            "validate all submissions.  Press No to validate only the ") +
-            sequence + QStringLiteral(" submission."),
+            where.sequenceNumber + QStringLiteral(" submission."),
         vbYesNo | vbDefaultButton1, applicationTitle(), this);
 
     const ValidationOutcome run = engine_->validateSequences(
-        applicationFolder, number, all == vbYes,
+        where.applicationFolder, where.sequenceNumber.toInt(), all == vbYes,
         [this](const QString& sequenceFolder) { emit sequenceStarted(sequenceFolder); });
     const bool ok = run.valid();
     emit sequencesDone(ok);
