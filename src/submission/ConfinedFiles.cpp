@@ -12,6 +12,21 @@
 
 namespace rv {
 
+namespace {
+
+std::function<void(const QString&)>& confinedOpenHook()
+{
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+
+} // namespace
+
+void setConfinedOpenHookForTesting(std::function<void(const QString& path)> hook)
+{
+    confinedOpenHook() = std::move(hook);
+}
+
 ConfinedFiles::ConfinedFiles(const QString& folder) : realRoot_(realLocation(folder))
 {
     // A folder that does not exist confines to nothing at all.
@@ -184,6 +199,8 @@ ConfinedFile ConfinedFiles::open(const QString& path) const
     }
     result.size = static_cast<qint64>(status.st_size);
     result.status = ConfinedFile::Status::Opened;
+    if (confinedOpenHook())
+        confinedOpenHook()(path);
     return result;
 }
 

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <sys/stat.h>
 
@@ -80,5 +81,10 @@ private:
     mutable QMutex mutex_;
     mutable QHash<QString, QString> realFolders_;
 };
+
+// Test hook: called with the path once open() has opened a file, before the caller reads
+// from it (where a test swaps what lies at the path); an empty hook removes it. Set only
+// while no other thread opens files.
+void setConfinedOpenHookForTesting(std::function<void(const QString& path)> hook);
 
 } // namespace rv

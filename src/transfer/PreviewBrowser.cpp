@@ -42,12 +42,24 @@ void PreviewBrowser::Navigate(const QString& url)
     emit DocumentComplete(this, url);
 }
 
+void PreviewBrowser::navigateOpened(const QString& url, QIODevice& file)
+{
+    location_ = url;
+    clear();
+    showContent(file.readAll(), QUrl(url).toLocalFile());
+    emit DocumentComplete(this, url);
+}
+
 void PreviewBrowser::showFile(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    const QByteArray content = file.readAll();
+    showContent(file.readAll(), path);
+}
+
+void PreviewBrowser::showContent(const QByteArray& content, const QString& path)
+{
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == QLatin1String("htm") || suffix == QLatin1String("html"))
         setHtml(QString::fromUtf8(content));

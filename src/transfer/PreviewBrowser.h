@@ -24,6 +24,9 @@ public:
     // Loads the address ("about:blank", "file:///...", "http://...") and then reports
     // DocumentComplete; a document that cannot be loaded shows an empty page.
     Q_INVOKABLE void Navigate(const QString& url);
+    // The same for the local file at url, already open: read from that open, never by path
+    // again.
+    void navigateOpened(const QString& url, QIODevice& file);
     Q_INVOKABLE QString LocationURL() const { return location_; }
     Q_INVOKABLE void Quit();
     // Runs a browser command; only the print preview is known.
@@ -34,6 +37,8 @@ signals:
 
 private:
     void showFile(const QString& path);
+    // The content of the file at path, as a page when its name says HTML, else as text.
+    void showContent(const QByteArray& content, const QString& path);
 
     QString location_;
     std::unique_ptr<QTemporaryDir> fetched_;

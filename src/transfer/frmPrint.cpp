@@ -251,19 +251,24 @@ void frmPrint::PreviewSelectedItem()
     const int selected = selectedRow();
     if (selected < 0)
         return;
-    // A document outside the source folder, or one that is no regular file, is never shown.
+    // A document outside the source folder, or one that is no regular file, is never shown;
+    // the one shown is read from the open that checked it.
     QString path;
+    std::unique_ptr<QFile> opened;
     if (resumeNext([&] {
             path = documentPath(SourceFolder_, hrefOf(rowTag(selected)));
             if (!isWebAddress(path))
-                openSourceDocument(*sourceFiles(), path);
+                opened = openSourceDocument(*sourceFiles(), path);
         }))
         return;
     if (lastThree(path) == QLatin1String("pdf")) {
         frmPrintPreviewPDF preview(this);
         preview.setTitle(row(selected)->text(0));
         preview.setFetchLimits(fetchLimits(selected, false));
-        preview.setSource(path);
+        if (opened)
+            preview.setOpenedSource(path, std::move(opened));
+        else
+            preview.setSource(path);
         if (closeRequested())
             return;
         zzz();
@@ -275,7 +280,10 @@ void frmPrint::PreviewSelectedItem()
         isWebAddress(path) ? path
                            : QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString();
     IE->setFetchLimits(fetchLimits(selected, false));
-    IE->Navigate(address);
+    if (opened)
+        IE->navigateOpened(address, *opened);
+    else
+        IE->Navigate(address);
 }
 
 void frmPrint::IE_DocumentComplete(QObject* /*frame*/, const QString& url)

@@ -54,6 +54,12 @@ void frmPrintPreviewPDF::setSource(const QString& value)
         Acrobat->openPdf(local);
 }
 
+void frmPrintPreviewPDF::setOpenedSource(const QString& path, std::unique_ptr<QIODevice> file)
+{
+    source_ = path;
+    Acrobat->openPdf(std::move(file), path);
+}
+
 int frmPrintPreviewPDF::shownPageCount() const
 {
     return Acrobat->pageCount();

@@ -3,6 +3,7 @@
 #include "platform/FetchLimits.h"
 
 #include <QDialog>
+#include <QIODevice>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -28,6 +29,8 @@ public:
     // A file path or a web address; a web document is fetched into a private folder first.
     // A document that cannot be read leaves the dialog empty.
     void setSource(const QString& value);
+    // The local file at path, already open: read from that open, never by path again.
+    void setOpenedSource(const QString& path, std::unique_ptr<QIODevice> file);
 
     int shownPageCount() const;
     DocumentView* view() const { return Acrobat; }

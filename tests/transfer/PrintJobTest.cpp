@@ -3,6 +3,8 @@
 #include "doclist/ListImages.h"
 #include "platform/Dispatch.h"
 #include "platform/widgets/ImageList.h"
+#include "submission/ConfinedFiles.h"
+#include "support/GeneratedPdf.h"
 #include "support/LocalHttpServer.h"
 #include "support/ScriptedModalDriver.h"
 #include "transfer/frmPrint.h"
@@ -442,6 +444,59 @@ TEST_F(PrintJob, PdfPreviewShowsTheDocumentInItsOwnDialog)
     EXPECT_EQ(driver.modalForms()[0].windowTitle, "Print Preview: Title 1");
     EXPECT_EQ(driver.modalForms()[0].owner, &dialog);
     EXPECT_EQ(pages, 2);
+}
+
+// A document swapped for a link leading outside once it was checked: the preview shows what
+// was checked, read from the open that checked it, never what now lies at its path.
+TEST_F(PrintJob, PreviewShowsTheDocumentItCheckedNotWhatTookItsPlace)
+{
+    const QString outsidePdf = sandbox.filePath("outside.pdf");
+    const QString outsideXml = sandbox.filePath("outside.xml");
+    testing::writePagedPdf(outsidePdf, 3);
+    writeFile(outsideXml, "<secret/>");
+    testing::writePagedPdf(source("m1/a.pdf"), 2);
+    writeFile(source("m1/a.xml"), "<inside/>");
+    const struct {
+        QString href;
+        QString outside;
+        QString modal;
+    } rows[] = {{"m1/a.pdf", outsidePdf, "frmPrintPreviewPDF"},
+                {"m1/a.xml", outsideXml, "PrintPreview"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.href.toStdString());
+        struct SwapOnOpen {
+            explicit SwapOnOpen(std::function<void(const QString&)> hook)
+            {
+                setConfinedOpenHookForTesting(std::move(hook));
+            }
+            ~SwapOnOpen() { setConfinedOpenHookForTesting({}); }
+        } swap([&](const QString& path) {
+            if (path.endsWith(row.href) && QFile::remove(path))
+                QFile::link(row.outside, path);
+        });
+        ScriptedModalDriver driver;
+        int pages = 0;
+        QString text;
+        driver.onModal(
+            [&](QDialog& form) {
+                if (auto* pdf = qobject_cast<frmPrintPreviewPDF*>(&form))
+                    pages = pdf->shownPageCount();
+                else
+                    text = form.parentWidget()->findChild<QTextBrowser*>("IE")->toPlainText();
+                form.reject();
+            },
+            row.modal);
+        frmPrint dialog;
+        fill(dialog, {{"1", row.href, 1}});
+        select(dialog, 0);
+        dialog.PreviewSelectedItem();
+        ASSERT_TRUE(QFileInfo(source(row.href)).isSymLink()) << "the hook swapped nothing";
+        ASSERT_EQ(driver.modalForms().size(), 1u);
+        if (row.modal == "frmPrintPreviewPDF")
+            EXPECT_EQ(pages, 2);
+        else
+            EXPECT_EQ(text, "<inside/>");
+    }
 }
 
 TEST_F(PrintJob, OtherDocumentsOpenTheBrowsersPrintPreview)

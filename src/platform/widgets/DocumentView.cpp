@@ -120,7 +120,18 @@ bool DocumentView::canShow(const QString& path)
 bool DocumentView::openPdf(const QString& path)
 {
     clear();
-    if (!document_->load(path))
+    return showPdf(document_->load(path), path);
+}
+
+bool DocumentView::openPdf(std::unique_ptr<QIODevice> file, const QString& path)
+{
+    clear();
+    return showPdf(document_->load(std::move(file)), path);
+}
+
+bool DocumentView::showPdf(bool loaded, const QString& path)
+{
+    if (!loaded)
         return false;
     pages_->setDocument(document_.get());
     showOpened(pages_, path);

@@ -6,6 +6,7 @@
 #include <memory>
 
 class QAction;
+class QIODevice;
 class QLabel;
 class QPlainTextEdit;
 class QScreen;
@@ -33,6 +34,8 @@ public:
     bool open(const QString& path);
     // Reads the file as a PDF whatever its name.
     bool openPdf(const QString& path);
+    // The same for a file already open, read from that open; path names it.
+    bool openPdf(std::unique_ptr<QIODevice> file, const QString& path);
     void clear();
     QString path() const { return path_; }
     bool showsPdf() const;
@@ -60,6 +63,8 @@ signals:
     void phraseSearched(int firstPage);
 
 private:
+    // Shows the pages of the document just loaded, when it was.
+    bool showPdf(bool loaded, const QString& path);
     // Shows the page of the stack that holds the opened file and tells who listens.
     void showOpened(QWidget* shown, const QString& path);
     void updatePageLabel();
