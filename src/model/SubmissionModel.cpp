@@ -7,13 +7,9 @@
 #include "platform/AutomationError.h"
 #include "platform/BackgroundDisposal.h"
 #include "platform/WorkAhead.h"
-#include "submission/DocumentPaths.h"
+#include "submission/ApplicationFolder.h"
 #include "submission/OrganizationFile.h"
-#include "submission/SequenceFolders.h"
-#include "submission/SubmissionLayout.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <exception>
 #include <memory>
 #include <new>
@@ -49,30 +45,6 @@ SubmissionModel failed(model::ModelLog& log, const QString& error)
 }
 
 } // namespace
-
-ApplicationFolderCheck checkApplicationFolder(const QString& applicationFolder)
-{
-    ApplicationFolderCheck check;
-    check.folder = QDir::cleanPath(QFileInfo(normalizePath(applicationFolder)).absoluteFilePath());
-    const QString& folder = check.folder;
-    if (!QFileInfo(folder).isDir()) {
-        check.error = QStringLiteral("The folder \"%1\" does not exist.").arg(folder);
-        return check;
-    }
-    check.sequences = sequenceFolders(folder);
-    if (check.sequences.isEmpty()) {
-        check.error =
-            QStringLiteral("The folder \"%1\" holds no sequence folder (four digits).").arg(folder);
-        return check;
-    }
-    for (const QString& number : std::as_const(check.sequences))
-        if (!QFileInfo(folder + u'/' + number + u'/' + layout::kBackbone).isFile()) {
-            check.error = QStringLiteral("The sequence folder \"%1\" holds no index.xml.")
-                              .arg(folder + u'/' + number);
-            return check;
-        }
-    return check;
-}
 
 SubmissionModel buildSubmissionModel(const QString& applicationFolder, MessageHandler* log)
 {

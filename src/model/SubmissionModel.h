@@ -21,17 +21,6 @@ struct SubmissionModel {
     bool ok() const { return error.isEmpty(); }
 };
 
-// What a model build checks before reading anything: the folder exists and holds sequence
-// folders (four digits), each with its "index.xml". Its sequences in number order, or why the
-// folder allows no model.
-struct ApplicationFolderCheck {
-    QString folder; // absolute and clean
-    QStringList sequences;
-    QString error;
-    bool usable() const { return error.isEmpty(); }
-};
-ApplicationFolderCheck checkApplicationFolder(const QString& applicationFolder);
-
 // Reads every sequence's "index.xml" (and "m1/eu/eu-regional.xml") in number order and
 // builds the model. Problems with single documents are logged as warnings through log
 // (which may be null) and listed; input that allows no model at all (no sequence, a

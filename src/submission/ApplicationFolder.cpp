@@ -32,4 +32,28 @@ std::optional<QString> applicationFolderFor(const QString& path)
     return std::nullopt;
 }
 
+ApplicationFolderCheck checkApplicationFolder(const QString& applicationFolder)
+{
+    ApplicationFolderCheck check;
+    check.folder = QDir::cleanPath(QFileInfo(normalizePath(applicationFolder)).absoluteFilePath());
+    const QString& folder = check.folder;
+    if (!QFileInfo(folder).isDir()) {
+        check.error = QStringLiteral("The folder \"%1\" does not exist.").arg(folder);
+        return check;
+    }
+    check.sequences = sequenceFolders(folder);
+    if (check.sequences.isEmpty()) {
+        check.error =
+            QStringLiteral("The folder \"%1\" holds no sequence folder (four digits).").arg(folder);
+        return check;
+    }
+    for (const QString& number : std::as_const(check.sequences))
+        if (!QFileInfo(folder + u'/' + number + u'/' + layout::kBackbone).isFile()) {
+            check.error = QStringLiteral("The sequence folder \"%1\" holds no index.xml.")
+                              .arg(folder + u'/' + number);
+            return check;
+        }
+    return check;
+}
+
 } // namespace rv

@@ -36,5 +36,48 @@ TEST(ApplicationFolder, FoundFromTheFolderASequenceOrItsBackbone)
         EXPECT_EQ(applicationFolderFor(row.given), row.expected) << row.given.toStdString();
 }
 
+// The sequences of a usable folder in number order; otherwise the first reason it is not.
+TEST(ApplicationFolder, CheckGivesTheSequencesOrWhyTheFolderAllowsNoModel)
+{
+    ApplicationFixture usable;
+    usable.backbone("0010", module2({}));
+    usable.backbone("0002", module2({}));
+    QDir().mkpath(usable.folder() + "/notes");
+    ApplicationFixture empty;
+    QDir().mkpath(empty.folder() + "/notes");
+    ApplicationFixture gap;
+    gap.backbone("0000", module2({}));
+    QDir().mkpath(gap.folder() + "/0001");
+    const struct {
+        QString given;
+        QString folder;
+        QStringList sequences;
+        QString error;
+    } rows[] = {
+        {usable.folder(), usable.folder(), {"0002", "0010"}, {}},
+        {usable.folder() + "/notes/..", usable.folder(), {"0002", "0010"}, {}},
+        {usable.folder() + "/missing",
+         usable.folder() + "/missing",
+         {},
+         "The folder \"" + usable.folder() + "/missing\" does not exist."},
+        {empty.folder(),
+         empty.folder(),
+         {},
+         "The folder \"" + empty.folder() + "\" holds no sequence folder (four digits)."},
+        {gap.folder(),
+         gap.folder(),
+         {"0000", "0001"},
+         "The sequence folder \"" + gap.folder() + "/0001\" holds no index.xml."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.given.toStdString());
+        const ApplicationFolderCheck check = checkApplicationFolder(row.given);
+        EXPECT_EQ(check.folder, row.folder);
+        EXPECT_EQ(check.sequences, row.sequences);
+        EXPECT_EQ(check.error, row.error);
+        EXPECT_EQ(check.usable(), row.error.isEmpty());
+    }
+}
+
 } // namespace
 } // namespace rv
