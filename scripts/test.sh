@@ -3,9 +3,9 @@
 # every test. With --sanitize the same in a separate AddressSanitizer + UBSan build. With
 # --thread only the cases that run work on several threads, in a ThreadSanitizer build: the
 # test cases whose names match threaded_cases below: a gtest suite or case name containing
-# "Threaded" or "Parallel"; the work-ahead helper's; the background disposal's; every test of
-# the model (built on several threads), of the search (its content look-ahead) and of the
-# program (which loads and validates); the validation's (SequenceValidator, SequenceCheck,
+# "Threaded" or "Parallel"; the work-ahead helper's; the worker queue's; the background
+# disposal's; every test of the model (built on several threads), of the search (its content
+# look-ahead) and of the program (which loads and validates); the validation's (SequenceValidator, SequenceCheck,
 # Validator, Validation/: it parses, hashes and reads folders ahead on other threads); the PDF
 # view's (it draws pages on a pool thread); and the download's and the print job's
 # (background copies, and the tests' own helper threads). Name new ones so, or add a word to
@@ -13,7 +13,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-threaded_cases='Threaded|Parallel|WorkAhead|BackgroundDisposal|^model\.|^search\.|^app\.|Validator|SequenceCheck|Validation/|DocumentView|PdfPreview|BackgroundFileCopier|DownloadJob|PrintJob'
+threaded_cases='Threaded|Parallel|WorkAhead|WorkerQueue|BackgroundDisposal|^model\.|^search\.|^app\.|Validator|SequenceCheck|Validation/|DocumentView|PdfPreview|BackgroundFileCopier|DownloadJob|PrintJob'
 
 build_dir=build
 cmake_args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)

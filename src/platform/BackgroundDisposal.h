@@ -1,10 +1,8 @@
 #pragma once
 
-#include <condition_variable>
-#include <deque>
+#include "WorkerQueue.h"
+
 #include <memory>
-#include <mutex>
-#include <thread>
 
 namespace rv {
 
@@ -41,16 +39,10 @@ private:
     };
 
     BackgroundDisposal();
-    ~BackgroundDisposal();
     static BackgroundDisposal& instance();
-    void push(std::unique_ptr<Disposable> disposable);
-    void work();
+    void push(std::unique_ptr<Disposable> disposable) { queue_.push(std::move(disposable)); }
 
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<std::unique_ptr<Disposable>> pending_;
-    bool finishing_ = false;
-    std::jthread worker_; // last, so that it starts once the rest is made
+    WorkerQueue<std::unique_ptr<Disposable>> queue_; // one thread: freed in the order handed over
 };
 
 } // namespace rv

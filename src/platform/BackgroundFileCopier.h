@@ -1,27 +1,22 @@
 #pragma once
 
 #include "SafeFileCopy.h"
+#include "WorkerQueue.h"
 
 #include <QString>
-#include <condition_variable>
-#include <deque>
 #include <memory>
-#include <mutex>
-#include <thread>
-#include <vector>
 
 namespace rv {
 
 class PendingFileCopy;
 
 // Makes file copies on a few worker threads at once. Copying in the kernel runs at the
-// speed of one core's memory copy; several files at a time use the others. The copies are
-// handed over under our own lock, which ThreadSanitizer sees (it cannot see Qt's).
+// speed of one core's memory copy; several files at a time use the others.
 class BackgroundFileCopier {
 public:
     explicit BackgroundFileCopier(int workers = defaultWorkers());
     // Waits for the copies under way and those queued; the ones not placed are removed.
-    ~BackgroundFileCopier();
+    ~BackgroundFileCopier() = default;
     BackgroundFileCopier(const BackgroundFileCopier&) = delete;
     BackgroundFileCopier& operator=(const BackgroundFileCopier&) = delete;
 
@@ -29,20 +24,15 @@ public:
     std::shared_ptr<PendingFileCopy> copy(const QString& source, const QString& target,
                                           SourceOpener open = {});
     // The worker threads; none when none could be started, and copy() then copies itself.
-    int workers() const { return static_cast<int>(threads_.size()); }
+    int workers() const { return queue_.workers(); }
 
     // The cores, at least two and at most four: beyond that the caller's own work per file
     // is the limit.
     static int defaultWorkers();
 
 private:
-    void work();
-
-    std::mutex mutex_;
-    std::condition_variable queued_;
-    std::deque<std::shared_ptr<PendingFileCopy>> queue_;
-    bool stopping_ = false;
-    std::vector<std::thread> threads_;
+    // An unplaced copy is removed as its last holder lets go, outside the queue's lock.
+    WorkerQueue<std::shared_ptr<PendingFileCopy>> queue_;
 };
 
 } // namespace rv
