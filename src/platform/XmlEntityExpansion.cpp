@@ -1,12 +1,11 @@
 #include "platform/XmlEntityExpansion.h"
 
+#include "platform/XmlExpandedSize.h"
+
 #include <libxml/entities.h>
 #include <libxml/parserInternals.h>
 
-#include <algorithm>
-#include <cstring>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -15,75 +14,31 @@ namespace rv::detail {
 namespace {
 
 constexpr qint64 kLongestValue = XML_MAX_TEXT_LENGTH;
-// Every size is counted only up to here, so sums never overflow.
-constexpr qint64 kBeyond = kLongestValue + 1;
 
-qint64 textLength(const xmlChar* text)
+void appendText(const xmlChar* content, std::string& text)
 {
-    return text ? static_cast<qint64>(std::strlen(reinterpret_cast<const char*>(text))) : 0;
+    if (content)
+        text += reinterpret_cast<const char*>(content);
 }
 
 // The text a list of nodes reads as in an attribute value: text as it is, entity references
-// by what their entities hold. Each entity is measured once.
-class AttributeText {
-public:
-    explicit AttributeText(xmlDocPtr doc) : doc_(doc) {}
-
-    qint64 sizeOf(xmlNodePtr first)
-    {
-        qint64 size = 0;
-        for (xmlNodePtr node = first; node && size < kBeyond; node = node->next) {
-            if (node->type == XML_ENTITY_REF_NODE)
-                size += sizeOfReference(node);
-            else if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE)
-                size += textLength(node->content);
-        }
-        return std::min(size, kBeyond);
-    }
-
-    // Only for a list whose size is within the limit.
-    void append(xmlNodePtr first, std::string& text)
-    {
-        for (xmlNodePtr node = first; node; node = node->next) {
-            if (node->type == XML_ENTITY_REF_NODE) {
-                xmlEntityPtr entity = xmlGetDocEntity(doc_, node->name);
-                if (!entity)
-                    appendText(node->content, text);
-                else if (entity->children)
-                    append(entity->children, text);
-                else
-                    appendText(entity->content, text);
-            } else if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) {
+// by what their entities hold. Only for a list whose size is within the limit.
+void appendExpanded(xmlDocPtr doc, xmlNodePtr first, std::string& text)
+{
+    for (xmlNodePtr node = first; node; node = node->next) {
+        if (node->type == XML_ENTITY_REF_NODE) {
+            xmlEntityPtr entity = xmlGetDocEntity(doc, node->name);
+            if (!entity)
                 appendText(node->content, text);
-            }
+            else if (entity->children)
+                appendExpanded(doc, entity->children, text);
+            else
+                appendText(entity->content, text);
+        } else if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) {
+            appendText(node->content, text);
         }
     }
-
-private:
-    static void appendText(const xmlChar* content, std::string& text)
-    {
-        if (content)
-            text += reinterpret_cast<const char*>(content);
-    }
-
-    qint64 sizeOfReference(xmlNodePtr reference)
-    {
-        xmlEntityPtr entity = xmlGetDocEntity(doc_, reference->name);
-        if (!entity)
-            return textLength(reference->content);
-        const auto known = sizes_.find(entity);
-        if (known != sizes_.end())
-            return known->second;
-        sizes_[entity] = kBeyond; // a reference back to itself never ends
-        const qint64 size = entity->children ? sizeOf(entity->children)
-                                             : std::min(textLength(entity->content), kBeyond);
-        sizes_[entity] = size;
-        return size;
-    }
-
-    xmlDocPtr doc_;
-    std::unordered_map<xmlEntityPtr, qint64> sizes_;
-};
+}
 
 bool refersToEntities(xmlAttrPtr attribute)
 {
@@ -130,10 +85,10 @@ QString expandAttributeEntities(xmlDocPtr doc, long* line)
     const auto referring = referringAttributes(doc);
     if (referring.empty())
         return {};
-    AttributeText values(doc);
+    ExpandedSize sizes(kLongestValue);
     // Measured first, so that a document beyond the limit is left as it was.
     for (const auto& [element, attribute] : referring) {
-        if (values.sizeOf(attribute->children) <= kLongestValue)
+        if (sizes.ofNodes(attribute->children, nullptr) <= kLongestValue)
             continue;
         *line = xmlGetLineNo(element);
         return QStringLiteral("The value of the attribute \"%1\" expands to more than %2 "
@@ -143,7 +98,7 @@ QString expandAttributeEntities(xmlDocPtr doc, long* line)
     }
     for (const auto& [element, attribute] : referring) {
         std::string text;
-        values.append(attribute->children, text);
+        appendExpanded(doc, attribute->children, text);
         xmlNodePtr replacement = xmlNewDocTextLen(
             doc, reinterpret_cast<const xmlChar*>(text.data()), static_cast<int>(text.size()));
         if (!replacement)

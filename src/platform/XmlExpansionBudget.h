@@ -1,10 +1,11 @@
 #pragma once
 
+#include "platform/XmlExpandedSize.h"
+
 #include <QString>
 #include <QtGlobal>
 #include <libxml/entities.h>
 #include <libxml/tree.h>
-#include <unordered_map>
 
 namespace rv::detail {
 
@@ -30,20 +31,10 @@ public:
 
 private:
     bool charge(qint64 bytes);
-    qint64 expandedSize(xmlEntityPtr entity, int depth);
-    // The nodes from first on, up to last when set: an entity's nodes may be the first ones of
-    // its reference in the tree, followed there by what comes after the reference.
-    qint64 sizeOfNodes(xmlNodePtr first, xmlNodePtr last, int depth);
-    qint64 sizeOfReplacementText(xmlEntityPtr entity, int depth);
-    qint64 sizeOfText(xmlDocPtr doc, const char* at, const char* end, int depth);
-    qint64 sizeOfReference(xmlDocPtr doc, const xmlChar* name, int depth);
 
     qint64 limit_;
     qint64 spent_ = 0;
-    // Measured once each: from the nodes an entity was read into, or from its text while it
-    // has none yet (an entity the parser has not read into nodes at its first reference).
-    std::unordered_map<xmlEntityPtr, qint64> nodeSizes_;
-    std::unordered_map<xmlEntityPtr, qint64> textSizes_;
+    ExpandedSize sizes_;
 };
 
 } // namespace rv::detail

@@ -241,6 +241,39 @@ TEST_F(XmlLoadTest, EntityReferencesInAttributeValuesKeepTheExpansionLimitsOnEve
     }
 }
 
+// Within its document's budget, one attribute value still expands to no more than the
+// parser's longest text, on every load path; the refusal where references are kept says so.
+TEST_F(XmlLoadTest, OneAttributeValueExpandsToNoMoreThanTheLongestText)
+{
+    const QString entity(2550000, u'x');
+    // Padding, so that the document's budget holds four references.
+    const auto document = [&](int references) {
+        return "<!DOCTYPE r [<!ELEMENT r EMPTY><!ATTLIST r title CDATA #IMPLIED><!ENTITY e \"" +
+               entity + "\">]><!--" + QString(500000, u' ') + "--><r title=\"" +
+               QStringLiteral("&e;").repeated(references) + "\"/>";
+    };
+    const QString fits = document(3);
+    const QString tooLong = document(4);
+    for (const bool resolve : {false, true}) {
+        for (const bool substitute : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "resolveExternals " << resolve
+                                            << ", substituteEntities " << substitute);
+            XmlDocument doc;
+            doc.resolveExternals = resolve;
+            doc.substituteEntities = substitute;
+            doc.validateOnParse = false;
+            ASSERT_TRUE(doc.loadXML(fits)) << doc.parseError().reason.toStdString();
+            EXPECT_EQ(doc.documentElement().attributeText("title").size(), 3 * entity.size());
+            EXPECT_FALSE(doc.loadXML(tooLong));
+            if (!(resolve && substitute)) {
+                EXPECT_EQ(doc.parseError().reason,
+                          "The value of the attribute \"title\" expands to more than 10000000 "
+                          "characters.");
+            }
+        }
+    }
+}
+
 // What references and the document type's attribute defaults add to a document comes out of
 // one budget for the whole document, a few times its size: each part below fits alone, some
 // only together go beyond it, on every load path.
