@@ -4,6 +4,18 @@
 
 namespace rv {
 
+namespace {
+
+// Fetched once: a fetch looks the algorithm up in the provider's tables, which costs more
+// than hashing a small document.
+const EVP_MD* md5Algorithm()
+{
+    static EVP_MD* const fetched = EVP_MD_fetch(nullptr, "MD5", nullptr);
+    return fetched ? fetched : EVP_md5();
+}
+
+} // namespace
+
 struct CryptoMd5::Context {
     EVP_MD_CTX* ctx = nullptr;
     bool started = false;
@@ -13,7 +25,7 @@ struct CryptoMd5::Context {
 CryptoMd5::CryptoMd5() : context_(std::make_unique<Context>())
 {
     context_->ctx = EVP_MD_CTX_new();
-    if (context_->ctx && EVP_DigestInit_ex(context_->ctx, EVP_md5(), nullptr) == 1)
+    if (context_->ctx && EVP_DigestInit_ex(context_->ctx, md5Algorithm(), nullptr) == 1)
         context_->started = true;
 }
 
@@ -42,7 +54,7 @@ bool CryptoMd5::finish(std::array<std::uint8_t, 16>& digest)
     const bool done = EVP_DigestFinal_ex(context_->ctx, out, &length) == 1 && length == 16;
     if (done)
         std::copy(out, out + 16, digest.begin());
-    context_->started = EVP_DigestInit_ex(context_->ctx, EVP_md5(), nullptr) == 1;
+    context_->started = EVP_DigestInit_ex(context_->ctx, md5Algorithm(), nullptr) == 1;
     return done;
 }
 
