@@ -160,19 +160,76 @@ bool ConfinedFiles::holds(const QString& realPath) const
     return isInsideRealFolder(realPath, realRoot_);
 }
 
-ConfinedFile ConfinedFiles::open(const QString& path) const
+ConfinedDescriptor::~ConfinedDescriptor()
 {
-    ConfinedFile result;
+    if (descriptor >= 0)
+        ::close(descriptor);
+}
+
+ConfinedDescriptor::ConfinedDescriptor(ConfinedDescriptor&& other) noexcept
+    : status(other.status), descriptor(std::exchange(other.descriptor, -1)), size(other.size),
+      error(other.error)
+{
+}
+
+ConfinedDescriptor& ConfinedDescriptor::operator=(ConfinedDescriptor&& other) noexcept
+{
+    if (this != &other) {
+        if (descriptor >= 0)
+            ::close(descriptor);
+        status = other.status;
+        descriptor = std::exchange(other.descriptor, -1);
+        size = other.size;
+        error = other.error;
+    }
+    return *this;
+}
+
+int ConfinedDescriptor::release() noexcept
+{
+    return std::exchange(descriptor, -1);
+}
+
+QString ConfinedFiles::plainLocation(const QString& pathIn) const
+{
+    const QString path = absoluteUncleaned(pathIn);
+    const qsizetype slash = path.lastIndexOf(u'/');
+    const QString name = path.mid(slash + 1);
+    if (slash <= 0 || name.isEmpty() || name == u"." || name == u"..")
+        return {};
+    const QString candidate = realFolderOf(path.left(slash)) + u'/' + name;
+    // A link outside may lead back inside: only the whole way tells.
+    return holds(candidate) ? candidate : QString();
+}
+
+ConfinedDescriptor ConfinedFiles::openDescriptor(const QString& path) const
+{
+    // The open refuses a link as its last step, which then takes the whole way: one look at
+    // the file for most documents.
+    const QString plain = plainLocation(path);
+    if (!plain.isEmpty()) {
+        ConfinedDescriptor opened = openReal(plain);
+        if (!(opened.status == ConfinedFile::Status::Outside && opened.error == ELOOP))
+            return opened;
+    }
     const QString real = realPath(path);
     if (!isInsideRealFolder(real, realRoot_)) {
+        ConfinedDescriptor result;
         result.status = ConfinedFile::Status::Outside;
         return result;
     }
+    return openReal(real);
+}
+
+ConfinedDescriptor ConfinedFiles::openReal(const QString& real) const
+{
+    ConfinedDescriptor result;
     // No following: the location checked is the one read, even if a link appeared since.
-    // Non-blocking, so that opening a pipe cannot wait for a writer.
-    const int fd = ::open(QFile::encodeName(real).constData(),
-                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
+    // Non-blocking, so that opening a pipe cannot wait for a writer; a regular file reads
+    // the same either way.
+    result.descriptor = ::open(QFile::encodeName(real).constData(),
+                               O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (result.descriptor < 0) {
         result.error = errno;
         result.status = errno == ENOENT  ? ConfinedFile::Status::Missing
                         : errno == ELOOP ? ConfinedFile::Status::Outside
@@ -180,27 +237,41 @@ ConfinedFile ConfinedFiles::open(const QString& path) const
         return result;
     }
     struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (::fstat(result.descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
         result.error = errno;
         result.status = S_ISREG(status.st_mode) ? ConfinedFile::Status::Unreadable
                                                 : ConfinedFile::Status::NotRegularFile;
-        ::close(fd);
-        return result;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    result.file = std::make_unique<QFile>();
-    if (!result.file->open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered,
-                           QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        result.file.reset();
-        result.status = ConfinedFile::Status::Unreadable;
-        result.error = EIO;
+        ::close(result.release());
         return result;
     }
     result.size = static_cast<qint64>(status.st_size);
     result.status = ConfinedFile::Status::Opened;
     if (confinedOpenHook())
         confinedOpenHook()(path);
+    return result;
+}
+
+ConfinedFile ConfinedFiles::open(const QString& path) const
+{
+    ConfinedDescriptor opened = openDescriptor(path);
+    ConfinedFile result;
+    result.status = opened.status;
+    result.size = opened.size;
+    result.error = opened.error;
+    if (opened.status != ConfinedFile::Status::Opened)
+        return result;
+    // Whoever reads through the file may wait for its bytes.
+    ::fcntl(opened.descriptor, F_SETFL, ::fcntl(opened.descriptor, F_GETFL) & ~O_NONBLOCK);
+    result.file = std::make_unique<QFile>();
+    if (!result.file->open(opened.descriptor, QIODevice::ReadOnly | QIODevice::Unbuffered,
+                           QFileDevice::AutoCloseHandle)) {
+        result.file.reset();
+        result.size = 0;
+        result.status = ConfinedFile::Status::Unreadable;
+        result.error = EIO;
+        return result;
+    }
+    opened.release();
     return result;
 }
 

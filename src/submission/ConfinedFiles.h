@@ -27,6 +27,26 @@ struct ConfinedFile {
     int error = 0; // the system's error number when Unreadable
 };
 
+// The same open as a bare descriptor, closed with the object: for reading a file whole
+// without a QFile's own looks at it.
+class ConfinedDescriptor {
+public:
+    ConfinedDescriptor() = default;
+    ~ConfinedDescriptor();
+    ConfinedDescriptor(ConfinedDescriptor&& other) noexcept;
+    ConfinedDescriptor& operator=(ConfinedDescriptor&& other) noexcept;
+    ConfinedDescriptor(const ConfinedDescriptor&) = delete;
+    ConfinedDescriptor& operator=(const ConfinedDescriptor&) = delete;
+
+    // Gives the descriptor up to the caller, who closes it.
+    int release() noexcept;
+
+    ConfinedFile::Status status = ConfinedFile::Status::Missing;
+    int descriptor = -1; // open for reading when Opened
+    qint64 size = 0;
+    int error = 0; // the system's error number when Unreadable
+};
+
 // A folder resolved once, for looking at many entries in it with one system call each.
 // Move-only: it holds the folder open.
 class ConfinedFolder {
@@ -66,6 +86,8 @@ public:
     ConfinedEntry entry(const ConfinedFolder& folder, const QString& name) const;
     // Opens a regular file for reading; a pipe or a device is never opened in a way that waits.
     ConfinedFile open(const QString& path) const;
+    // The same open, left a descriptor.
+    ConfinedDescriptor openDescriptor(const QString& path) const;
 
 private:
     struct Located {
@@ -74,6 +96,10 @@ private:
         struct stat status {};
     };
     Located locate(const QString& path) const;
+    // Where the path lies when its folder is resolved and its last step is no link; empty
+    // when that cannot be told without a look at the last step.
+    QString plainLocation(const QString& path) const;
+    ConfinedDescriptor openReal(const QString& real) const;
     QString realFolderOf(const QString& folder) const;
 
     QString realRoot_;

@@ -25,7 +25,7 @@ DocumentRefusal documentRefusal(const QString& path, const QString& href,
 
 namespace {
 
-DocumentHash hashOpened(const ConfinedFile& opened, ISponsorObject* sponsor, bool pumps)
+DocumentHash hashOpened(const ConfinedDescriptor& opened, ISponsorObject* sponsor, bool pumps)
 {
     DocumentHash result;
     result.status = opened.status;
@@ -35,7 +35,7 @@ DocumentHash hashOpened(const ConfinedFile& opened, ISponsorObject* sponsor, boo
             MD5HashProvider provider;
             provider.setSponsor(sponsor);
             provider.setPumpsMessages(pumps);
-            result.md5 = provider.calcMD5(*opened.file);
+            result.md5 = provider.calcMD5(opened.descriptor, opened.size);
         });
     return result;
 }
@@ -45,7 +45,7 @@ DocumentHash hashOpened(const ConfinedFile& opened, ISponsorObject* sponsor, boo
 DocumentHash hashDocument(const QString& path, const SequenceLocation& where,
                           ISponsorObject* sponsor, bool pumps)
 {
-    return hashOpened(where.files->open(path), sponsor, pumps);
+    return hashOpened(where.files->openDescriptor(path), sponsor, pumps);
 }
 
 DocumentLooker::DocumentLooker(const QString& path, const QString& href,
@@ -55,7 +55,7 @@ DocumentLooker::DocumentLooker(const QString& path, const QString& href,
     if (path.contains(u'\\')) {
         look_.refusal = documentRefusal(path, href, where);
         if (look_.refusal == DocumentRefusal::None)
-            opened_ = where.files->open(normalizePath(path));
+            opened_ = where.files->openDescriptor(normalizePath(path));
         return;
     }
     if (isAbsolute(classifyHref(href))) {
@@ -63,7 +63,7 @@ DocumentLooker::DocumentLooker(const QString& path, const QString& href,
         return;
     }
     // The open resolves and confines the path as documentRefusal does.
-    opened_ = where.files->open(path);
+    opened_ = where.files->openDescriptor(path);
     switch (opened_.status) {
     case ConfinedFile::Status::Outside:
         look_.refusal = DocumentRefusal::Outside;

@@ -51,7 +51,7 @@ public:
     DocumentLook hash(ISponsorObject* sponsor);
 
 private:
-    ConfinedFile opened_;
+    ConfinedDescriptor opened_;
     DocumentLook look_;
 };
 

@@ -10,8 +10,10 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <functional>
 #include <memory>
+#include <unistd.h>
 
 namespace rv {
 
@@ -66,25 +68,142 @@ std::unique_ptr<QFile> openRegularFile(const QString& path)
     return file;
 }
 
-// Feeds the open file to the sink piece by piece. False when the clock asked to stop.
-bool streamFile(QFile& file, const std::function<void(QByteArrayView)>& sink, SponsorClock& clock)
+// A QFile read where it stands.
+class FileSource {
+public:
+    explicit FileSource(QFile& file) : file_(file) {}
+    qint64 size() const { return file_.size(); }
+    qint64 read(char* into, qint64 most) { return file_.read(into, most); }
+    QString name() const { return file_.fileName(); }
+    QString errorString() const { return file_.errorString(); }
+
+private:
+    QFile& file_;
+};
+
+// A bare descriptor, read with one system call a piece.
+class DescriptorSource {
+public:
+    DescriptorSource(int descriptor, qint64 size) : descriptor_(descriptor), size_(size) {}
+    qint64 size() const { return size_; }
+    qint64 read(char* into, qint64 most)
+    {
+        for (;;) {
+            const ssize_t got = ::read(descriptor_, into, static_cast<std::size_t>(most));
+            if (got >= 0 || errno != EINTR) {
+                error_ = got < 0 ? errno : 0;
+                return got;
+            }
+        }
+    }
+    // Nameless, as a QFile opened on a descriptor is.
+    QString name() const { return {}; }
+    QString errorString() const { return qt_error_string(error_); }
+
+private:
+    int descriptor_;
+    qint64 size_;
+    int error_ = 0;
+};
+
+// One buffer a thread, lent to one read at a time: pumping between two pieces may start
+// another read on the same thread, which then gets a buffer of its own.
+class ReadBuffer {
+public:
+    explicit ReadBuffer(qsizetype size)
+    {
+        Kept& kept = threadBuffer();
+        if (kept.lent) {
+            own_ = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(size));
+            data_ = own_.get();
+            return;
+        }
+        if (kept.size < size) {
+            kept.bytes.reset();
+            kept.bytes = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(size));
+            kept.size = size;
+        }
+        kept.lent = true;
+        data_ = kept.bytes.get();
+    }
+    ~ReadBuffer()
+    {
+        if (!own_)
+            threadBuffer().lent = false;
+    }
+    ReadBuffer(const ReadBuffer&) = delete;
+    ReadBuffer& operator=(const ReadBuffer&) = delete;
+    char* data() const { return data_; }
+
+private:
+    struct Kept {
+        std::unique_ptr<char[]> bytes;
+        qsizetype size = 0;
+        bool lent = false;
+    };
+    static Kept& threadBuffer()
+    {
+        thread_local Kept kept;
+        return kept;
+    }
+    std::unique_ptr<char[]> own_;
+    char* data_ = nullptr;
+};
+
+// Feeds the source to the sink piece by piece. False when the clock asked to stop.
+template <class Source, class Sink>
+bool streamFile(Source& source, Sink&& sink, SponsorClock& clock)
 {
     // Small files get a small buffer: filling a large one costs more than hashing them.
-    const qsizetype bufferSize = std::clamp<qint64>(file.size() + 1, 4096, kPieceSize);
-    const auto buffer =
-        std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(bufferSize));
+    const qsizetype bufferSize = std::clamp<qint64>(source.size() + 1, 4096, kPieceSize);
+    const ReadBuffer buffer(bufferSize);
     for (;;) {
-        const qint64 got = file.read(buffer.get(), bufferSize);
+        const qint64 got = source.read(buffer.data(), bufferSize);
         if (got < 0)
             throw AutomationError(
                 kErrDeviceIO,
-                QStringLiteral("Unable to read %1: %2").arg(file.fileName(), file.errorString()));
+                QStringLiteral("Unable to read %1: %2").arg(source.name(), source.errorString()));
         if (got == 0)
             return true;
-        sink(QByteArrayView(buffer.get(), got));
+        sink(QByteArrayView(buffer.data(), got));
         if (clock.due())
             return false;
     }
+}
+
+// The digest of the source: the platform's when preferred and ready, else the built-in one.
+template <class Source>
+QString hashSource(Source& source, MD5HashProvider::Engine preferred, SponsorClock& clock,
+                   ISponsorObject& canceled)
+{
+    Digest digest{};
+    if (preferred == MD5HashProvider::Engine::Platform) {
+        CryptoMd5 platform;
+        if (platform.isReady()) {
+            bool failed = false;
+            const bool complete = streamFile(
+                source, [&](QByteArrayView piece) { failed = failed || !platform.update(piece); },
+                clock);
+            if (!complete)
+                return {};
+            if (failed || !platform.finish(digest))
+                throw AutomationError(
+                    ErrInvalidProcedureCall,
+                    QStringLiteral("The platform's MD5 failed on %1").arg(source.name()));
+            return hexText(digest);
+        }
+    }
+
+    BuiltinMd5 builtin;
+    if (clock.pumpAndAsk())
+        return {};
+    if (!streamFile(
+            source, [&](QByteArrayView piece) { builtin.MD5Update(piece); }, clock))
+        return {};
+    if (clock.pumpAndAsk())
+        return {};
+    builtin.MD5Final(digest);
+    return canceled.IsCanceled() ? QString() : hexText(digest);
 }
 
 } // namespace
@@ -105,34 +224,15 @@ QString MD5HashProvider::calcFileMD5(const QString& path)
 QString MD5HashProvider::calcMD5(QFile& file)
 {
     SponsorClock clock(*this, pumps_);
-    Digest digest{};
-    if (preferred_ == Engine::Platform) {
-        CryptoMd5 platform;
-        if (platform.isReady()) {
-            bool failed = false;
-            const bool complete = streamFile(
-                file, [&](QByteArrayView piece) { failed = failed || !platform.update(piece); },
-                clock);
-            if (!complete)
-                return {};
-            if (failed || !platform.finish(digest))
-                throw AutomationError(
-                    ErrInvalidProcedureCall,
-                    QStringLiteral("The platform's MD5 failed on %1").arg(file.fileName()));
-            return hexText(digest);
-        }
-    }
+    FileSource source(file);
+    return hashSource(source, preferred_, clock, *this);
+}
 
-    BuiltinMd5 builtin;
-    if (clock.pumpAndAsk())
-        return {};
-    if (!streamFile(
-            file, [&](QByteArrayView piece) { builtin.MD5Update(piece); }, clock))
-        return {};
-    if (clock.pumpAndAsk())
-        return {};
-    builtin.MD5Final(digest);
-    return IsCanceled() ? QString() : hexText(digest);
+QString MD5HashProvider::calcMD5(int descriptor, qint64 size)
+{
+    SponsorClock clock(*this, pumps_);
+    DescriptorSource source(descriptor, size);
+    return hashSource(source, preferred_, clock, *this);
 }
 
 QString MD5HashProvider::CalcMD5(QByteArrayView bytes)

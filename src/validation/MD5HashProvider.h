@@ -23,6 +23,8 @@ public:
     QString calcFileMD5(const QString& path);
     // The same for a file the caller opened, read from where it stands to its end.
     QString calcMD5(QFile& file);
+    // The same for an open descriptor of a regular file of that size (it may have grown).
+    QString calcMD5(int descriptor, qint64 size);
 
     // The built-in digest of the bytes, or "" when cancelled.
     QString CalcMD5(QByteArrayView bytes);
