@@ -143,7 +143,7 @@ bool DocumentCheck::checkHash(const QString& fileIn, const QString& expectedIn)
             SequenceValidator::trimWhitespace(expected);
             SequenceValidator::trimWhitespace(calculated);
             if (!calculated.isEmpty()) {
-                if (expected.toLower() != calculated.toLower())
+                if (expected.compare(calculated, Qt::CaseInsensitive) != 0)
                     log_.error(QStringLiteral("    MD5 Hash ") + q(expected.toLower()) +
                                QStringLiteral(" of the file ") + q(where_.relative(file)) +
                                QStringLiteral(" is invalid.  The calculated MD5 Hash is ") +

@@ -26,6 +26,14 @@ public:
     }
     bool writes(short level);
     void info(const QString& message) { write(message, 3); }
+    // Builds the message only when the logger writes lines of that level.
+    template <class Build>
+    requires std::is_invocable_r_v<QString, Build>
+    void info(Build&& build)
+    {
+        if (writes(3))
+            write(std::forward<Build>(build)(), 3);
+    }
     void warning(const QString& message) { write(message, 5); }
     void error(const QString& message) { write(message, 10); }
     // Virtual so that tests can act at a given line of a run.
