@@ -24,7 +24,7 @@ bool isNameCharacter(QChar c)
            u == u'-';
 }
 
-qsizetype runEnd(const QString& text, qsizetype from)
+qsizetype runEnd(QStringView text, qsizetype from)
 {
     while (from < text.size() && isNameCharacter(text.at(from)))
         ++from;
@@ -64,7 +64,7 @@ QString inSequence(const QString& path, const SequenceLocation& where)
     return path.startsWith(folder) ? QDir::cleanPath(path.mid(folder.size())) : path;
 }
 
-bool isLegalFolderName(const QString& component)
+bool isLegalFolderName(QStringView component)
 {
     return !component.isEmpty() && runEnd(component, 0) == component.size();
 }
@@ -147,38 +147,66 @@ QString PlacementRules::substituteAttribute(const XmlNode& element, const QStrin
 
 QString PlacementRules::getFolderFor(const XmlNode& leaf)
 {
-    QString parentName;
+    FolderMemo memo;
+    return folderFor(leaf, memo);
+}
+
+QString PlacementRules::folderFor(const XmlNode& leaf, FolderMemo& memo)
+{
     QString result;
     const ErrorInfo failed = resumeNext([&] {
-        parentName = leaf.parentNode().nodeName();
+        const XmlNode parent = leaf.parentNode();
         log_.trace([&] {
             return QStringLiteral("ENTRY: Validator.getFolderFor(%1)")
-                .arg(ValidationLog::quoted(parentName));
+                .arg(ValidationLog::quoted(parent.nodeName()));
         });
-        const XmlNode entry = organization_.entryFor(describedElementName(leaf));
-        QString folder;
-        if (entry.isNull())
-            log_.warning(QStringLiteral("    %1 does not exist in %2.")
-                             .arg(parentName, organization_.path()));
-        else
-            folder = OrganizationFile::folderOf(entry);
-        if (folder.isEmpty()) {
-            log_.warning(QStringLiteral("    %1 does not have a folder associated with it in %2.")
-                             .arg(parentName, organization_.path()));
-            return;
+        if (memo.parent.isNull() || !(memo.parent == parent)) {
+            memo = {};
+            memo.folder = placedFolder(leaf, parent.nodeName(), memo.warnings);
+            memo.parent = parent;
         }
-        if (underCountry(leaf))
-            folder += QStringLiteral("/?country");
-        result = normalizePath(folder) + u'/';
+        for (const QString& line : memo.warnings)
+            log_.warning(line);
+        result = memo.folder;
     });
-    if (failed)
+    if (failed) {
         result.clear();
+        memo = {};
+    }
     log_.trace(QStringLiteral("EXIT: Validator.getFolderFor = ") + result);
     return result;
 }
 
+QString PlacementRules::placedFolder(const XmlNode& leaf, const QString& parentName,
+                                     QStringList& warnings)
+{
+    const XmlNode entry = organization_.entryFor(describedElementName(leaf));
+    QString folder;
+    if (entry.isNull())
+        warnings
+            << QStringLiteral("    %1 does not exist in %2.").arg(parentName, organization_.path());
+    else
+        folder = OrganizationFile::folderOf(entry);
+    if (folder.isEmpty()) {
+        warnings << QStringLiteral("    %1 does not have a folder associated with it in %2.")
+                        .arg(parentName, organization_.path());
+        return {};
+    }
+    if (underCountry(leaf))
+        folder += QStringLiteral("/?country");
+    return normalizePath(folder) + u'/';
+}
+
 bool PlacementRules::checkFile(const QString& filePath, const XmlNode& leaf,
                                const SequenceLocation& where, std::optional<bool> exists)
+{
+    FolderMemo memo;
+    return checkFile(filePath, leaf, where, exists, memo);
+}
+
+bool PlacementRules::checkFile(const QString& filePath, const XmlNode& leaf,
+                               const SequenceLocation& where, std::optional<bool> exists,
+                               FolderMemo& memo)
 {
     log_.trace([&] {
         return QStringLiteral("ENTRY: Validator.checkFile(%1, %2)")
@@ -187,7 +215,6 @@ bool PlacementRules::checkFile(const QString& filePath, const XmlNode& leaf,
     });
     bool ok = true;
     const QString normalised = normalizePath(filePath);
-    const QString relativePath = where.relative(normalised);
 
     if (!(exists ? *exists : fileExists(filePath))) {
         log_.error(QStringLiteral("    %1 does not exist.")
@@ -195,7 +222,7 @@ bool PlacementRules::checkFile(const QString& filePath, const XmlNode& leaf,
         ok = false;
     }
 
-    QString expected = getFolderFor(leaf);
+    QString expected = folderFor(leaf, memo);
     bool inExpectedFolder = false;
     // Where the path begins to match an expected folder that no folder can be named.
     qsizetype reducedMatch = -1;
@@ -217,6 +244,7 @@ bool PlacementRules::checkFile(const QString& filePath, const XmlNode& leaf,
         if (inExpectedFolder) {
             log_.info(QStringLiteral("    Directory is correct."));
         } else {
+            const QString relativePath = where.relative(normalised);
             const qsizetype first = relativePath.indexOf(u'/');
             const qsizetype second = first < 0 ? -1 : relativePath.indexOf(u'/', first + 1);
             const QString prefix = second < 0 ? relativePath : relativePath.left(second + 1);
@@ -278,18 +306,19 @@ bool PlacementRules::checkFile(const QString& filePath, const XmlNode& leaf,
 
 bool PlacementRules::checkFolderNames(const QString& measuredPart)
 {
-    QStringList components = measuredPart.split(u'/');
-    components.removeLast();
     bool allLegal = true;
-    for (const QString& component : components) {
+    // Every component before the last "/"; the name after it is the file's.
+    for (qsizetype from = 0, slash; (slash = measuredPart.indexOf(u'/', from)) >= 0;
+         from = slash + 1) {
+        const QStringView component = QStringView(measuredPart).sliced(from, slash - from);
         if (!isLegalFolderName(component)) {
             log_.error(QStringLiteral("    The directory %1 contains illegal characters.")
-                           .arg(ValidationLog::quoted(component)));
+                           .arg(ValidationLog::quoted(component.toString())));
             allLegal = false;
         }
         if (component.size() > kMaxNameLength) {
             log_.error(QStringLiteral("    The directory %1 is more than 64 characters.")
-                           .arg(ValidationLog::quoted(component)));
+                           .arg(ValidationLog::quoted(component.toString())));
             allLegal = false;
         }
     }

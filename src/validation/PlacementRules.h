@@ -4,6 +4,7 @@
 #include "submission/OrganizationFile.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace rv {
@@ -19,10 +20,23 @@ public:
     // rules without entries.
     PlacementRules(ValidationLog& log, const QString& organizationFile);
 
+    // What the expected folder of one parent element's leaves came to, and the warnings
+    // finding it wrote: the leaves of a parent share it. Kept by a caller that checks the
+    // leaves of one backbone in turn.
+    struct FolderMemo {
+        XmlNode parent;
+        QString folder;
+        QStringList warnings;
+    };
+
     // The file exists, lies in its element's folder, and its name, folders and path length
     // follow the rules. exists, when given, is what a look at the file found.
     bool checkFile(const QString& filePath, const XmlNode& leaf, const SequenceLocation& where,
                    std::optional<bool> exists = std::nullopt);
+    // The same, the expected folder taken from the memo when the leaf's parent is the one
+    // it holds; the log is the same either way.
+    bool checkFile(const QString& filePath, const XmlNode& leaf, const SequenceLocation& where,
+                   std::optional<bool> exists, FolderMemo& memo);
 
     // The expected folder of a leaf, "/"-separated and ending with "/", placeholders not yet
     // replaced; empty when none is known.
@@ -47,6 +61,9 @@ public:
     int elementOrder(const QString& name);
 
 private:
+    QString folderFor(const XmlNode& leaf, FolderMemo& memo);
+    // The expected folder of a leaf with this parent, and the warnings it gives; logs nothing.
+    QString placedFolder(const XmlNode& leaf, const QString& parentName, QStringList& warnings);
     template <class Element> QString elementTitle(const Element& node);
     bool checkFolderNames(const QString& measuredPart);
 

@@ -139,8 +139,7 @@ bool SequenceCheck::parseBackbone(ParsedBackbone& backbone)
             if (!parsed.parsed ||
                 parsed.document.documentElement().nodeName() != QLatin1String("ectd:ectd"))
                 return parsed;
-            parsed.leaves = parsed.document.selectNodes(QStringLiteral("//leaf"));
-            for (const XmlNode& leaf : parsed.leaves)
+            for (const XmlNode& leaf : parsed.document.selectNodes(QStringLiteral("//leaf")))
                 if (!DocumentCheck::isDelete(leaf))
                     parsed.verified.push_back(leaf);
             return parsed;
@@ -178,27 +177,31 @@ bool SequenceCheck::verifyLeaves(const ParsedBackbone& backbone)
     bool ok = true;
     // A look at the messages costs more than a leaf: by time, not by leaf.
     PumpClock pumps;
-    for (const XmlNode& leaf : backbone.leaves) {
-        if (!DocumentCheck::isDelete(leaf) && !verifyLeaf(documents, leaf))
+    PlacementRules::FolderMemo folders;
+    for (const XmlNode& leaf : backbone.verified) {
+        if (!verifyLeaf(documents, leaf, folders))
             ok = false;
         pumps.pumpIfDue();
     }
     return ok;
 }
 
-bool SequenceCheck::verifyLeaf(DocumentCheck& documents, const XmlNode& leaf)
+bool SequenceCheck::verifyLeaf(DocumentCheck& documents, const XmlNode& leaf,
+                               PlacementRules::FolderMemo& folders)
 {
     const QString href = leaf.attributeText(QStringLiteral("xlink:href"));
-    log_.info(QStringLiteral("Verifying ") +
-              q(where_.applicationName + u'/' + where_.sequenceNumber + u'/' + href) +
-              QStringLiteral(" (Leaf ID = ") + q(leaf.attributeText(QStringLiteral("ID"))) +
-              QStringLiteral(")."));
+    log_.info([&] {
+        return QStringLiteral("Verifying ") +
+               q(where_.applicationName + u'/' + where_.sequenceNumber + u'/' + href) +
+               QStringLiteral(" (Leaf ID = ") + q(leaf.attributeText(QStringLiteral("ID"))) +
+               QStringLiteral(").");
+    });
     const QString path = where_.sequenceFolder + u'/' + href;
     if (!documents.hasHref(leaf, href) || !documents.isSafeDocument(leaf, path, href))
         return false;
     bool ok = documents.checkLeafChecksum(
         leaf, path, QStringLiteral("    MD5 checksum attribute does not exist."));
-    if (!rules_.checkFile(path, leaf, where_, documents.lookedExists(path)))
+    if (!rules_.checkFile(path, leaf, where_, documents.lookedExists(path), folders))
         ok = false;
     backbones_.add(normalizePath(path));
     return ok;

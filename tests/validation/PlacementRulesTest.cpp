@@ -245,6 +245,43 @@ TEST(PlacementRules, SubmissionPathLengthLimit)
     }
 }
 
+// Leaves of one parent share its expected folder; every leaf still gets its own lines,
+// warnings included, and another parent, even of the same name, its own folder.
+TEST(PlacementRules, FolderMemoLogsAsSeparateChecksDo)
+{
+    SubmissionFixture fixture;
+    const SequenceLocation where = SequenceLocation::fromBackbone(fixture.backbone());
+    const QString inIntro = fixture.write(QStringLiteral("0000"), "m2/22-intro/a.pdf", "x");
+    const QString inCountry = fixture.write(QStringLiteral("0000"), "m1/eu/10-cover/de/b.pdf", "x");
+    XmlDocument backbone;
+    ASSERT_TRUE(backbone.loadXML(
+        QStringLiteral("<ectd><unknown-element><leaf/><leaf/></unknown-element>"
+                       "<m2-2-introduction><leaf/><leaf/></m2-2-introduction>"
+                       "<m1-0-cover><specific country=\"de\"><leaf/></specific><leaf/></m1-0-cover>"
+                       "<unknown-element><leaf/></unknown-element></ectd>")));
+    const XmlNodeList leaves = backbone.selectNodes(QStringLiteral("//leaf"));
+    ASSERT_EQ(leaves.size(), 7u);
+    // The leaf in "specific" names a document in another element's folder.
+    const QString paths[] = {inIntro, inIntro, inIntro, inIntro, inIntro, inCountry, inIntro};
+
+    RulesHarness separate(MessageHandler::SCORE_TRACE);
+    RulesHarness memoised(MessageHandler::SCORE_TRACE);
+    PlacementRules::FolderMemo memo;
+    for (std::size_t i = 0; i < leaves.size(); ++i)
+        EXPECT_EQ(memoised.rules.checkFile(paths[i], leaves[i], where, std::nullopt, memo),
+                  separate.rules.checkFile(paths[i], leaves[i], where))
+            << i;
+    const QStringList expected = logLines(separate.logFile());
+    EXPECT_EQ(logLines(memoised.logFile()), expected);
+    EXPECT_EQ(findings(expected).filter(QStringLiteral("unknown-element does not exist")).size(),
+              3);
+    const auto count = [&](const char* text) {
+        return expected.filter(QString::fromUtf8(text)).size();
+    };
+    EXPECT_EQ(count("should be located"), 1);
+    EXPECT_EQ(count("Directory is correct."), 3);
+}
+
 TEST(PlacementRules, OrganizationFileThatDoesNotParseIsLoggedOnce)
 {
     QTemporaryDir dir;
