@@ -246,8 +246,6 @@ ConfinedDescriptor ConfinedFiles::openReal(const QString& real) const
     }
     result.size = static_cast<qint64>(status.st_size);
     result.status = ConfinedFile::Status::Opened;
-    if (confinedOpenHook())
-        confinedOpenHook()(path);
     return result;
 }
 
@@ -272,6 +270,8 @@ ConfinedFile ConfinedFiles::open(const QString& path) const
         return result;
     }
     opened.release();
+    if (confinedOpenHook())
+        confinedOpenHook()(path);
     return result;
 }
 
