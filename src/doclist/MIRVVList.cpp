@@ -1,7 +1,7 @@
 #include "doclist/MIRVVList.h"
 
-#include "doclist/ListElement.h"
-#include "doclist/ListImages.h"
+#include "listitems/ListElement.h"
+#include "listitems/ListImages.h"
 #include "platform/AutomationError.h"
 #include "platform/Dispatch.h"
 #include "platform/HandlerBoundary.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "doclist/DownloadItem.h"
 #include "doclist/ToolbarClicksHandler.h"
+#include "listitems/DownloadItem.h"
 #include "platform/KeyedCollection.h"
 #include "platform/ObjectSafety.h"
 #include "platform/WorkAheadCore.h"

@@ -1,6 +1,6 @@
 // Filling the views from the submission model.
-#include "doclist/CreateDownloadItem.h"
 #include "doclist/MIRVVList.h"
+#include "listitems/CreateDownloadItem.h"
 #include "platform/AutomationError.h"
 #include "platform/Dispatch.h"
 #include "platform/Environment.h"

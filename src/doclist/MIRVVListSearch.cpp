@@ -1,6 +1,6 @@
 #include "MIRVVList.h"
 
-#include "doclist/CreateDownloadItem.h"
+#include "listitems/CreateDownloadItem.h"
 #include "platform/AutomationError.h"
 #include "platform/Dispatch.h"
 #include "platform/ModalSeam.h"

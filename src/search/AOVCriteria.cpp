@@ -1,6 +1,6 @@
 #include "AOVCriteria.h"
 
-#include "doclist/DownloadItem.h"
+#include "listitems/DownloadItem.h"
 #include "platform/HandlerBoundary.h"
 #include "platform/widgets/KeyedListView.h"
 #include "search/NumericText.h"

@@ -1,6 +1,6 @@
 #include "SearchAttributes.h"
 
-#include "doclist/DownloadItem.h"
+#include "listitems/DownloadItem.h"
 #include "platform/widgets/KeyedTreeView.h"
 #include "search/IExternalCriteriaObject.h"
 #include "search/NumericText.h"

@@ -1,6 +1,6 @@
 #include "SearchModulesFrame.h"
 
-#include "doclist/ListImages.h"
+#include "listitems/ListImages.h"
 #include "platform/widgets/ImageList.h"
 #include "platform/widgets/ToolBar.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "doclist/DownloadItem.h"
+#include "listitems/DownloadItem.h"
 #include "platform/widgets/KeyedListView.h"
 #include "platform/widgets/KeyedTreeView.h"
 

@@ -2,7 +2,7 @@
 // the util files.
 #include "HeldCopies.h"
 #include "TransferFixture.h"
-#include "doclist/CreateDownloadItem.h"
+#include "listitems/CreateDownloadItem.h"
 #include "platform/AutomationError.h"
 #include "platform/SafeFileCopy.h"
 #include "support/FullFileSystem.h"

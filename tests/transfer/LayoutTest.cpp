@@ -1,7 +1,7 @@
 // The download, print and overwrite dialogs and the agency picker, filled as in real use and
 // looked at at 9 and 11 points (and at twice the pixel ratio in the second run).
 #include "TransferFixture.h"
-#include "doclist/ListImages.h"
+#include "listitems/ListImages.h"
 #include "platform/widgets/ImageList.h"
 #include "support/LayoutCheck.h"
 #include "support/RealisticModel.h"

@@ -1,6 +1,6 @@
 // The print job and the previews as the user runs them.
 #include "TransferFixture.h"
-#include "doclist/ListImages.h"
+#include "listitems/ListImages.h"
 #include "platform/Dispatch.h"
 #include "platform/widgets/ImageList.h"
 #include "submission/ConfinedFiles.h"

@@ -1,5 +1,5 @@
-#include "doclist/ListImages.h"
-#include "doclist/DownloadItem.h"
+#include "listitems/ListImages.h"
+#include "listitems/DownloadItem.h"
 #include "platform/widgets/ImageList.h"
 
 #include <QImage>

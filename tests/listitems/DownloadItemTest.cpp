@@ -1,5 +1,5 @@
 // The entry record: keys and parent keys, the document fields, icon keys and tooltips.
-#include "doclist/CreateDownloadItem.h"
+#include "listitems/CreateDownloadItem.h"
 #include "platform/AutomationError.h"
 #include "platform/Dispatch.h"
 #include "platform/Environment.h"

@@ -1,4 +1,4 @@
-#include "doclist/CreateDownloadItem.h"
+#include "listitems/CreateDownloadItem.h"
 
 #include "platform/AutomationError.h"
 

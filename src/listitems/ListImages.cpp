@@ -1,4 +1,4 @@
-#include "ListImages.h"
+#include "listitems/ListImages.h"
 
 #include "platform/widgets/ImageList.h"
 #include "platform/widgets/PaintedIcon.h"

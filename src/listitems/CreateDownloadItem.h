@@ -1,6 +1,6 @@
 #pragma once
 
-#include "doclist/DownloadItem.h"
+#include "listitems/DownloadItem.h"
 #include "platform/XmlDocument.h"
 
 #include <QString>

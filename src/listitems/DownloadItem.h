@@ -1,7 +1,7 @@
 #pragma once
 
-#include "doclist/ListElement.h"
-#include "doclist/TreeElement.h"
+#include "listitems/ListElement.h"
+#include "listitems/TreeElement.h"
 #include "platform/Currency.h"
 #include "platform/XmlDocument.h"
 

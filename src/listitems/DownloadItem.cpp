@@ -1,4 +1,4 @@
-#include "doclist/DownloadItem.h"
+#include "listitems/DownloadItem.h"
 
 #include "platform/Environment.h"
 
