@@ -6,8 +6,8 @@
 // shown, with the memory still in use afterwards. The last lines give the medians.
 #include "core/ViewerWindow.h"
 #include "model/SubmissionModel.h"
-#include "platform/FreedMemory.h"
-#include "platform/ModalSeam.h"
+#include "platform/modal/ModalSeam.h"
+#include "platform/work/FreedMemory.h"
 #include "support/DisposalWait.h"
 #include "support/ProcessUsage.h"
 #include "support/WidgetBenchmarkMain.h"

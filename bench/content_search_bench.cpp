@@ -3,8 +3,8 @@
 // over the same files, the repetitions of the two interleaved. The last line printed is the
 // search's median time over pdfgrep's.
 #include "doclist/MIRVVList.h"
-#include "platform/XmlDocument.h"
 #include "platform/widgets/KeyedListView.h"
+#include "platform/xml/XmlDocument.h"
 #include "search/frmBasicSearch.h"
 #include "shared/StartupTables.h"
 #include "support/BenchmarkMedians.h"

@@ -1,5 +1,5 @@
 // Late binding by name runs once per list entry and member; this keeps its cost visible.
-#include "platform/Dispatch.h"
+#include "platform/automation/Dispatch.h"
 
 #include <QObject>
 #include <benchmark/benchmark.h>

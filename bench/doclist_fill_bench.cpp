@@ -2,8 +2,8 @@
 // takes to parse that model. Doubling the model should no more than about double the time:
 // key lookups (duplicates, existing folders) are hash lookups.
 #include "doclist/MIRVVList.h"
-#include "platform/XmlDocument.h"
 #include "platform/widgets/KeyedTreeView.h"
+#include "platform/xml/XmlDocument.h"
 #include "support/DocListHarness.h"
 
 #include "support/WidgetBenchmarkMain.h"

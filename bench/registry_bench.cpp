@@ -1,7 +1,7 @@
 // Settings are read one value at a time (the favorites dialog reads three per favorite), so
 // a read must stay cheap when the store holds many keys.
-#include "platform/RegistryKey.h"
-#include "platform/RegistryStore.h"
+#include "platform/settings/RegistryKey.h"
+#include "platform/settings/RegistryStore.h"
 #include "support/TemporaryRegistry.h"
 
 #include <QDir>

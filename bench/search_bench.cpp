@@ -4,8 +4,8 @@
 // the documents. The last line printed is the advanced search's time over the basic one's
 // at 100,000 documents.
 #include "doclist/MIRVVList.h"
-#include "platform/XmlDocument.h"
 #include "platform/widgets/KeyedListView.h"
+#include "platform/xml/XmlDocument.h"
 #include "search/AOVCriteria.h"
 #include "search/frmAdvancedSearch.h"
 #include "search/frmBasicSearch.h"

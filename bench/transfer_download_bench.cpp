@@ -2,8 +2,8 @@
 // folder with the whole queue selected, timed next to "cp -r" of the same tree in the same
 // run; and pruning plus writing the index of a 10 MB model. The last line printed is the
 // download's ratio against cp.
-#include "platform/Currency.h"
-#include "platform/XmlDocument.h"
+#include "platform/automation/Currency.h"
+#include "platform/xml/XmlDocument.h"
 #include "support/WidgetBenchmarkMain.h"
 #include "transfer/IndexPruning.h"
 #include "transfer/QueuedEntries.h"

@@ -6,7 +6,7 @@
 // the machine's load meets all alike; the last lines printed are the ratios of the medians
 // against the parallel peer, one a set. The data lives in a temporary folder that is removed
 // when the program ends.
-#include "platform/Environment.h"
+#include "platform/automation/Environment.h"
 #include "shared/MessageHandler.h"
 #include "support/ProcessUsage.h"
 #include "support/WidgetBenchmarkMain.h"

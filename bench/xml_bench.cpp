@@ -1,6 +1,6 @@
 // The lists and the search run many XPath queries over one submission model; this keeps the
 // cost of a query, and of loading and copying the model, visible.
-#include "platform/XmlDocument.h"
+#include "platform/xml/XmlDocument.h"
 
 #include <QString>
 #include <benchmark/benchmark.h>

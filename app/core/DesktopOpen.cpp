@@ -1,6 +1,6 @@
 #include "DesktopOpen.h"
 
-#include "platform/ModalSeam.h"
+#include "platform/modal/ModalSeam.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "DocumentCaption.h"
 
-#include "platform/XPathLiteral.h"
-#include "platform/XmlDocument.h"
+#include "platform/xml/XPathLiteral.h"
+#include "platform/xml/XmlDocument.h"
 
 #include <QDir>
 #include <QFileInfo>

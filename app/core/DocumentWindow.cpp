@@ -1,7 +1,7 @@
 #include "DocumentWindow.h"
 
 #include "DocumentPane.h"
-#include "platform/Environment.h"
+#include "platform/automation/Environment.h"
 #include "platform/widgets/DocumentView.h"
 
 #include <QVBoxLayout>

@@ -1,7 +1,7 @@
 #include "HeadlessValidation.h"
 
 #include "LogPlacement.h"
-#include "platform/Environment.h"
+#include "platform/automation/Environment.h"
 #include "shared/MessageHandler.h"
 #include "submission/ApplicationFolder.h"
 #include "submission/SequenceFolders.h"

@@ -2,9 +2,9 @@
 
 #include "DesktopOpen.h"
 #include "DocumentPane.h"
-#include "platform/Environment.h"
-#include "platform/HandlerBoundary.h"
-#include "platform/ModalSeam.h"
+#include "platform/automation/Environment.h"
+#include "platform/automation/HandlerBoundary.h"
+#include "platform/modal/ModalSeam.h"
 #include "platform/widgets/DocumentView.h"
 
 #include <QDir>

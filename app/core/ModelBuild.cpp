@@ -1,7 +1,7 @@
 #include "ModelBuild.h"
 
-#include "platform/ModalSeam.h"
-#include "platform/PumpClock.h"
+#include "platform/modal/ModalSeam.h"
+#include "platform/work/PumpClock.h"
 #include "shared/MessageHandler.h"
 
 #include <chrono>

@@ -2,7 +2,7 @@
 
 #include "model/SubmissionModel.h"
 #include "navbar/MirvBar.h"
-#include "platform/XmlDocument.h"
+#include "platform/xml/XmlDocument.h"
 
 #include <QList>
 #include <QMainWindow>

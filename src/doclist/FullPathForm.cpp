@@ -1,6 +1,6 @@
 #include "doclist/FullPathForm.h"
 
-#include "platform/HandlerBoundary.h"
+#include "platform/automation/HandlerBoundary.h"
 #include "platform/widgets/FitToContent.h"
 #include "shared/DebugTrace.h"
 

@@ -2,9 +2,9 @@
 
 #include "listitems/ListElement.h"
 #include "listitems/ListImages.h"
-#include "platform/AutomationError.h"
-#include "platform/Dispatch.h"
-#include "platform/HandlerBoundary.h"
+#include "platform/automation/AutomationError.h"
+#include "platform/automation/Dispatch.h"
+#include "platform/automation/HandlerBoundary.h"
 #include "platform/widgets/ImageList.h"
 #include "platform/widgets/KeyedListView.h"
 #include "platform/widgets/KeyedTreeView.h"

@@ -2,10 +2,10 @@
 
 #include "doclist/ToolbarClicksHandler.h"
 #include "listitems/DownloadItem.h"
-#include "platform/KeyedCollection.h"
-#include "platform/ObjectSafety.h"
-#include "platform/WorkAheadCore.h"
-#include "platform/XmlDocument.h"
+#include "platform/automation/KeyedCollection.h"
+#include "platform/automation/ObjectSafety.h"
+#include "platform/work/WorkAheadCore.h"
+#include "platform/xml/XmlDocument.h"
 #include "search/DocumentContent.h"
 #include "search/ISearchDelegate.h"
 

@@ -1,9 +1,9 @@
 // The toolbar commands, the status line and opening documents.
 #include "doclist/MIRVVList.h"
-#include "platform/AutomationError.h"
-#include "platform/Dispatch.h"
-#include "platform/Environment.h"
-#include "platform/ModalSeam.h"
+#include "platform/automation/AutomationError.h"
+#include "platform/automation/Dispatch.h"
+#include "platform/automation/Environment.h"
+#include "platform/modal/ModalSeam.h"
 #include "platform/widgets/KeyedListView.h"
 #include "platform/widgets/KeyedTreeView.h"
 #include "platform/widgets/StatusLine.h"

@@ -1,6 +1,6 @@
 // Loading the download and print dialogs with the list's entries.
 #include "doclist/MIRVVList.h"
-#include "platform/ModalSeam.h"
+#include "platform/modal/ModalSeam.h"
 #include "platform/widgets/ImageList.h"
 #include "platform/widgets/KeyedListView.h"
 #include "platform/widgets/KeyedTreeView.h"

@@ -1,9 +1,9 @@
 // Filling the views from the submission model.
 #include "doclist/MIRVVList.h"
 #include "listitems/CreateDownloadItem.h"
-#include "platform/AutomationError.h"
-#include "platform/Dispatch.h"
-#include "platform/Environment.h"
+#include "platform/automation/AutomationError.h"
+#include "platform/automation/Dispatch.h"
+#include "platform/automation/Environment.h"
 #include "platform/widgets/KeyedListView.h"
 #include "platform/widgets/KeyedTreeView.h"
 

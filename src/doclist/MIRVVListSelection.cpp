@@ -2,14 +2,14 @@
 // keys and clicks, the drag source, sorting, tree tooltips and the tree menu.
 #include "doclist/FullPathForm.h"
 #include "doclist/MIRVVList.h"
-#include "platform/AutomationError.h"
-#include "platform/Dispatch.h"
-#include "platform/HandlerBoundary.h"
-#include "platform/ModalSeam.h"
-#include "platform/XPathLiteral.h"
+#include "platform/automation/AutomationError.h"
+#include "platform/automation/Dispatch.h"
+#include "platform/automation/HandlerBoundary.h"
+#include "platform/modal/ModalSeam.h"
 #include "platform/widgets/KeyedListView.h"
 #include "platform/widgets/KeyedTreeView.h"
 #include "platform/widgets/PopupMenu.h"
+#include "platform/xml/XPathLiteral.h"
 
 #include <QTimer>
 

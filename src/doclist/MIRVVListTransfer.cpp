@@ -1,8 +1,8 @@
 // Handing the list's documents to the download and print dialogs.
 #include "doclist/MIRVVList.h"
-#include "platform/AutomationError.h"
-#include "platform/Dispatch.h"
-#include "platform/ModalSeam.h"
+#include "platform/automation/AutomationError.h"
+#include "platform/automation/Dispatch.h"
+#include "platform/modal/ModalSeam.h"
 
 namespace rv {
 

@@ -1,6 +1,6 @@
 #include "listitems/CreateDownloadItem.h"
 
-#include "platform/AutomationError.h"
+#include "platform/automation/AutomationError.h"
 
 #include <QLocale>
 #include <optional>

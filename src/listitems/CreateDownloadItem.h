@@ -1,7 +1,7 @@
 #pragma once
 
 #include "listitems/DownloadItem.h"
-#include "platform/XmlDocument.h"
+#include "platform/xml/XmlDocument.h"
 
 #include <QString>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "listitems/DownloadItem.h"
 
-#include "platform/Environment.h"
+#include "platform/automation/Environment.h"
 
 namespace rv {
 

@@ -2,8 +2,8 @@
 
 #include "listitems/ListElement.h"
 #include "listitems/TreeElement.h"
-#include "platform/Currency.h"
-#include "platform/XmlDocument.h"
+#include "platform/automation/Currency.h"
+#include "platform/xml/XmlDocument.h"
 
 #include <QObject>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Currency.h"
-#include "platform/XmlDocument.h"
+#include "platform/automation/Currency.h"
+#include "platform/xml/XmlDocument.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 
 #include "ModelLog.h"
 #include "SubmissionType.h"
-#include "platform/AutomationError.h"
+#include "platform/automation/AutomationError.h"
 #include "shared/StartupTables.h"
 #include "submission/OrganizationFile.h"
 #include "submission/SubmissionLayout.h"

@@ -2,7 +2,7 @@
 
 #include "ModelContent.h"
 #include "SequenceLoader.h"
-#include "platform/XmlElementTree.h"
+#include "platform/xml/XmlElementTree.h"
 
 #include <QHash>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/AutomationError.h"
+#include "platform/automation/AutomationError.h"
 #include "shared/MessageHandler.h"
 
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "ModelWriter.h"
 
 #include "ParallelTasks.h"
-#include "platform/XmlBuilder.h"
+#include "platform/xml/XmlBuilder.h"
 #include "shared/StartupTables.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ModelContent.h"
-#include "platform/XmlDocument.h"
+#include "platform/xml/XmlDocument.h"
 
 namespace rv::model {
 

@@ -1,6 +1,6 @@
 #include "ParallelTasks.h"
 
-#include "platform/WorkAheadCore.h"
+#include "platform/work/WorkAheadCore.h"
 
 #include <algorithm>
 #include <atomic>

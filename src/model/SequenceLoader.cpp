@@ -1,6 +1,6 @@
 #include "SequenceLoader.h"
 
-#include "platform/XmlDocument.h"
+#include "platform/xml/XmlDocument.h"
 #include "submission/DocumentPaths.h"
 #include "submission/Href.h"
 #include "submission/SubmissionLayout.h"

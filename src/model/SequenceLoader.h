@@ -1,7 +1,7 @@
 #pragma once
 
 #include "LeafTexts.h"
-#include "platform/XmlElementTree.h"
+#include "platform/xml/XmlElementTree.h"
 #include "submission/ConfinedFiles.h"
 
 #include <QHash>

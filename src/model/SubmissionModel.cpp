@@ -4,9 +4,9 @@
 #include "ModelLog.h"
 #include "ModelWriter.h"
 #include "SequenceLoader.h"
-#include "platform/AutomationError.h"
-#include "platform/BackgroundDisposal.h"
-#include "platform/WorkAhead.h"
+#include "platform/automation/AutomationError.h"
+#include "platform/work/BackgroundDisposal.h"
+#include "platform/work/WorkAhead.h"
 #include "submission/ApplicationFolder.h"
 #include "submission/OrganizationFile.h"
 

@@ -1,7 +1,7 @@
 #include "DocumentsCollection.h"
 
 #include "CDocument.h"
-#include "platform/Dispatch.h"
+#include "platform/automation/Dispatch.h"
 
 namespace rv {
 

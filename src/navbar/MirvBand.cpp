@@ -3,11 +3,11 @@
 #include "MirvBar.h"
 #include "SimpleSelector.h"
 #include "doclist/MIRVVList.h"
-#include "platform/AutomationError.h"
-#include "platform/XPathLiteral.h"
-#include "platform/XmlDocument.h"
+#include "platform/automation/AutomationError.h"
+#include "platform/xml/XPathLiteral.h"
+#include "platform/xml/XmlDocument.h"
 
-#include "platform/HandlerBoundary.h"
+#include "platform/automation/HandlerBoundary.h"
 #include "platform/widgets/PaintedIcon.h"
 #include <QBoxLayout>
 #include <QDragMoveEvent>

@@ -3,7 +3,7 @@
 #include "navbar/IInvalidable.h"
 #include "navbar/ILinkedListItem.h"
 #include "navbar/IWin32Window.h"
-#include "platform/ObjectSafety.h"
+#include "platform/automation/ObjectSafety.h"
 
 #include <QPointer>
 #include <QString>

@@ -2,11 +2,11 @@
 
 #include "doclist/MIRVVList.h"
 #include "frmFavorites.h"
-#include "platform/AutomationError.h"
-#include "platform/Dispatch.h"
-#include "platform/HandlerBoundary.h"
-#include "platform/ModalSeam.h"
-#include "platform/XmlDocument.h"
+#include "platform/automation/AutomationError.h"
+#include "platform/automation/Dispatch.h"
+#include "platform/automation/HandlerBoundary.h"
+#include "platform/modal/ModalSeam.h"
+#include "platform/xml/XmlDocument.h"
 #include "shared/MessageHandler.h"
 
 #include <QKeyEvent>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "navbar/MirvBand.h"
-#include "platform/KeyedCollection.h"
-#include "platform/ObjectSafety.h"
+#include "platform/automation/KeyedCollection.h"
+#include "platform/automation/ObjectSafety.h"
 #include "shared/MessageHandler.h"
 
 #include <QPointer>

@@ -3,11 +3,11 @@
 #include "CDocument.h"
 #include "CModule.h"
 #include "DocumentsCollection.h"
-#include "platform/AutomationError.h"
-#include "platform/Dispatch.h"
-#include "platform/HandlerBoundary.h"
-#include "platform/XPathLiteral.h"
-#include "platform/XmlDocument.h"
+#include "platform/automation/AutomationError.h"
+#include "platform/automation/Dispatch.h"
+#include "platform/automation/HandlerBoundary.h"
+#include "platform/xml/XPathLiteral.h"
+#include "platform/xml/XmlDocument.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

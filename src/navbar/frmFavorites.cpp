@@ -1,8 +1,8 @@
 #include "frmFavorites.h"
 
-#include "platform/HandlerBoundary.h"
-#include "platform/ModalSeam.h"
-#include "platform/RegistryStore.h"
+#include "platform/automation/HandlerBoundary.h"
+#include "platform/modal/ModalSeam.h"
+#include "platform/settings/RegistryStore.h"
 #include "platform/widgets/FitToContent.h"
 #include "shared/RegistrySettings.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/KeyedCollection.h"
-#include "platform/XmlDocument.h"
+#include "platform/automation/KeyedCollection.h"
+#include "platform/xml/XmlDocument.h"
 
 #include <QDialog>
 #include <QString>

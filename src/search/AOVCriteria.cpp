@@ -1,7 +1,7 @@
 #include "AOVCriteria.h"
 
 #include "listitems/DownloadItem.h"
-#include "platform/HandlerBoundary.h"
+#include "platform/automation/HandlerBoundary.h"
 #include "platform/widgets/KeyedListView.h"
 #include "search/NumericText.h"
 #include "search/SearchAttributes.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/KeyedCollection.h"
-#include "platform/ObjectSafety.h"
+#include "platform/automation/KeyedCollection.h"
+#include "platform/automation/ObjectSafety.h"
 #include "search/IAttrbiuteItem.h"
 #include "search/IExternalCriteriaObject.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/WorkAhead.h"
+#include "platform/work/WorkAhead.h"
 
 #include <QString>
 #include <functional>

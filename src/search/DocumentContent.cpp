@@ -1,9 +1,9 @@
 #include "DocumentContent.h"
 
-#include "platform/PdfDocument.h"
+#include "platform/content/PdfDocument.h"
 #include "search/RtfText.h"
-#include "submission/DocumentPaths.h"
 #include "submission/ConfinedFiles.h"
+#include "submission/DocumentPaths.h"
 
 namespace rv {
 

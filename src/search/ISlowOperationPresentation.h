@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Currency.h"
+#include "platform/automation/Currency.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #include "SearchDialog.h"
 
-#include "platform/AutomationError.h"
-#include "platform/Dispatch.h"
-#include "platform/HandlerBoundary.h"
+#include "platform/automation/AutomationError.h"
+#include "platform/automation/Dispatch.h"
+#include "platform/automation/HandlerBoundary.h"
 #include "platform/widgets/ToolBar.h"
 #include "search/SearchModulesFrame.h"
 #include "search/WarningTip.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/KeyedCollection.h"
+#include "platform/automation/KeyedCollection.h"
 
 #include <QMetaType>
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "ToggleAndOr.h"
 
-#include "platform/HandlerBoundary.h"
+#include "platform/automation/HandlerBoundary.h"
 #include "platform/widgets/ToolBar.h"
 #include "shared/DebugTrace.h"
 

@@ -1,6 +1,6 @@
 #include "WarningTip.h"
 
-#include "platform/HandlerBoundary.h"
+#include "platform/automation/HandlerBoundary.h"
 #include "shared/DebugTrace.h"
 
 #include <QFont>

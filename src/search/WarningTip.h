@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ObjectSafety.h"
+#include "platform/automation/ObjectSafety.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #include "frmAdvancedSearch.h"
 
-#include "platform/AutomationError.h"
-#include "platform/HandlerBoundary.h"
+#include "platform/automation/AutomationError.h"
+#include "platform/automation/HandlerBoundary.h"
 #include "search/AOVCriteria.h"
 #include "search/SearchModulesFrame.h"
 #include "search/ToggleAndOr.h"

@@ -1,7 +1,7 @@
 #include "frmBasicSearch.h"
 
-#include "platform/AutomationError.h"
-#include "platform/HandlerBoundary.h"
+#include "platform/automation/AutomationError.h"
+#include "platform/automation/HandlerBoundary.h"
 #include "search/SearchModulesFrame.h"
 #include "shared/DebugTrace.h"
 

@@ -1,9 +1,9 @@
 #include "frmSlowOperation.h"
 
-#include "platform/AutomationError.h"
-#include "platform/Dispatch.h"
-#include "platform/HandlerBoundary.h"
-#include "platform/ModalSeam.h"
+#include "platform/automation/AutomationError.h"
+#include "platform/automation/Dispatch.h"
+#include "platform/automation/HandlerBoundary.h"
+#include "platform/modal/ModalSeam.h"
 #include "shared/DebugTrace.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "CMultilineTooltip.h"
 
 #include "TooltipWindow.h"
-#include "platform/AutomationError.h"
+#include "platform/automation/AutomationError.h"
 
 #include <QWidget>
 

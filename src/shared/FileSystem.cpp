@@ -1,8 +1,8 @@
 #include "FileSystem.h"
 
-#include "platform/AutomationError.h"
-#include "platform/FileSystemAutomation.h"
-#include "platform/ModalSeam.h"
+#include "platform/automation/AutomationError.h"
+#include "platform/files/FileSystemAutomation.h"
+#include "platform/modal/ModalSeam.h"
 #include "shared/VisibleText.h"
 #include "submission/ConfinedFiles.h"
 #include "submission/SubmissionLayout.h"

@@ -1,8 +1,8 @@
 #include "MessageHandler.h"
 
-#include "platform/Environment.h"
-#include "platform/FileSystemObject.h"
-#include "platform/ModalSeam.h"
+#include "platform/automation/Environment.h"
+#include "platform/files/FileSystemObject.h"
+#include "platform/modal/ModalSeam.h"
 #include "shared/VisibleText.h"
 
 namespace rv {

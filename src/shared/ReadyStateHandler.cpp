@@ -1,6 +1,6 @@
 #include "ReadyStateHandler.h"
 
-#include "platform/AutomationError.h"
+#include "platform/automation/AutomationError.h"
 
 namespace rv {
 

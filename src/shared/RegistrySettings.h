@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/KeyedCollection.h"
-#include "platform/RegistryStore.h"
+#include "platform/automation/KeyedCollection.h"
+#include "platform/settings/RegistryStore.h"
 
 #include <QString>
 #include <optional>

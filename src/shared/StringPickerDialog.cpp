@@ -1,7 +1,7 @@
 #include "StringPickerDialog.h"
 
-#include "platform/HandlerBoundary.h"
-#include "platform/ModalSeam.h"
+#include "platform/automation/HandlerBoundary.h"
+#include "platform/modal/ModalSeam.h"
 #include "platform/widgets/FitToContent.h"
 
 #include <QHeaderView>

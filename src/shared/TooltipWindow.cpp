@@ -1,5 +1,5 @@
 #include "TooltipWindow.h"
-#include "platform/HandlerBoundary.h"
+#include "platform/automation/HandlerBoundary.h"
 
 #include <QApplication>
 #include <QFontMetrics>

@@ -1,6 +1,6 @@
 #include "ConfinedFiles.h"
 
-#include "platform/RealPath.h"
+#include "platform/files/RealPath.h"
 
 #include <QFileInfo>
 #include <QMutexLocker>

@@ -1,7 +1,7 @@
 #include "DocumentPaths.h"
 
 #include "Href.h"
-#include "platform/AutomationError.h"
+#include "platform/automation/AutomationError.h"
 
 namespace rv {
 

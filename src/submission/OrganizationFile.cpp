@@ -1,7 +1,7 @@
 #include "OrganizationFile.h"
 
-#include "platform/AutomationError.h"
-#include "platform/Environment.h"
+#include "platform/automation/AutomationError.h"
+#include "platform/automation/Environment.h"
 
 #include <limits>
 

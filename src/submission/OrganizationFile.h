@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/XmlDocument.h"
-#include "platform/XmlElementTree.h"
+#include "platform/xml/XmlDocument.h"
+#include "platform/xml/XmlElementTree.h"
 
 #include <QHash>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "AgenciesSelector.h"
 
 #include "frmAgenciesSelect.h"
-#include "platform/ModalSeam.h"
+#include "platform/modal/ModalSeam.h"
 
 namespace rv {
 

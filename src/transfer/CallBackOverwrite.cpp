@@ -1,7 +1,7 @@
 #include "CallBackOverwrite.h"
 
 #include "frmOverwrite.h"
-#include "platform/ModalSeam.h"
+#include "platform/modal/ModalSeam.h"
 
 #include <QWidget>
 

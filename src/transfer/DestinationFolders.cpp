@@ -1,7 +1,7 @@
 #include "DestinationFolders.h"
 
-#include "platform/AutomationError.h"
-#include "platform/RealPath.h"
+#include "platform/automation/AutomationError.h"
+#include "platform/files/RealPath.h"
 
 #include <QFile>
 #include <cerrno>

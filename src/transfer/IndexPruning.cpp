@@ -1,6 +1,6 @@
 #include "IndexPruning.h"
 
-#include "platform/SafeFileCopy.h"
+#include "platform/files/SafeFileCopy.h"
 
 #include <QDir>
 #include <QFileInfo>

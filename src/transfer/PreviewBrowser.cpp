@@ -1,10 +1,10 @@
 #include "PreviewBrowser.h"
 
 #include "TransferPaths.h"
-#include "platform/AutomationError.h"
-#include "platform/HandlerBoundary.h"
-#include "platform/HttpRequest.h"
-#include "platform/ModalSeam.h"
+#include "platform/automation/AutomationError.h"
+#include "platform/automation/HandlerBoundary.h"
+#include "platform/files/HttpRequest.h"
+#include "platform/modal/ModalSeam.h"
 
 #include <QFile>
 #include <QFileInfo>

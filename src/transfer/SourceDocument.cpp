@@ -1,6 +1,6 @@
 #include "SourceDocument.h"
 
-#include "platform/AutomationError.h"
+#include "platform/automation/AutomationError.h"
 #include "submission/ConfinedFiles.h"
 
 #include <cstring>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "QueuedEntries.h"
-#include "platform/Currency.h"
-#include "platform/FetchLimits.h"
+#include "platform/automation/Currency.h"
+#include "platform/files/FetchLimits.h"
 
 #include <QDialog>
 #include <QElapsedTimer>

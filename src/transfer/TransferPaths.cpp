@@ -1,6 +1,6 @@
 #include "TransferPaths.h"
 
-#include "platform/RealPath.h"
+#include "platform/files/RealPath.h"
 
 namespace rv {
 

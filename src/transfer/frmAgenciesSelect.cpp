@@ -1,6 +1,6 @@
 #include "frmAgenciesSelect.h"
 
-#include "platform/ModalSeam.h"
+#include "platform/modal/ModalSeam.h"
 
 namespace rv {
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "TransferJobDialog.h"
-#include "platform/SafeFileCopy.h"
-#include "platform/XmlDocument.h"
+#include "platform/files/SafeFileCopy.h"
+#include "platform/xml/XmlDocument.h"
 
 #include <QSet>
 #include <deque>

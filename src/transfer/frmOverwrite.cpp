@@ -1,7 +1,7 @@
 #include "frmOverwrite.h"
 
 #include "CallBackOverwrite.h"
-#include "platform/HandlerBoundary.h"
+#include "platform/automation/HandlerBoundary.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

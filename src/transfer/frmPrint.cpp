@@ -4,12 +4,12 @@
 #include "SourceDocument.h"
 #include "TransferPaths.h"
 #include "frmPrintPreviewPDF.h"
-#include "platform/AutomationError.h"
-#include "platform/Dispatch.h"
-#include "platform/HandlerBoundary.h"
-#include "platform/HttpRequest.h"
-#include "platform/ModalSeam.h"
-#include "platform/PrintVerb.h"
+#include "platform/automation/AutomationError.h"
+#include "platform/automation/Dispatch.h"
+#include "platform/automation/HandlerBoundary.h"
+#include "platform/files/HttpRequest.h"
+#include "platform/files/PrintVerb.h"
+#include "platform/modal/ModalSeam.h"
 #include "shared/DebugTrace.h"
 
 #include <QAction>

@@ -1,8 +1,8 @@
 #include "frmPrintPreviewPDF.h"
 
 #include "TransferPaths.h"
-#include "platform/AutomationError.h"
-#include "platform/HttpRequest.h"
+#include "platform/automation/AutomationError.h"
+#include "platform/files/HttpRequest.h"
 #include "platform/widgets/DocumentView.h"
 #include "shared/DebugTrace.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/FetchLimits.h"
+#include "platform/files/FetchLimits.h"
 
 #include <QDialog>
 #include <QIODevice>

@@ -1,8 +1,8 @@
 #include "BackboneLoad.h"
 
-#include "submission/SequenceLocation.h"
 #include "ValidationLog.h"
-#include "platform/XmlDocument.h"
+#include "platform/xml/XmlDocument.h"
+#include "submission/SequenceLocation.h"
 
 namespace rv {
 

@@ -1,7 +1,7 @@
 #include "ChecksumLookahead.h"
 
 #include "ISponsorObject.h"
-#include "platform/ModalSeam.h"
+#include "platform/modal/ModalSeam.h"
 
 #include <algorithm>
 #include <utility>

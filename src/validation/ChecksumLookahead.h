@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DocumentHash.h"
-#include "platform/WorkAhead.h"
+#include "platform/work/WorkAhead.h"
 #include "submission/SequenceLocation.h"
 
 #include <QString>

@@ -3,7 +3,7 @@
 #include "FindingLines.h"
 #include "SequenceValidator.h"
 #include "ValidationLog.h"
-#include "platform/AutomationError.h"
+#include "platform/automation/AutomationError.h"
 #include "submission/DocumentPaths.h"
 #include "submission/SequenceLocation.h"
 

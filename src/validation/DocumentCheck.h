@@ -2,7 +2,7 @@
 
 #include "ChecksumLookahead.h"
 #include "DocumentHash.h"
-#include "platform/XmlDocument.h"
+#include "platform/xml/XmlDocument.h"
 
 #include <QString>
 #include <optional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/AutomationError.h"
+#include "platform/automation/AutomationError.h"
 #include "submission/ConfinedFiles.h"
 
 #include <QString>

@@ -1,10 +1,10 @@
 #include "MD5HashProvider.h"
 
 #include "BuiltinMd5.h"
-#include "platform/AutomationError.h"
-#include "platform/CryptoMd5.h"
-#include "platform/ModalSeam.h"
-#include "platform/PumpClock.h"
+#include "platform/automation/AutomationError.h"
+#include "platform/content/CryptoMd5.h"
+#include "platform/modal/ModalSeam.h"
+#include "platform/work/PumpClock.h"
 
 #include <QFile>
 #include <QFileInfo>

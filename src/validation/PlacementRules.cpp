@@ -1,7 +1,7 @@
 #include "PlacementRules.h"
 
 #include "ValidationLog.h"
-#include "platform/AutomationError.h"
+#include "platform/automation/AutomationError.h"
 #include "submission/DocumentPaths.h"
 #include "submission/SequenceLocation.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/XmlElementTree.h"
+#include "platform/xml/XmlElementTree.h"
 #include "submission/OrganizationFile.h"
 
 #include <QString>

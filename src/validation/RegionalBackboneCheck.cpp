@@ -5,7 +5,7 @@
 #include "DocumentCheck.h"
 #include "PlacementRules.h"
 #include "ValidationLog.h"
-#include "platform/ModalSeam.h"
+#include "platform/modal/ModalSeam.h"
 #include "submission/DocumentPaths.h"
 #include "submission/SequenceLocation.h"
 #include "submission/SubmissionLayout.h"

@@ -3,8 +3,8 @@
 #include "BackboneList.h"
 #include "PlacementRules.h"
 #include "SequenceFolderListing.h"
-#include "platform/WorkAhead.h"
-#include "platform/XmlDocument.h"
+#include "platform/work/WorkAhead.h"
+#include "platform/xml/XmlDocument.h"
 #include "submission/SequenceLocation.h"
 
 #include <QString>

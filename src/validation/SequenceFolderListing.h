@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/AutomationError.h"
-#include "platform/FileSystemObject.h"
-#include "platform/FolderStamp.h"
+#include "platform/automation/AutomationError.h"
+#include "platform/files/FileSystemObject.h"
+#include "platform/files/FolderStamp.h"
 
 #include <QString>
 #include <optional>

@@ -3,8 +3,8 @@
 #include "BackboneList.h"
 #include "SequenceFolderListing.h"
 #include "ValidationLog.h"
-#include "platform/AutomationError.h"
-#include "platform/FileSystemObject.h"
+#include "platform/automation/AutomationError.h"
+#include "platform/files/FileSystemObject.h"
 #include "submission/SequenceLocation.h"
 #include "submission/SubmissionLayout.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/PumpClock.h"
+#include "platform/work/PumpClock.h"
 
 #include <QString>
 

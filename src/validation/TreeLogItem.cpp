@@ -1,7 +1,7 @@
 #include "TreeLogItem.h"
 
-#include "platform/AutomationError.h"
-#include "platform/ModalSeam.h"
+#include "platform/automation/AutomationError.h"
+#include "platform/modal/ModalSeam.h"
 #include "platform/widgets/KeyedTreeView.h"
 
 namespace rv {

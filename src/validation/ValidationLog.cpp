@@ -1,7 +1,7 @@
 #include "ValidationLog.h"
 
-#include "platform/AutomationError.h"
-#include "platform/FileSystemObject.h"
+#include "platform/automation/AutomationError.h"
+#include "platform/files/FileSystemObject.h"
 #include "shared/MessageHandler.h"
 
 namespace rv {

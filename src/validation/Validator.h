@@ -1,8 +1,8 @@
 #pragma once
 
 #include "IValidationDelegate.h"
-#include "platform/ObjectSafety.h"
-#include "platform/XmlDocument.h"
+#include "platform/automation/ObjectSafety.h"
+#include "platform/xml/XmlDocument.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #include "frmApplicationSelect.h"
 
-#include "platform/HandlerBoundary.h"
-#include "platform/ModalSeam.h"
+#include "platform/automation/HandlerBoundary.h"
+#include "platform/modal/ModalSeam.h"
 
 #include <QTreeWidget>
 

@@ -1,6 +1,6 @@
 #include "ViewerFixture.h"
 
-#include "platform/Environment.h"
+#include "platform/automation/Environment.h"
 #include "platform/widgets/DocumentView.h"
 #include "platform/widgets/KeyedListView.h"
 #include "platform/widgets/KeyedTreeNode.h"

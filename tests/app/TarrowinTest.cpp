@@ -1,6 +1,6 @@
 #include "core/DocumentPane.h"
 #include "core/HitWindow.h"
-#include "platform/Environment.h"
+#include "platform/automation/Environment.h"
 #include "platform/widgets/DocumentView.h"
 #include "platform/widgets/PdfPageArea.h"
 #include "support/GeneratedPdf.h"

@@ -2,7 +2,7 @@
 #include "core/HeadlessValidation.h"
 #include "core/LogPlacement.h"
 #include "core/SampleSubmission.h"
-#include "platform/Environment.h"
+#include "platform/automation/Environment.h"
 #include "support/OrdinaryUser.h"
 
 #include <QDir>

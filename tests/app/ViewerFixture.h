@@ -9,7 +9,7 @@
 #include "navbar/MirvBand.h"
 #include "navbar/MirvBar.h"
 #include "navbar/SimpleSelector.h"
-#include "platform/Dispatch.h"
+#include "platform/automation/Dispatch.h"
 #include "support/ScriptedModalDriver.h"
 
 #include <QApplication>

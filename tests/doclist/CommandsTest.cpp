@@ -1,7 +1,7 @@
 // The toolbar commands: switching views, removing, the status line, downloading,
 // printing and opening documents through the host or the outside program.
 #include "DocListFixture.h"
-#include "platform/AutomationError.h"
+#include "platform/automation/AutomationError.h"
 #include "platform/widgets/StatusLine.h"
 #include "platform/widgets/ToolBar.h"
 #include "support/ScriptedModalDriver.h"

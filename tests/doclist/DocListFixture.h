@@ -3,11 +3,11 @@
 // Helpers for driving a document list the way the page and the user do.
 #include "DocListModel.h"
 #include "doclist/MIRVVList.h"
-#include "platform/Dispatch.h"
-#include "platform/Environment.h"
-#include "platform/XmlDocument.h"
+#include "platform/automation/Dispatch.h"
+#include "platform/automation/Environment.h"
 #include "platform/widgets/KeyedListView.h"
 #include "platform/widgets/KeyedTreeView.h"
+#include "platform/xml/XmlDocument.h"
 #include "support/DocListHarness.h"
 
 #include <QApplication>

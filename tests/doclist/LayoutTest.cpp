@@ -2,8 +2,8 @@
 // 9 and 11 points (and at twice the pixel ratio in the second run).
 #include "doclist/FullPathForm.h"
 #include "doclist/MIRVVList.h"
-#include "platform/XmlDocument.h"
 #include "platform/widgets/KeyedListView.h"
+#include "platform/xml/XmlDocument.h"
 #include "support/DocListHarness.h"
 #include "support/LayoutCheck.h"
 #include "support/RealisticModel.h"

@@ -2,7 +2,7 @@
 // source, sorting, tree tooltips, the tree menu and selecting by id.
 #include "DocListFixture.h"
 #include "doclist/FullPathForm.h"
-#include "platform/AutomationError.h"
+#include "platform/automation/AutomationError.h"
 #include "platform/widgets/StatusLine.h"
 #include "support/RecordingDragDriver.h"
 #include "support/ScriptedModalDriver.h"

@@ -1,8 +1,8 @@
 // The entry record: keys and parent keys, the document fields, icon keys and tooltips.
 #include "listitems/CreateDownloadItem.h"
-#include "platform/AutomationError.h"
-#include "platform/Dispatch.h"
-#include "platform/Environment.h"
+#include "platform/automation/AutomationError.h"
+#include "platform/automation/Dispatch.h"
+#include "platform/automation/Environment.h"
 
 #include <gtest/gtest.h>
 

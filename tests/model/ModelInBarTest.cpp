@@ -4,7 +4,7 @@
 #include "model/SubmissionModel.h"
 #include "navbar/MirvBand.h"
 #include "navbar/MirvBar.h"
-#include "platform/Dispatch.h"
+#include "platform/automation/Dispatch.h"
 #include "support/DocListHarness.h"
 
 #include <QSet>

@@ -1,8 +1,8 @@
 // The sample application shipped with the viewer: valid for the validator, every PDF
 // readable with its own phrase, and a model showing its three sequences' lifecycle.
 #include "ApplicationFixture.h"
-#include "platform/ModalSeam.h"
-#include "platform/PdfDocument.h"
+#include "platform/content/PdfDocument.h"
+#include "platform/modal/ModalSeam.h"
 #include "shared/MessageHandler.h"
 #include "support/ScriptedModalDriver.h"
 #include "validation/Validator.h"

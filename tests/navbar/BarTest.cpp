@@ -1,11 +1,11 @@
 #include "BarFixture.h"
 #include "navbar/SimpleSelector.h"
-#include "platform/AutomationError.h"
+#include "platform/automation/AutomationError.h"
 #include "support/RecordingDragDriver.h"
 #include "support/ScriptedModalDriver.h"
 #include "support/TemporaryRegistry.h"
 
-#include "platform/RegistryStore.h"
+#include "platform/settings/RegistryStore.h"
 #include "platform/widgets/ToolBar.h"
 #include "shared/RegistrySettings.h"
 #include <QComboBox>

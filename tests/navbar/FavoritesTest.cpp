@@ -1,6 +1,6 @@
 #include "navbar/frmFavorites.h"
-#include "platform/RegistryStore.h"
-#include "platform/XmlDocument.h"
+#include "platform/settings/RegistryStore.h"
+#include "platform/xml/XmlDocument.h"
 #include "shared/RegistrySettings.h"
 #include "support/ScriptedModalDriver.h"
 #include "support/TemporaryRegistry.h"

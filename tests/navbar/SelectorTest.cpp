@@ -2,9 +2,9 @@
 #include "navbar/CDocument.h"
 #include "navbar/DocumentsCollection.h"
 #include "navbar/SimpleSelector.h"
-#include "platform/AutomationError.h"
-#include "platform/Dispatch.h"
-#include "platform/XmlDocument.h"
+#include "platform/automation/AutomationError.h"
+#include "platform/automation/Dispatch.h"
+#include "platform/xml/XmlDocument.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "SearchListFixture.h"
 #include "TipPlacement.h"
 
-#include "platform/AutomationError.h"
+#include "platform/automation/AutomationError.h"
 #include "platform/widgets/ToolBar.h"
 #include "search/RtfText.h"
 #include "search/WarningTip.h"

@@ -1,7 +1,7 @@
 #include "search/AOVCriteria.h"
 
 #include "SearchFixture.h"
-#include "platform/Dispatch.h"
+#include "platform/automation/Dispatch.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 // A document list in a Search Results band, over a small lifecycle whose documents are real
 // PDF and RTF files in a temporary folder, searched the way the page and the user do it.
 #include "doclist/MIRVVList.h"
-#include "platform/XmlDocument.h"
 #include "platform/widgets/KeyedListItem.h"
 #include "platform/widgets/KeyedListView.h"
 #include "platform/widgets/KeyedTreeView.h"
+#include "platform/xml/XmlDocument.h"
 #include "search/frmSlowOperation.h"
 #include "shared/StartupTables.h"
 #include "support/DocListHarness.h"

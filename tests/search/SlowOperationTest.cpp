@@ -1,7 +1,7 @@
 #include "search/frmSlowOperation.h"
 
-#include "platform/AutomationError.h"
-#include "platform/Dispatch.h"
+#include "platform/automation/AutomationError.h"
+#include "platform/automation/Dispatch.h"
 #include "support/ScriptedModalDriver.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "search/ToggleAndOr.h"
 #include "search/WarningTip.h"
 
-#include "platform/Dispatch.h"
+#include "platform/automation/Dispatch.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "shared/CMultilineTooltip.h"
 #include "shared/TooltipWindow.h"
 
-#include "platform/AutomationError.h"
-#include "platform/Dispatch.h"
+#include "platform/automation/AutomationError.h"
+#include "platform/automation/Dispatch.h"
 
 #include <QApplication>
 #include <QFontMetrics>

@@ -1,8 +1,8 @@
 #include "shared/IStringReceiverDelegate.h"
 #include "shared/ReadyStateHandler.h"
 
-#include "platform/AutomationError.h"
-#include "platform/Dispatch.h"
+#include "platform/automation/AutomationError.h"
+#include "platform/automation/Dispatch.h"
 
 #include <functional>
 #include <gtest/gtest.h>

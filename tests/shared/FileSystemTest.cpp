@@ -1,9 +1,9 @@
 #include "shared/FileSystem.h"
 
-#include "platform/AutomationError.h"
-#include "platform/Dispatch.h"
-#include "platform/FileSystemObject.h"
-#include "platform/XmlDocument.h"
+#include "platform/automation/AutomationError.h"
+#include "platform/automation/Dispatch.h"
+#include "platform/files/FileSystemObject.h"
+#include "platform/xml/XmlDocument.h"
 #include "support/ScriptedModalDriver.h"
 
 #include <QDir>

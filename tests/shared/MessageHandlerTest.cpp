@@ -1,9 +1,9 @@
 #include "shared/MessageHandler.h"
 
-#include "platform/AutomationError.h"
-#include "platform/Dispatch.h"
-#include "platform/Environment.h"
-#include "platform/ModalSeam.h"
+#include "platform/automation/AutomationError.h"
+#include "platform/automation/Dispatch.h"
+#include "platform/automation/Environment.h"
+#include "platform/modal/ModalSeam.h"
 #include "support/OrdinaryUser.h"
 #include "support/ScriptedModalDriver.h"
 

@@ -1,6 +1,6 @@
 #include "shared/RegistrySettings.h"
 
-#include "platform/RegistryStore.h"
+#include "platform/settings/RegistryStore.h"
 #include "support/FullFileSystem.h"
 #include "support/TemporaryRegistry.h"
 

@@ -1,6 +1,6 @@
 #include "submission/DocumentPaths.h"
 
-#include "platform/AutomationError.h"
+#include "platform/automation/AutomationError.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // viewer and the validator alike, without a logger.
 #include "submission/OrganizationFile.h"
 
-#include "platform/AutomationError.h"
+#include "platform/automation/AutomationError.h"
 
 #include <QFile>
 #include <QTemporaryDir>

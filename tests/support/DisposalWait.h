@@ -2,7 +2,7 @@
 
 // Waiting for the background disposal, so that the memory measured after a model build holds
 // only what the build keeps.
-#include "platform/BackgroundDisposal.h"
+#include "platform/work/BackgroundDisposal.h"
 
 #include <future>
 #include <memory>

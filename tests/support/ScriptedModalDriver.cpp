@@ -1,6 +1,6 @@
 #include "support/ScriptedModalDriver.h"
 
-#include "platform/QtModalDriver.h"
+#include "platform/modal/QtModalDriver.h"
 
 #include <QCoreApplication>
 #include <QDialog>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ModalSeam.h"
+#include "platform/modal/ModalSeam.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "TemporaryRegistry.h"
 
-#include "platform/RegistryStore.h"
+#include "platform/settings/RegistryStore.h"
 
 namespace rv {
 

@@ -1,7 +1,7 @@
 #include "transfer/AgenciesSelector.h"
 #include "transfer/frmAgenciesSelect.h"
 
-#include "platform/Dispatch.h"
+#include "platform/automation/Dispatch.h"
 #include "support/ScriptedModalDriver.h"
 
 #include <QPushButton>

@@ -2,7 +2,7 @@
 // one cannot be made.
 #include "transfer/DestinationFolders.h"
 #include "TransferFixture.h"
-#include "platform/AutomationError.h"
+#include "platform/automation/AutomationError.h"
 #include "support/OrdinaryUser.h"
 
 #include <cerrno>

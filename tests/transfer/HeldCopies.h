@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/SafeFileCopy.h"
+#include "platform/files/SafeFileCopy.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // The print job and the previews as the user runs them.
 #include "TransferFixture.h"
 #include "listitems/ListImages.h"
-#include "platform/Dispatch.h"
+#include "platform/automation/Dispatch.h"
 #include "platform/widgets/ImageList.h"
 #include "submission/ConfinedFiles.h"
 #include "support/GeneratedPdf.h"

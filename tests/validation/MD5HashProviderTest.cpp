@@ -1,7 +1,7 @@
 // The two MD5 paths against RFC 1321's test suite and against OpenSSL on sizes around the
 // block and padding boundaries, fed whole and in uneven pieces.
 #include "validation/MD5HashProvider.h"
-#include "platform/AutomationError.h"
+#include "platform/automation/AutomationError.h"
 #include "validation/BuiltinMd5.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "validation/TreeLogItem.h"
 
-#include "platform/AutomationError.h"
-#include "platform/Dispatch.h"
+#include "platform/automation/AutomationError.h"
+#include "platform/automation/Dispatch.h"
 #include "platform/widgets/ImageList.h"
 #include "platform/widgets/KeyedTreeView.h"
 #include "support/ScriptedModalDriver.h"

@@ -2,9 +2,9 @@
 
 #include "PdfPageArea.h"
 #include "PdfPrinting.h"
-#include "platform/HandlerBoundary.h"
-#include "platform/ModalSeam.h"
-#include "platform/PdfDocument.h"
+#include "platform/automation/HandlerBoundary.h"
+#include "platform/content/PdfDocument.h"
+#include "platform/modal/ModalSeam.h"
 
 #include <QAction>
 #include <QFile>

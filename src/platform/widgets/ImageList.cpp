@@ -1,6 +1,6 @@
 #include "ImageList.h"
 
-#include "platform/AutomationError.h"
+#include "platform/automation/AutomationError.h"
 
 namespace rv {
 

@@ -2,8 +2,8 @@
 
 #include "DragDriver.h"
 #include "ImageList.h"
-#include "platform/AutomationError.h"
-#include "platform/HandlerBoundary.h"
+#include "platform/automation/AutomationError.h"
+#include "platform/automation/HandlerBoundary.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,7 +1,7 @@
 #include "KeyedListView.h"
 
-#include "platform/AutomationError.h"
-#include "platform/HandlerBoundary.h"
+#include "platform/automation/AutomationError.h"
+#include "platform/automation/HandlerBoundary.h"
 
 #include <QHeaderView>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "PageRenderer.h"
 
-#include "platform/PdfDocument.h"
+#include "platform/content/PdfDocument.h"
 
 #include <QRunnable>
 #include <QThreadPool>

@@ -1,7 +1,7 @@
 #include "PdfPageArea.h"
 
-#include "platform/HandlerBoundary.h"
-#include "platform/PdfDocument.h"
+#include "platform/automation/HandlerBoundary.h"
+#include "platform/content/PdfDocument.h"
 
 #include <QKeyEvent>
 #include <QPaintEngine>

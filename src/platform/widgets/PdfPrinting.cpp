@@ -1,6 +1,6 @@
 #include "PdfPrinting.h"
 
-#include "platform/PdfDocument.h"
+#include "platform/content/PdfDocument.h"
 
 #include <QPainter>
 #include <QPrinter>

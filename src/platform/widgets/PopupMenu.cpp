@@ -1,7 +1,7 @@
 #include "PopupMenu.h"
 
 #include "PopupMenuDriver.h"
-#include "platform/AutomationError.h"
+#include "platform/automation/AutomationError.h"
 
 namespace rv {
 

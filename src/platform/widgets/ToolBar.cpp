@@ -1,8 +1,8 @@
 #include "ToolBar.h"
 
 #include "ImageList.h"
-#include "platform/AutomationError.h"
-#include "platform/HandlerBoundary.h"
+#include "platform/automation/AutomationError.h"
+#include "platform/automation/HandlerBoundary.h"
 
 #include <QAction>
 

@@ -1,4 +1,4 @@
-#include "platform/AutomationError.h"
+#include "platform/automation/AutomationError.h"
 #include "platform/widgets/DragDriver.h"
 #include "platform/widgets/ImageList.h"
 #include "platform/widgets/PopupMenu.h"

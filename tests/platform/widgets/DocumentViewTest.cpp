@@ -1,5 +1,5 @@
 #include "platform/widgets/DocumentView.h"
-#include "platform/PdfDocument.h"
+#include "platform/content/PdfDocument.h"
 #include "platform/widgets/PdfPageArea.h"
 #include "support/GeneratedPdf.h"
 #include "support/PageDrawing.h"

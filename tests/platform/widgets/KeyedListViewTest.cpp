@@ -1,6 +1,6 @@
 #include "WidgetTestSupport.h"
 
-#include "platform/AutomationError.h"
+#include "platform/automation/AutomationError.h"
 #include "platform/widgets/ImageList.h"
 #include "platform/widgets/KeyedListView.h"
 #include "support/RecordingDragDriver.h"
