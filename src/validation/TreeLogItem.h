@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/widgets/KeyedTreeView.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -8,7 +10,6 @@
 namespace rv {
 
 class KeyedTreeNode;
-class KeyedTreeView;
 
 // Writes log entries into a tree below one node: a message as a child, or a caption with
 // its message as a two-level branch. The tree's image list must hold "xml", "doc" and
