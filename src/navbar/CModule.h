@@ -10,6 +10,8 @@ class DocumentsCollection;
 // One module of the selector: its id, its title and its documents.
 class CModule : public QObject {
     Q_OBJECT
+    // The meta-object needs the classes the invokable members take or give whole.
+    Q_MOC_INCLUDE("navbar/DocumentsCollection.h")
     Q_PROPERTY(QString ID MEMBER id_)
     Q_PROPERTY(QString Title MEMBER title_)
 public:

@@ -15,6 +15,8 @@ class CDocument;
 // its documents.
 class DocumentsCollection : public QObject {
     Q_OBJECT
+    // The meta-object needs the classes the invokable members take or give whole.
+    Q_MOC_INCLUDE("navbar/CDocument.h")
     Q_CLASSINFO("DefaultMember", "Item")
 public:
     using QObject::QObject;

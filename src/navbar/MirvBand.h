@@ -29,6 +29,8 @@ class MirvBand : public QWidget,
                  public ILinkedListItem,
                  public ObjectSafety {
     Q_OBJECT
+    // The meta-object needs the classes the invokable members take or give whole.
+    Q_MOC_INCLUDE("navbar/MirvBar.h")
     Q_PROPERTY(QObject* owner READ ownerObject)
     Q_PROPERTY(QString caption READ caption WRITE setCaption)
     Q_PROPERTY(bool Expanded READ Expanded)

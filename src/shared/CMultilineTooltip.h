@@ -16,6 +16,8 @@ class TooltipWindow;
 // is not a widget raises 438, a missing one 91.
 class CMultilineTooltip : public QObject {
     Q_OBJECT
+    // The meta-object needs the classes the invokable members take or give whole.
+    Q_MOC_INCLUDE(<QWidget>)
     Q_PROPERTY(QObject* hwnd READ hwnd)
     Q_PROPERTY(short MaxTipWidth READ MaxTipWidth WRITE setMaxTipWidth)
     Q_PROPERTY(short ToolCount READ ToolCount)

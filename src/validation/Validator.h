@@ -21,6 +21,8 @@ class ValidationLog;
 // the auto-resolve flag in the settings and lets the page pick a submission from a list.
 class Validator : public QWidget, public IValidationDelegate, public ObjectSafety {
     Q_OBJECT
+    // The meta-object needs the classes the invokable members take or give whole.
+    Q_MOC_INCLUDE("shared/MessageHandler.h")
     Q_PROPERTY(QString DefaultRepository READ DefaultRepository WRITE setDefaultRepository)
     Q_PROPERTY(QString SubmissionFolder READ SubmissionFolder WRITE setSubmissionFolder)
     Q_PROPERTY(bool AutoResolve READ AutoResolve WRITE setAutoResolve)
