@@ -142,11 +142,17 @@ TEST_F(DownloadItemTest, ImageKeyByExtensionStatusAndSnapShotFlag)
         {"a/x.xpt", "", "new", false, "xpt-deleted"},
         {"a/x.mol", "current", "append", true, "mol-modified"},
         {"a/x.pdf", "current - appended", "append", true, "pdf-modified - appended"},
+        {"df", "current", "new", false, "oth-current"},
+        {"a/x.p\xef\xbd\x84"
+         "f",
+         "current", "new", false, "oth-current"},
+        {"a/x.pdf", "Current", "new", false, "pdf-deleted"},
+        {"a/x.pdf", "current", "news", true, "pdf-modified"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.href) + " " + c.variation + " " + c.operation);
         DownloadItem item;
-        item.Href = QString::fromLatin1(c.href);
+        item.Href = QString::fromUtf8(c.href);
         item.Variation = QString::fromLatin1(c.variation);
         item.Operation = QString::fromLatin1(c.operation);
         EXPECT_EQ(item.GetImageIndex(c.flag), QString::fromLatin1(c.key));
