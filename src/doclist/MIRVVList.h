@@ -176,6 +176,7 @@ private:
     void appendList(const XmlNodeList& nodes);
     void appendVariant(const QVariant& item);
     void AppendAncestors(const XmlNode& node);
+    QString folderLookupKey(const XmlNode& folder);
     void AddListElement(const std::shared_ptr<DownloadItem>& le);
     void AddTreeElement(const std::shared_ptr<DownloadItem>& te, bool keep);
     void afterAppend();
@@ -265,6 +266,13 @@ private:
     std::optional<bool> revisionsBand_;
     std::optional<bool> lifeCycleBand_;
     std::optional<bool> snapShotBand_;
+    // The folder last looked up by AppendAncestors and the key it is shown under (empty for
+    // a top heading, where the chain stops): a folder's documents come one after another.
+    struct FolderLookup {
+        XmlNode folder;
+        QString key;
+    };
+    std::optional<FolderLookup> lastFolder_;
 
     KeyedListView* theList_ = nullptr;
     KeyedTreeView* theTree_ = nullptr;

@@ -72,6 +72,7 @@ void MIRVVList::Append(const QVariant& Item)
             revisionsBand_.reset();
             lifeCycleBand_.reset();
             snapShotBand_.reset();
+            lastFolder_.reset();
         }
         if (listBatch)
             theList_->endUpdate();
@@ -200,21 +201,32 @@ void MIRVVList::AppendAncestors(const XmlNode& node)
     // raises stops the whole chain before anything is added.
     std::vector<XmlNode> missing;
     for (XmlNode folder = node; !folder.isNull(); folder = folder.parentNode()) {
-        if (folder.nodeName() != QLatin1String("node"))
-            break;
-        if (!IsRevisionsBand() && isTopHeading(folder))
-            break;
-        // Looked up by the key AddTreeElement gives it: the Revisions band keys a folder by
-        // its sequence too.
-        QString key = folderKey(requiredAttribute(folder, QStringLiteral("id")));
-        if (IsRevisionsBand())
-            key += u'-' + requiredAttribute(folder, QStringLiteral("top"));
-        if (NodeExists(key))
+        const QString key = folderLookupKey(folder);
+        if (key.isEmpty() || NodeExists(key))
             break;
         missing.push_back(folder);
     }
     for (auto folder = missing.rbegin(); folder != missing.rend(); ++folder)
         AddTreeElement(CreateDownloadItem(*folder, false), true);
+}
+
+QString MIRVVList::folderLookupKey(const XmlNode& folder)
+{
+    if (lastFolder_ && lastFolder_->folder == folder)
+        return lastFolder_->key;
+    if (folder.nodeName() != QLatin1String("node"))
+        return {};
+    QString key;
+    if (IsRevisionsBand() || !isTopHeading(folder)) {
+        // The key AddTreeElement gives it: the Revisions band keys a folder by its sequence
+        // too.
+        key = folderKey(requiredAttribute(folder, QStringLiteral("id")));
+        if (IsRevisionsBand())
+            key += u'-' + requiredAttribute(folder, QStringLiteral("top"));
+    }
+    if (appendDepth_ > 0)
+        lastFolder_ = FolderLookup{folder, key};
+    return key;
 }
 
 void MIRVVList::AddListElement(const std::shared_ptr<DownloadItem>& le)
