@@ -18,7 +18,24 @@ QString q(const QString& text)
     return ValidationLog::quoted(text);
 }
 
+std::vector<ReadLeaf> readLeaves(const XmlNodeList& leaves)
+{
+    std::vector<ReadLeaf> read;
+    read.reserve(leaves.size());
+    for (const XmlNode& leaf : leaves)
+        read.push_back(ReadLeaf::of(leaf));
+    return read;
+}
+
 } // namespace
+
+ReadLeaf ReadLeaf::of(const XmlNode& leaf)
+{
+    auto values = leaf.attributes({"xlink:href", "checksum", "operation"});
+    ReadLeaf read{leaf, std::move(values[0]).value_or(QString()), std::move(values[1])};
+    read.isDelete = values[2] == QLatin1String("delete");
+    return read;
+}
 
 DocumentCheck::DocumentCheck(ValidationLog& log, const SequenceLocation& where)
     : log_(log), where_(where)
@@ -27,6 +44,13 @@ DocumentCheck::DocumentCheck(ValidationLog& log, const SequenceLocation& where)
 
 DocumentCheck::DocumentCheck(ValidationLog& log, const SequenceLocation& where,
                              const XmlNodeList& leaves, const QString& folder, int workers)
+    : DocumentCheck(log, where, readLeaves(leaves), folder, workers)
+{
+}
+
+DocumentCheck::DocumentCheck(ValidationLog& log, const SequenceLocation& where,
+                             const std::vector<ReadLeaf>& leaves, const QString& folder,
+                             int workers)
     : log_(log), where_(where)
 {
     lookahead_.emplace(documentsToHash(leaves, folder), where, workers);
@@ -95,7 +119,12 @@ bool DocumentCheck::logRefusal(DocumentRefusal refusal, const QString& path, con
 bool DocumentCheck::checkLeafChecksum(const XmlNode& leaf, const QString& path,
                                       const QString& missingLine)
 {
-    const auto expected = leaf.attribute(QStringLiteral("checksum"));
+    return checkLeafChecksum(leaf.attribute(QStringLiteral("checksum")), path, missingLine);
+}
+
+bool DocumentCheck::checkLeafChecksum(const std::optional<QString>& expected, const QString& path,
+                                      const QString& missingLine)
+{
     if (!expected) {
         log_.error(missingLine);
         return false;
@@ -166,19 +195,18 @@ DocumentHash DocumentCheck::hashAtTurn(const QString& path)
     return hashDocument(path, where_);
 }
 
-std::vector<LookaheadDocument> DocumentCheck::documentsToHash(const XmlNodeList& leaves,
+std::vector<LookaheadDocument> DocumentCheck::documentsToHash(const std::vector<ReadLeaf>& leaves,
                                                               const QString& folder)
 {
     std::vector<LookaheadDocument> documents;
     documents.reserve(leaves.size());
-    for (const XmlNode& leaf : leaves) {
-        const QString href = leaf.attributeText(QStringLiteral("xlink:href"));
-        const auto checksum = leaf.attribute(QStringLiteral("checksum"));
-        if (href.isEmpty() || !checksum || checksum->isEmpty())
+    lookedLeaves_.reserve(leaves.size());
+    for (const ReadLeaf& read : leaves) {
+        if (read.href.isEmpty() || !read.checksum || read.checksum->isEmpty())
             continue;
-        const QString path = folder + u'/' + href;
-        documents.push_back({path, href, normalizePath(path)});
-        lookedLeaves_.push_back(leaf);
+        const QString path = folder + u'/' + read.href;
+        documents.push_back({path, read.href, normalizePath(path)});
+        lookedLeaves_.push_back(read.leaf);
     }
     return documents;
 }

@@ -13,6 +13,17 @@ namespace rv {
 class ValidationLog;
 struct SequenceLocation;
 
+// A leaf with the attributes its document's checks read, read in one pass where the backbone
+// was parsed, so the thread that checks the leaves in turn does not read them again.
+struct ReadLeaf {
+    XmlNode leaf;
+    QString href;                    // empty when the leaf has none
+    std::optional<QString> checksum; // nothing when the leaf has none
+    bool isDelete = false;
+
+    static ReadLeaf of(const XmlNode& leaf);
+};
+
 // The checks of one document a backbone names: that the leaf has an href, that the href
 // stays inside the application folder on a regular file, and that the document's MD5 equals
 // the checksum stated for it. Made for one backbone; every finding is one line in the log.
@@ -24,6 +35,8 @@ public:
     // (0: each at its turn on the calling thread); the log is the same either way.
     DocumentCheck(ValidationLog& log, const SequenceLocation& where, const XmlNodeList& leaves,
                   const QString& folder, int workers);
+    DocumentCheck(ValidationLog& log, const SequenceLocation& where,
+                  const std::vector<ReadLeaf>& leaves, const QString& folder, int workers);
 
     // False (with an ERROR line) when the leaf names no document.
     bool hasHref(const XmlNode& leaf, const QString& href);
@@ -37,6 +50,9 @@ public:
     std::optional<bool> lookedExists(const QString& path) const;
     // The leaf's checksum against its document; missingLine is the ERROR without one.
     bool checkLeafChecksum(const XmlNode& leaf, const QString& path, const QString& missingLine);
+    // The same with the leaf's checksum attribute as read (nothing: the leaf has none).
+    bool checkLeafChecksum(const std::optional<QString>& expected, const QString& path,
+                           const QString& missingLine);
     // True when the file's MD5 equals the expected text; absence is left to the placement
     // check.
     bool checkHash(const QString& file, const QString& expected);
@@ -48,7 +64,7 @@ private:
     DocumentHash hashAtTurn(const QString& path);
     // The documents of these leaves that checkHash will hash, in the order it will; their
     // leaves go to lookedLeaves_.
-    std::vector<LookaheadDocument> documentsToHash(const XmlNodeList& leaves,
+    std::vector<LookaheadDocument> documentsToHash(const std::vector<ReadLeaf>& leaves,
                                                    const QString& folder);
     bool logRefusal(DocumentRefusal refusal, const QString& path, const QString& href);
     void logNotRegularFile(const QString& path);

@@ -140,8 +140,8 @@ bool SequenceCheck::parseBackbone(ParsedBackbone& backbone)
                 parsed.document.documentElement().nodeName() != QLatin1String("ectd:ectd"))
                 return parsed;
             for (const XmlNode& leaf : parsed.document.selectNodes(QStringLiteral("//leaf")))
-                if (!DocumentCheck::isDelete(leaf))
-                    parsed.verified.push_back(leaf);
+                if (ReadLeaf read = ReadLeaf::of(leaf); !read.isDelete)
+                    parsed.verified.push_back(std::move(read));
             return parsed;
         },
         WorkAheadCore::Cost{}, WorkAheadLimits{.workers = 1});
@@ -178,7 +178,7 @@ bool SequenceCheck::verifyLeaves(const ParsedBackbone& backbone)
     // A look at the messages costs more than a leaf: by time, not by leaf.
     PumpClock pumps;
     PlacementRules::FolderMemo folders;
-    for (const XmlNode& leaf : backbone.verified) {
+    for (const ReadLeaf& leaf : backbone.verified) {
         if (!verifyLeaf(documents, leaf, folders))
             ok = false;
         pumps.pumpIfDue();
@@ -186,10 +186,11 @@ bool SequenceCheck::verifyLeaves(const ParsedBackbone& backbone)
     return ok;
 }
 
-bool SequenceCheck::verifyLeaf(DocumentCheck& documents, const XmlNode& leaf,
+bool SequenceCheck::verifyLeaf(DocumentCheck& documents, const ReadLeaf& read,
                                PlacementRules::FolderMemo& folders)
 {
-    const QString href = leaf.attributeText(QStringLiteral("xlink:href"));
+    const XmlNode& leaf = read.leaf;
+    const QString& href = read.href;
     log_.info([&] {
         return QStringLiteral("Verifying ") +
                q(where_.applicationName + u'/' + where_.sequenceNumber + u'/' + href) +
@@ -200,7 +201,7 @@ bool SequenceCheck::verifyLeaf(DocumentCheck& documents, const XmlNode& leaf,
     if (!documents.hasHref(leaf, href) || !documents.isSafeDocument(leaf, path, href))
         return false;
     bool ok = documents.checkLeafChecksum(
-        leaf, path, QStringLiteral("    MD5 checksum attribute does not exist."));
+        read.checksum, path, QStringLiteral("    MD5 checksum attribute does not exist."));
     if (!rules_.checkFile(path, leaf, where_, documents.lookedExists(path), folders))
         ok = false;
     backbones_.add(normalizePath(path));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BackboneList.h"
+#include "DocumentCheck.h"
 #include "PlacementRules.h"
 #include "SequenceFolderListing.h"
 #include "platform/work/WorkAhead.h"
@@ -12,7 +13,6 @@
 
 namespace rv {
 
-class DocumentCheck;
 class ValidationLog;
 
 // One sequence checked step by step, in the order the rules give: the backbone's place and
@@ -39,7 +39,7 @@ private:
     struct ParsedBackbone {
         XmlDocument document;
         bool parsed = false;
-        XmlNodeList verified; // the leaves of an eCTD backbone, deleted ones left out
+        std::vector<ReadLeaf> verified; // the leaves of an eCTD backbone, deleted ones left out
     };
     bool parseBackbone(ParsedBackbone& backbone);
     bool isEctdBackbone(const XmlDocument& document);
@@ -47,7 +47,7 @@ private:
     bool checkModule1(const XmlDocument& document);
     // The documents of "index.xml", in order; deleted ones are passed over.
     bool verifyLeaves(const ParsedBackbone& backbone);
-    bool verifyLeaf(DocumentCheck& documents, const XmlNode& leaf,
+    bool verifyLeaf(DocumentCheck& documents, const ReadLeaf& read,
                     PlacementRules::FolderMemo& folders);
     // At TRACE level, every file the backbones name.
     void logBackboneList();
