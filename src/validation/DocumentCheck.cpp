@@ -172,7 +172,9 @@ bool DocumentCheck::checkHash(const QString& fileIn, const QString& expectedIn)
             SequenceValidator::trimWhitespace(expected);
             SequenceValidator::trimWhitespace(calculated);
             if (!calculated.isEmpty()) {
-                if (expected.compare(calculated, Qt::CaseInsensitive) != 0)
+                // Most checksums match as written; only the others pay for case folding.
+                if (expected != calculated &&
+                    expected.compare(calculated, Qt::CaseInsensitive) != 0)
                     log_.error(QStringLiteral("    MD5 Hash ") + q(expected.toLower()) +
                                QStringLiteral(" of the file ") + q(where_.relative(file)) +
                                QStringLiteral(" is invalid.  The calculated MD5 Hash is ") +
