@@ -8,6 +8,7 @@
 #include "submission/SequenceLocation.h"
 #include "submission/SubmissionLayout.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace rv {
@@ -80,7 +81,7 @@ bool StrayFileScan::FilesInSubmission(const FolderEntry& entry, const ListedFold
     for (const FileEntry& file : listing.files) {
         pumps_.pumpIfDue();
         // Quoted, so that no name reads as another line or moves the log's depth.
-        log_.trace(q(file.Name));
+        log_.trace([&] { return q(file.Name); });
         if (isSkippedFile(file.Path)) {
             log_.info(QStringLiteral("File skipped: ") + where_.relative(file.Path));
         } else if (backbones_.contains(file.Path)) {
@@ -111,10 +112,12 @@ bool StrayFileScan::FilesInSubmission(const FolderEntry& entry, const ListedFold
 
 bool StrayFileScan::isSkippedFile(const QString& path) const
 {
-    const QString below = path.mid(where_.sequenceFolder.size());
-    return below.contains(u'/' + layout::kUtilFolder + u'/') ||
-           path.endsWith(QLatin1String(".xsl")) || path.endsWith(QLatin1String(".css")) ||
-           path.endsWith(QLatin1String(".dtd"));
+    if (path.endsWith(QLatin1String(".xsl")) || path.endsWith(QLatin1String(".css")) ||
+        path.endsWith(QLatin1String(".dtd")))
+        return true;
+    static const QString utilFolder = u'/' + layout::kUtilFolder + u'/';
+    return QStringView(path).sliced(std::min(where_.sequenceFolder.size(), path.size()))
+        .contains(utilFolder);
 }
 
 void StrayFileScan::logUnreadableFolder(const QString& folder, const ErrorInfo& error)
