@@ -185,7 +185,9 @@ bool DocumentCheck::checkHash(const QString& fileIn, const QString& expectedIn)
         }
         break;
     }
-    log_.trace(QStringLiteral("EXIT: Validator.checkHash = ") + ValidationLog::boolText(result));
+    log_.trace([&] {
+        return QStringLiteral("EXIT: Validator.checkHash = ") + ValidationLog::boolText(result);
+    });
     return result;
 }
 

@@ -173,7 +173,7 @@ QString PlacementRules::folderFor(const XmlNode& leaf, FolderMemo& memo)
         result.clear();
         memo = {};
     }
-    log_.trace(QStringLiteral("EXIT: Validator.getFolderFor = ") + result);
+    log_.trace([&] { return QStringLiteral("EXIT: Validator.getFolderFor = ") + result; });
     return result;
 }
 
@@ -300,7 +300,9 @@ bool PlacementRules::checkFile(const QString& filePath, const XmlNode& leaf,
     if (!checkFolderNames(measured))
         ok = false;
 
-    log_.trace(QStringLiteral("EXIT: Validator.checkFile = ") + ValidationLog::boolText(ok));
+    log_.trace([&] {
+        return QStringLiteral("EXIT: Validator.checkFile = ") + ValidationLog::boolText(ok);
+    });
     return ok;
 }
 

@@ -116,7 +116,8 @@ bool StrayFileScan::isSkippedFile(const QString& path) const
         path.endsWith(QLatin1String(".dtd")))
         return true;
     static const QString utilFolder = u'/' + layout::kUtilFolder + u'/';
-    return QStringView(path).sliced(std::min(where_.sequenceFolder.size(), path.size()))
+    return QStringView(path)
+        .sliced(std::min(where_.sequenceFolder.size(), path.size()))
         .contains(utilFolder);
 }
 
