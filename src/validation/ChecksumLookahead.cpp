@@ -74,8 +74,8 @@ int ChecksumLookahead::defaultWorkers()
 
 std::optional<DocumentLooker>& ChecksumLookahead::looker(std::size_t position)
 {
-    // Asked first by the cost, on the worker that then runs the position, or by the run
-    // alone: never by two threads at once.
+    // Asked first by the cost and then by the run, perhaps on another worker but never at
+    // the same time: the work's lock orders the two.
     std::optional<DocumentLooker>& look = lookers_[position];
     if (!look) {
         const LookaheadDocument& document = documents_[position];

@@ -23,7 +23,7 @@ WorkAheadCore::WorkAheadCore(std::size_t count, Run run, Cost cost, WorkAheadLim
       workers_(limits.workers > 0 ? limits.workers : defaultWorkers()),
       window_(limits.window > 0 ? limits.window : std::size_t(workers_) * kWindowPerWorker),
       budget_(limits.bytes > 0 ? limits.bytes : WorkAheadLimits::kDefaultBytes), waitedFor_(count),
-      states_(count, State::Waiting), costs_(count, -1)
+      states_(count, State::Waiting), costs_(count, cost_ ? -1 : 0)
 {
     const int threads = int(std::min<std::size_t>(std::size_t(workers_), count_));
     pool_.setMaxThreadCount(std::max(1, threads));
@@ -67,54 +67,61 @@ void WorkAheadCore::work()
     for (;;) {
         if (stopping_ || next_ >= count_)
             return;
-        if (!workersMayGoOn()) {
-            ++idleWorkers_;
-            workerWake_.wait(lock);
-            --idleWorkers_;
+        if (mayBegin()) {
+            const std::size_t position = next_;
+            next_ = position + 1;
+            costNext_ = std::max(costNext_, next_);
+            states_[position] = State::Running;
+            inFlight_ += costs_[position];
+            mostInFlight_ = std::max(mostInFlight_, inFlight_);
+            wakeAWorker(); // for the position after it
+            lock.unlock();
+            run_(position, stop_.get_token());
+            lock.lock();
+            states_[position] = State::Done;
+            if (position < taker_) {
+                release(position, false);
+                wakeAWorker();
+            } else if (position == waitedFor_) {
+                takerWake_.notify_one();
+            }
             continue;
         }
-        const std::size_t position = next_;
-        if (costs_[position] < 0) {
-            costing_ = true;
+        if (mayCost()) {
+            // Costs are asked in order, several at once: asking may take a look at a file,
+            // which would keep every other worker waiting if it were one at a time.
+            const std::size_t position = costNext_++;
             lock.unlock();
-            const qint64 cost = cost_ ? std::max<qint64>(0, cost_(position)) : 0;
+            const qint64 cost = std::max<qint64>(0, cost_(position));
             lock.lock();
-            costing_ = false;
             costs_[position] = cost;
-            continue; // this worker begins it when there is room
+            continue; // begun by whichever worker finds it next
         }
-        next_ = position + 1;
-        states_[position] = State::Running;
-        inFlight_ += costs_[position];
-        mostInFlight_ = std::max(mostInFlight_, inFlight_);
-        wakeAWorker(); // for the position after it
-        lock.unlock();
-        run_(position, stop_.get_token());
-        lock.lock();
-        states_[position] = State::Done;
-        if (position < taker_) {
-            release(position, false);
-            wakeAWorker();
-        } else if (position == waitedFor_) {
-            takerWake_.notify_one();
-        }
+        ++idleWorkers_;
+        workerWake_.wait(lock);
+        --idleWorkers_;
     }
 }
 
-bool WorkAheadCore::workersMayGoOn() const
+bool WorkAheadCore::mayBegin() const
 {
-    if (stopping_)
-        return true;
-    if (next_ >= count_ || costing_ || next_ >= taker_ + window_)
+    if (next_ >= count_ || next_ >= taker_ + window_)
         return false;
     const qint64 cost = costs_[next_];
     // Alone, a position runs whatever it costs; otherwise it waits for room.
-    return cost < 0 || inFlight_ == 0 || inFlight_ + cost <= budget_;
+    return cost >= 0 && (inFlight_ == 0 || inFlight_ + cost <= budget_);
+}
+
+bool WorkAheadCore::mayCost() const
+{
+    // A position asked for its cost may hold a file open: only a few ahead of those begun.
+    return cost_ && costNext_ < count_ && costNext_ < next_ + std::size_t(workers_) &&
+           costNext_ < taker_ + window_;
 }
 
 void WorkAheadCore::wakeAWorker()
 {
-    if (idleWorkers_ > 0 && workersMayGoOn())
+    if (idleWorkers_ > 0 && (mayBegin() || mayCost()))
         workerWake_.notify_one();
 }
 
@@ -141,6 +148,7 @@ bool WorkAheadCore::waitFor(std::size_t position, const std::function<void()>& w
             release(passed, false);
         taker_ = position;
         next_ = std::max(next_, position);
+        costNext_ = std::max(costNext_, next_);
         wakeAWorker();
     }
     while (states_[position] != State::Done) {

@@ -61,8 +61,10 @@ private:
     void work();
     // With the lock held: the position gives back its cost and never begins.
     void release(std::size_t position, bool taken);
-    // With the lock held: whether a worker could go on with next_ now.
-    bool workersMayGoOn() const;
+    // With the lock held: whether a worker may begin next_ now, its cost being known.
+    bool mayBegin() const;
+    // With the lock held: whether a worker may ask the cost of costNext_ now.
+    bool mayCost() const;
     // With the lock held: wakes one idle worker when one could go on. Each wake is a
     // system call, which costs more than the work of a small position.
     void wakeAWorker();
@@ -81,9 +83,9 @@ private:
     int idleWorkers_ = 0;                // waiting on workerWake_
     std::size_t waitedFor_;              // the position the taker waits for; count_ when none
     std::vector<State> states_;
-    std::vector<qint64> costs_; // -1 while not asked
+    std::vector<qint64> costs_; // -1 while not known; 0 without a cost to ask
     std::size_t next_ = 0;      // the first position not begun; only it may begin
-    bool costing_ = false;      // a worker is asking the cost of next_
+    std::size_t costNext_ = 0;  // the first position whose cost was not asked
     std::size_t taker_ = 0;     // the position the taker is at
     qint64 inFlight_ = 0;
     qint64 mostInFlight_ = 0;

@@ -84,5 +84,44 @@ TEST(WorkAhead, WorkBegunAndNotTakenStaysWithinTheBytesAndALargeOneRunsAlone)
     EXPECT_EQ(ahead.core().bytesInFlight(), 0);
 }
 
+// Asking a cost may take a look at a file: several workers ask at once, and only a few
+// positions ahead of those begun, as each may hold its file open until it runs.
+TEST(WorkAhead, CostsAreAskedSideBySideAndOnlyAFewAhead)
+{
+    constexpr int kWorkers = 3;
+    std::atomic<int> asking = 0;
+    std::atomic<int> asked = 0;
+    std::atomic<int> begun = 0;
+    std::atomic<int> mostAhead = 0;
+    std::atomic<bool> sideBySide = false;
+    std::atomic<bool> alone = false; // a cost waited in vain for another beside it
+    const auto cost = [&](std::size_t) -> qint64 {
+        ++asking;
+        const int ahead = ++asked - begun;
+        for (int most = mostAhead; ahead > most && !mostAhead.compare_exchange_weak(most, ahead);)
+            ;
+        if (!sideBySide && !alone) {
+            if (waitFor([&] { return asking >= 2 || sideBySide; }))
+                sideBySide = true;
+            else
+                alone = true;
+        }
+        --asking;
+        return 1;
+    };
+    WorkAhead<int> ahead(40,
+                         [&](std::size_t position, std::stop_token) {
+                             ++begun;
+                             return int(position);
+                         },
+                         cost, {.workers = kWorkers, .window = 40});
+    for (std::size_t position = 0; position < 40; ++position)
+        ASSERT_EQ(ahead.take(position, {}), int(position));
+    EXPECT_TRUE(sideBySide);
+    // Asked and not yet begun: a position a worker at most, and those begun whose run has
+    // not started yet.
+    EXPECT_LE(mostAhead, 2 * kWorkers);
+}
+
 } // namespace
 } // namespace rv
