@@ -67,6 +67,11 @@ public:
     // in one pass over the element's attributes.
     std::vector<std::optional<QString>>
     attributes(std::initializer_list<const char*> qualifiedNames) const;
+    // The same into values kept from an earlier read of the same names: a value equal to
+    // what its slot holds keeps that text, shared instead of copied again (many records
+    // repeat the same dates, versions and statuses).
+    void readAttributes(std::initializer_list<const char*> qualifiedNames,
+                        std::vector<std::optional<QString>>& values) const;
     // The attribute's value, or the empty text when absent.
     QString attributeText(const QString& qualifiedName) const;
     void setAttribute(const QString& qualifiedName, const QString& value);

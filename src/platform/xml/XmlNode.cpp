@@ -3,6 +3,8 @@
 #include "platform/xml/internal/XmlDocumentData.h"
 
 #include <QVarLengthArray>
+#include <array>
+#include <bit>
 #include <cstring>
 #include <libxml/valid.h>
 #include <libxml/xmlsave.h>
@@ -90,11 +92,47 @@ QString attributeValue(xmlAttrPtr attr)
     return takeXmlText(xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(attr)));
 }
 
+// Whether the UTF-8 text is this text; anything beyond ASCII counts as different, which
+// only costs a fresh copy.
+bool isSameAsciiText(const xmlChar* utf8, const QString& text)
+{
+    for (const QChar c : text) {
+        if (*utf8 >= 0x80 || c.unicode() != *utf8)
+            return false;
+        ++utf8;
+    }
+    return *utf8 == 0;
+}
+
+// The attribute's value, keeping the text already held when it is the same.
+void readAttributeValue(xmlAttrPtr attr, std::optional<QString>& held)
+{
+    const xmlNode* child = attr->children;
+    if (held && child && !child->next &&
+        (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE) && child->content &&
+        isSameAsciiText(child->content, *held))
+        return;
+    held = attributeValue(attr);
+}
+
 xmlAttrPtr findAttribute(xmlNodePtr element, const QString& qualifiedNameText)
 {
     if (element->type != XML_ELEMENT_NODE)
         return nullptr;
-    const QByteArray wanted = qualifiedNameText.toUtf8();
+    // Names are short: converted on the stack, as attributes are read by the thousand.
+    QVarLengthArray<char, 64> wanted;
+    for (const QChar c : qualifiedNameText) {
+        if (c.unicode() >= 0x80 || c.unicode() == 0) {
+            wanted.clear();
+            break;
+        }
+        wanted.append(char(c.unicode()));
+    }
+    if (wanted.isEmpty()) {
+        const QByteArray utf8 = qualifiedNameText.toUtf8();
+        wanted.append(utf8.constData(), utf8.size());
+    }
+    wanted.append('\0');
     for (xmlAttrPtr attr = element->properties; attr; attr = attr->next) {
         if (hasQualifiedName(attr, wanted.constData()))
             return attr;
@@ -301,33 +339,59 @@ std::optional<QString> XmlNode::attribute(const QString& qualifiedNameText) cons
 std::vector<std::optional<QString>>
 XmlNode::attributes(std::initializer_list<const char*> qualifiedNames) const
 {
+    std::vector<std::optional<QString>> values;
+    readAttributes(qualifiedNames, values);
+    return values;
+}
+
+void XmlNode::readAttributes(std::initializer_list<const char*> qualifiedNames,
+                             std::vector<std::optional<QString>>& values) const
+{
     const xmlNodePtr node = asXml(node_);
-    std::vector<std::optional<QString>> values(qualifiedNames.size());
+    values.resize(qualifiedNames.size());
     QVarLengthArray<bool, 16> found(qsizetype(qualifiedNames.size()), false);
     size_t missing = qualifiedNames.size();
     if (node->type == XML_ELEMENT_NODE) {
-        for (xmlAttrPtr attr = node->properties; attr && missing > 0; attr = attr->next) {
-            // A record's element carries a dozen attributes read by a dozen names: the first
-            // character turns most pairs away before the names are compared.
-            const char first = qualifiedNameStart(attr);
+        // A record's element carries dozens of attributes read by a dozen names: the names
+        // are grouped by their first character, so that most attributes are turned away by
+        // one look-up before any name is compared.
+        constexpr size_t Groups = 32;
+        std::array<quint64, Groups> byFirst{}; // bit i: name i starts so
+        const bool grouped = qualifiedNames.size() <= 64;
+        if (grouped) {
             size_t index = 0;
-            for (const char* name : qualifiedNames) {
-                if (!found[qsizetype(index)] && name[0] == first && hasQualifiedName(attr, name)) {
+            for (const char* name : qualifiedNames)
+                byFirst[static_cast<unsigned char>(name[0]) % Groups] |= quint64(1) << index++;
+        }
+        const char* const* names = qualifiedNames.begin();
+        for (xmlAttrPtr attr = node->properties; attr && missing > 0; attr = attr->next) {
+            const char first = qualifiedNameStart(attr);
+            const auto take = [&](size_t index) {
+                if (!found[qsizetype(index)] && names[index][0] == first &&
+                    hasQualifiedName(attr, names[index])) {
                     found[qsizetype(index)] = true;
                     --missing;
-                    values[index] = attributeValue(attr);
+                    readAttributeValue(attr, values[index]);
                 }
-                ++index;
+            };
+            if (grouped) {
+                for (quint64 candidates = byFirst[static_cast<unsigned char>(first) % Groups];
+                     candidates != 0; candidates &= candidates - 1)
+                    take(size_t(std::countr_zero(candidates)));
+            } else {
+                for (size_t index = 0; index < qualifiedNames.size(); ++index)
+                    take(index);
             }
         }
     }
     size_t index = 0;
     for (const char* name : qualifiedNames) {
-        if (!found[index] && std::strncmp(name, "xmlns", 5) == 0)
-            values[index] = namespaceDeclaration(node, QString::fromUtf8(name));
+        if (!found[qsizetype(index)])
+            values[index] = std::strncmp(name, "xmlns", 5) == 0
+                                ? namespaceDeclaration(node, QString::fromUtf8(name))
+                                : std::nullopt;
         ++index;
     }
-    return values;
 }
 
 QString XmlNode::attributeText(const QString& qualifiedNameText) const

@@ -833,6 +833,33 @@ TEST(XmlNodeModel, AttributesReadInOnePassAreWhatEachLookupGives)
     EXPECT_EQ(changed.attributes({"x:b"}).front(), QStringLiteral("changed"));
 }
 
+// Read one after another into the same values, each element gives what it holds: nothing
+// is left over from the element before, and an equal value keeps the text already held.
+TEST(XmlNodeModel, AttributesReadIntoKeptValuesAreEachElementsOwn)
+{
+    XmlDocument doc;
+    ASSERT_TRUE(doc.loadXML("<r><e a=\"same\" b=\"one\" c=\"x\"/><e a=\"same\" b=\"two\"/>"
+                            "<e a=\"sam\" b=\"tw\" c=\"\"/><e a=\"s\u00e9me\" b=\"\" c=\"y\"/>"
+                            "<e a=\"s\u00e9me\" b=\"twoo\" c=\"&amp;\"/><e/></r>"));
+    const XmlNodeList elements = doc.documentElement().childNodes();
+    const auto names = {"a", "b", "c"};
+    std::vector<std::optional<QString>> kept;
+    for (const XmlNode& element : elements) {
+        const std::vector<std::optional<QString>> before = kept;
+        element.readAttributes(names, kept);
+        EXPECT_EQ(kept, element.attributes(names)) << element.xml().toStdString();
+        for (size_t i = 0; i < kept.size(); ++i) {
+            // An equal plain value is the same text, not a copy.
+            if (i < before.size() && before[i] && kept[i] && *before[i] == *kept[i] &&
+                !kept[i]->isEmpty() && kept[i]->at(0).unicode() < 0x80 &&
+                !kept[i]->contains(u'\u00e9')) {
+                EXPECT_EQ(before[i]->constData(), kept[i]->constData()) << i;
+            }
+        }
+    }
+    EXPECT_EQ(kept, (std::vector<std::optional<QString>>(3)));
+}
+
 TEST(XmlNodeModel, XmlRoundTripsWithoutAddedFormatting)
 {
     XmlDocument doc;
