@@ -3,6 +3,7 @@
 #include "platform/automation/AutomationError.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <optional>
 
 namespace rv {
@@ -50,12 +51,24 @@ Currency currencyFromText(const QString& text)
     return Currency::fromDouble(value);
 }
 
-// Format(size, "00000000000000000000").
+// Format(size, "00000000000000000000"), written in place: one text a document.
 QString zeroPaddedSize(const Currency& size)
 {
+    constexpr qsizetype Width = 20;
     const qint64 units = size.toUnits();
-    const QString digits = QString::number(units < 0 ? -units : units).rightJustified(20, u'0');
-    return units < 0 ? QStringLiteral("-") + digits : digits;
+    // Counted as negative: the most negative value has no positive counterpart.
+    qint64 rest = units < 0 ? units : -units;
+    qsizetype digits = 0;
+    for (qint64 left = rest; left != 0; left /= 10)
+        ++digits;
+    const qsizetype sign = units < 0 ? 1 : 0;
+    QString text(sign + std::max(Width, digits), u'0');
+    QChar* end = text.data() + text.size();
+    for (; rest != 0; rest /= 10)
+        *--end = QChar(u'0' - int(rest % 10));
+    if (sign)
+        text[0] = u'-';
+    return text;
 }
 
 void fillFolder(DownloadItem& item, const XmlNode& element, bool revisions)
@@ -85,13 +98,26 @@ void fillFolder(DownloadItem& item, const XmlNode& element, bool revisions)
     }
 }
 
-void fillDocument(DownloadItem& item, const XmlNode& element)
+// The id of the document's folder; nothing when the folder has none.
+std::optional<QString> folderId(const XmlNode& element, DocumentReading& reading)
+{
+    const XmlNode parent = element.parentNode();
+    if (parent.isNull() || parent != reading.parent) {
+        // Read before it is kept: a missing folder raises here, as reading its id would.
+        reading.parentId = parent.attribute(QStringLiteral("id"));
+        reading.parent = parent;
+    }
+    return reading.parentId;
+}
+
+void fillDocument(DownloadItem& item, const XmlNode& element, DocumentReading& reading)
 {
     // A missing or unreadable attribute leaves its field as it was.
     enum { ID, Title, Top, Id, Href, Variation, Serial, Date, Version, FileSize, Operation };
-    const std::vector<std::optional<QString>> values =
-        element.attributes({"ID", "title", "top", "id", "href", "variation", "serial-number",
-                            "submission-date", "application-version", "filesize", "operation"});
+    element.readAttributes({"ID", "title", "top", "id", "href", "variation", "serial-number",
+                            "submission-date", "application-version", "filesize", "operation"},
+                           reading.values);
+    const std::vector<std::optional<QString>>& values = reading.values;
     const auto read = [&](size_t index, QString& field) {
         if (values[index])
             field = *values[index];
@@ -103,7 +129,7 @@ void fillDocument(DownloadItem& item, const XmlNode& element)
     if (values[Id])
         item.Key = QStringLiteral("L") + *values[Id];
     resumeNext([&] {
-        if (std::optional<QString> id = element.parentNode().attribute(QStringLiteral("id")))
+        if (std::optional<QString> id = folderId(element, reading))
             item.ParentId = QStringLiteral("F") + *id;
     });
     read(Href, item.Href);
@@ -119,13 +145,18 @@ void fillDocument(DownloadItem& item, const XmlNode& element)
 
 } // namespace
 
-std::shared_ptr<DownloadItem> CreateDownloadItem(const XmlNode& element, bool revisions)
+std::shared_ptr<DownloadItem> CreateDownloadItem(const XmlNode& element, bool revisions,
+                                                 DocumentReading* reading)
 {
     auto item = std::make_shared<DownloadItem>();
-    if (element.nodeName() == QLatin1String("node"))
+    if (element.nodeName() == QLatin1String("node")) {
         fillFolder(*item, element, revisions);
-    else
-        fillDocument(*item, element);
+    } else if (reading) {
+        fillDocument(*item, element, *reading);
+    } else {
+        DocumentReading once;
+        fillDocument(*item, element, once);
+    }
     return item;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "listitems/DocumentReading.h"
 #include "listitems/DownloadItem.h"
 #include "platform/xml/XmlDocument.h"
 
@@ -24,6 +25,8 @@ QString requiredAttribute(const XmlNode& element, const QString& name);
 // Builds the record of a model element: a folder for "node", a document for anything else.
 // A folder element missing an attribute raises (91); a document keeps what it could read.
 // The revisions flag keeps top headings as parents (only the Revisions band shows them).
-std::shared_ptr<DownloadItem> CreateDownloadItem(const XmlNode& element, bool revisions);
+// A filling that reads many documents passes what it keeps between them.
+std::shared_ptr<DownloadItem> CreateDownloadItem(const XmlNode& element, bool revisions,
+                                                 DocumentReading* reading = nullptr);
 
 } // namespace rv

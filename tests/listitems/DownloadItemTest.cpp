@@ -105,6 +105,54 @@ TEST_F(DownloadItemTest, DocumentWithoutAttributesKeepsEmptyFields)
     EXPECT_EQ(item->GetXmlNode(), leaf);
 }
 
+// One filling reads many documents with what it keeps between them: each record still
+// holds only its own document's fields and folder.
+TEST_F(DownloadItemTest, DocumentsReadInOneFillingKeepTheirOwnFields)
+{
+    DocumentReading reading;
+    const auto first = CreateDownloadItem(at("//leaf[@id='0042']"), false, &reading);
+    const auto under = CreateDownloadItem(at("//leaf[@id='d1']"), false, &reading);
+    const auto bare = CreateDownloadItem(at("//leaf[@id='bare']"), false, &reading);
+    const auto again = CreateDownloadItem(at("//leaf[@id='0042']"), false, &reading);
+    EXPECT_EQ(under->GetParentId(), "FR1");
+    EXPECT_EQ(under->GetTopId(), "m1");
+    EXPECT_TRUE(under->GetVariation().isEmpty());
+    EXPECT_EQ(bare->GetParentId(), "Fm1");
+    EXPECT_TRUE(bare->GetHref().isEmpty());
+    EXPECT_TRUE(bare->GetTopId().isEmpty());
+    EXPECT_TRUE(bare->SubmissionDate.isEmpty());
+    EXPECT_EQ(bare->GetStringSize(), QString(20, u'0'));
+    for (const auto& item : {first, again}) {
+        EXPECT_EQ(item->GetParentId(), "Fm1");
+        EXPECT_EQ(item->GetVariation(), "current");
+        EXPECT_EQ(item->SubmissionDate, "2024-01-02");
+        EXPECT_EQ(item->GetStringSize(), "00000000000000001234");
+    }
+}
+
+TEST(DownloadItemSize, SizeTextIsZeroPaddedToTwentyDigits)
+{
+    const struct {
+        const char* filesize;
+        const char* text;
+    } cases[] = {
+        {"0", "00000000000000000000"},
+        {"7", "00000000000000000007"},
+        {"1234567890", "00000000001234567890"},
+        {"-5", "-00000000000000000005"},
+        {"2.5", "00000000000000000002"}, // whole units, half to even
+        {"922337203685477", "00000922337203685477"},
+        {"-922337203685477", "-00000922337203685477"},
+    };
+    for (const auto& c : cases) {
+        XmlDocument doc;
+        ASSERT_TRUE(doc.loadXML(QStringLiteral("<n id=\"f\"><leaf id=\"d\" filesize=\"%1\"/></n>")
+                                    .arg(QLatin1String(c.filesize))));
+        const auto item = CreateDownloadItem(doc.selectSingleNode("//leaf"), false);
+        EXPECT_EQ(item->GetStringSize(), QString::fromLatin1(c.text)) << c.filesize;
+    }
+}
+
 TEST_F(DownloadItemTest, DocumentWithAnUnreadableSizeKeepsTheOtherFields)
 {
     const auto item = CreateDownloadItem(at("//leaf[@id='odd']"), false);
