@@ -1,6 +1,7 @@
 #pragma once
 
 #include "doclist/ToolbarClicksHandler.h"
+#include "listitems/DocumentReading.h"
 #include "listitems/DownloadItem.h"
 #include "platform/automation/KeyedCollection.h"
 #include "platform/automation/ObjectSafety.h"
@@ -273,6 +274,8 @@ private:
         QString key;
     };
     std::optional<FolderLookup> lastFolder_;
+    // What reading one document leaves for the next, kept while one outer Append runs.
+    DocumentReading reading_;
 
     KeyedListView* theList_ = nullptr;
     KeyedTreeView* theTree_ = nullptr;

@@ -73,6 +73,7 @@ void MIRVVList::Append(const QVariant& Item)
             lifeCycleBand_.reset();
             snapShotBand_.reset();
             lastFolder_.reset();
+            reading_ = {};
         }
         if (listBatch)
             theList_->endUpdate();
@@ -144,7 +145,7 @@ void MIRVVList::appendNode(const XmlNode& top)
                 // folder.
                 const std::optional<QString> id = node.attribute(QStringLiteral("id"));
                 if (!id || !theList_->contains(QStringLiteral("L") + *id))
-                    AddListElement(CreateDownloadItem(node, false));
+                    AddListElement(CreateDownloadItem(node, false, &reading_));
             } else if (name == QLatin1String("node")) {
                 if (IsRevisionsBand()) {
                     AddTreeElement(CreateDownloadItem(node, true), false);
@@ -238,7 +239,9 @@ void MIRVVList::AddListElement(const std::shared_ptr<DownloadItem>& le)
     // without a tree node. A document already listed never gets here (the walk passes it
     // over), and the list would refuse its key before adding anything.
     resumeNext([&] {
-        const QString text = entryTextPrefix_ + le->GetTitle();
+        // Without a prefix the row shares the record's title rather than copying it.
+        const QString text =
+            entryTextPrefix_.isEmpty() ? le->GetTitle() : entryTextPrefix_ + le->GetTitle();
         const QString imageKey = le->GetImageIndex(IsSnapShotBand());
         theList_->addItem(le->GetKey(), text, imageKey, le,
                           {groupedNumberText(le->GetSize().toUnits())});

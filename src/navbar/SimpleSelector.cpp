@@ -132,9 +132,12 @@ void SimpleSelector::InitCombos(const QVariant& d)
         comboModule_->addItem(module->title());
         const QString leaves = QStringLiteral("/mirv/snapshot/node[@id = ") +
                                xpathLiteral(module->id()) + QStringLiteral("]//leaf");
-        for (const XmlNode& leaf : model.selectNodes(leaves))
-            module->Documents()->Add(leaf.attributeText(QStringLiteral("title")),
-                                     leaf.attributeText(QStringLiteral("id")));
+        std::vector<std::optional<QString>> texts;
+        for (const XmlNode& leaf : model.selectNodes(leaves)) {
+            // Title and id read in one pass over the leaf's attributes.
+            leaf.readAttributes({"title", "id"}, texts);
+            module->Documents()->Add(texts[0].value_or(QString()), texts[1].value_or(QString()));
+        }
     }
 }
 
