@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -260,6 +261,13 @@ frmDownload::copyWhilePumping(const QString& src, const QString& dst, bool stops
 {
     // A large file keeps the window painted and Cancel within reach.
     std::shared_ptr<PendingFileCopy> copy = copier().copy(src, dst, openSource_);
+    // Cancel drops it from its handler, before anything else runs.
+    if (stopsWithJob)
+        copyEndingWithJob_ = copy;
+    const auto forget = qScopeGuard([&] {
+        if (stopsWithJob)
+            copyEndingWithJob_.reset();
+    });
     while (!copy->waitFor(PumpInterval)) {
         DoEvents();
         if (stopsWithJob && !jobRunning_) {
@@ -349,6 +357,8 @@ void frmDownload::jobCancelled()
     // next); the rows begun behind it are not finished.
     lastRow_ = copying_.empty() ? std::max(jobRow(), 0) : copying_.front().index;
     dropCopiesAfter(lastRow_);
+    if (copyEndingWithJob_)
+        copyEndingWithJob_->drop();
 }
 
 void frmDownload::dropCopiesAfter(int last)

@@ -105,6 +105,8 @@ private:
     std::deque<CopyingRow> copying_; // in row order
     // Dropped copies, until they have stopped.
     std::deque<std::shared_ptr<PendingFileCopy>> stopping_;
+    // The copy that ends with the job (a util file), while it is waited for.
+    std::shared_ptr<PendingFileCopy> copyEndingWithJob_;
     // The last row the job handles: the one in hand at Cancel, or the one aborted.
     int lastRow_ = std::numeric_limits<int>::max();
     std::unique_ptr<CallBackOverwrite> OverwriteCallBack_;
