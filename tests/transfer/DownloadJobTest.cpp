@@ -1026,6 +1026,18 @@ TEST_F(DownloadJob, CancelAndAbortStopLargeCopiesUnderWay)
                        held.held() > 0) {
                 asked = true;
                 postClick(closeButton(dialog));
+                // Right after the click, before the job's own loop looks again: a util copy
+                // still running then would write on.
+                if (inUtil)
+                    QMetaObject::invokeMethod(
+                        &dialog,
+                        [&] {
+                            if (dialog.jobRunning())
+                                return;
+                            held.release();
+                            held.allowChunksAfterRelease(2, std::chrono::seconds(2));
+                        },
+                        Qt::QueuedConnection);
             }
         });
         poll->start(10);

@@ -38,9 +38,13 @@ public:
         setChunkCopiedHookForTesting([this, at](const QString& path, qint64) {
             if (at == At::FirstChunk && hold(path))
                 return;
-            const std::lock_guard lock(mutex_);
-            if (released_ && path.contains(marker_))
+            {
+                const std::lock_guard lock(mutex_);
+                if (!released_ || !path.contains(marker_))
+                    return;
                 ++chunksAfterRelease_[path];
+            }
+            changed_.notify_all();
         });
     }
     ~HeldCopies()
@@ -73,6 +77,16 @@ public:
             released_ = true;
         }
         changed_.notify_all();
+    }
+    // Gives a copy that was not stopped up to timeout to write count chunks after the
+    // release, so that it shows; one that was stopped writes none.
+    void allowChunksAfterRelease(int count, std::chrono::milliseconds timeout) const
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait_for(lock, timeout, [&] {
+            return std::any_of(chunksAfterRelease_.cbegin(), chunksAfterRelease_.cend(),
+                               [&](const auto& entry) { return entry.second >= count; });
+        });
     }
     // The most chunks one copy wrote after the release, leaving out the copies whose source
     // path contains besides (ones meant to go on): a copy that was not held then may have
