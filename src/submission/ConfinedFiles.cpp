@@ -47,18 +47,24 @@ QString ConfinedFiles::realFolderOf(const QString& folder) const
     return real;
 }
 
+QString ConfinedFiles::withRealFolder(const QString& absolutePath) const
+{
+    const qsizetype slash = absolutePath.lastIndexOf(u'/');
+    const QStringView name = QStringView(absolutePath).mid(slash + 1);
+    if (slash <= 0 || name.isEmpty() || name == u"." || name == u"..")
+        return {};
+    return realFolderOf(absolutePath.left(slash)) + u'/' + name.toString();
+}
+
 ConfinedFiles::Located ConfinedFiles::locate(const QString& pathIn) const
 {
     Located located;
     const QString path = absoluteUncleaned(pathIn);
-    const qsizetype slash = path.lastIndexOf(u'/');
-    const QString name = path.mid(slash + 1);
-    if (slash <= 0 || name.isEmpty() || name == u"." || name == u"..") {
+    const QString candidate = withRealFolder(path);
+    if (candidate.isEmpty()) {
         located.real = realLocation(path);
         return located;
     }
-    const QString folder = realFolderOf(path.left(slash));
-    const QString candidate = folder + u'/' + name;
     // Only the last step can still be a link once its folder is resolved.
     located.statusKnown = ::lstat(QFile::encodeName(candidate).constData(), &located.status) == 0;
     if (located.statusKnown && S_ISLNK(located.status.st_mode)) {
@@ -94,50 +100,26 @@ ConfinedEntry ConfinedFiles::entry(const QString& path) const
     return result;
 }
 
-ConfinedFolder::~ConfinedFolder()
-{
-    if (descriptor_ >= 0)
-        ::close(descriptor_);
-}
-
-ConfinedFolder::ConfinedFolder(ConfinedFolder&& other) noexcept
-    : given_(std::move(other.given_)), real_(std::move(other.real_)),
-      descriptor_(std::exchange(other.descriptor_, -1))
-{
-}
-
-ConfinedFolder& ConfinedFolder::operator=(ConfinedFolder&& other) noexcept
-{
-    if (this != &other) {
-        if (descriptor_ >= 0)
-            ::close(descriptor_);
-        given_ = std::move(other.given_);
-        real_ = std::move(other.real_);
-        descriptor_ = std::exchange(other.descriptor_, -1);
-    }
-    return *this;
-}
-
 ConfinedFolder ConfinedFiles::folder(const QString& path) const
 {
     ConfinedFolder result;
     result.given_ = absoluteUncleaned(path);
     result.real_ = realFolderOf(result.given_);
     // The resolved location holds no link, so the folder opened is the one checked.
-    result.descriptor_ = ::open(QFile::encodeName(result.real_).constData(),
-                                O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    result.descriptor_ = FileDescriptor(::open(QFile::encodeName(result.real_).constData(),
+                                               O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     return result;
 }
 
 ConfinedEntry ConfinedFiles::entry(const ConfinedFolder& folder, const QString& name) const
 {
     const auto whole = [&] { return entry(folder.given_ + u'/' + name); };
-    if (folder.descriptor_ < 0 || name.isEmpty() || name == u"." || name == u".." ||
+    if (!folder.descriptor_.valid() || name.isEmpty() || name == u"." || name == u".." ||
         name.contains(u'/'))
         return whole();
     struct stat status {};
     // A missing entry or a link takes the whole way, which says what it is.
-    if (::fstatat(folder.descriptor_, QFile::encodeName(name).constData(), &status,
+    if (::fstatat(folder.descriptor_.get(), QFile::encodeName(name).constData(), &status,
                   AT_SYMLINK_NOFOLLOW) != 0 ||
         S_ISLNK(status.st_mode))
         return whole();
@@ -160,46 +142,11 @@ bool ConfinedFiles::holds(const QString& realPath) const
     return isInsideRealFolder(realPath, realRoot_);
 }
 
-ConfinedDescriptor::~ConfinedDescriptor()
+QString ConfinedFiles::plainLocation(const QString& path) const
 {
-    if (descriptor >= 0)
-        ::close(descriptor);
-}
-
-ConfinedDescriptor::ConfinedDescriptor(ConfinedDescriptor&& other) noexcept
-    : status(other.status), descriptor(std::exchange(other.descriptor, -1)), size(other.size),
-      error(other.error)
-{
-}
-
-ConfinedDescriptor& ConfinedDescriptor::operator=(ConfinedDescriptor&& other) noexcept
-{
-    if (this != &other) {
-        if (descriptor >= 0)
-            ::close(descriptor);
-        status = other.status;
-        descriptor = std::exchange(other.descriptor, -1);
-        size = other.size;
-        error = other.error;
-    }
-    return *this;
-}
-
-int ConfinedDescriptor::release() noexcept
-{
-    return std::exchange(descriptor, -1);
-}
-
-QString ConfinedFiles::plainLocation(const QString& pathIn) const
-{
-    const QString path = absoluteUncleaned(pathIn);
-    const qsizetype slash = path.lastIndexOf(u'/');
-    const QString name = path.mid(slash + 1);
-    if (slash <= 0 || name.isEmpty() || name == u"." || name == u"..")
-        return {};
-    const QString candidate = realFolderOf(path.left(slash)) + u'/' + name;
+    const QString candidate = withRealFolder(absoluteUncleaned(path));
     // A link outside may lead back inside: only the whole way tells.
-    return holds(candidate) ? candidate : QString();
+    return !candidate.isEmpty() && holds(candidate) ? candidate : QString();
 }
 
 ConfinedDescriptor ConfinedFiles::openDescriptor(const QString& path) const
@@ -213,7 +160,7 @@ ConfinedDescriptor ConfinedFiles::openDescriptor(const QString& path) const
             return opened;
     }
     const QString real = realPath(path);
-    if (!isInsideRealFolder(real, realRoot_)) {
+    if (!holds(real)) {
         ConfinedDescriptor result;
         result.status = ConfinedFile::Status::Outside;
         return result;
@@ -227,9 +174,10 @@ ConfinedDescriptor ConfinedFiles::openReal(const QString& real) const
     // No following: the location checked is the one read, even if a link appeared since.
     // Non-blocking, so that opening a pipe cannot wait for a writer; a regular file reads
     // the same either way.
-    result.descriptor = ::open(QFile::encodeName(real).constData(),
-                               O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (result.descriptor < 0) {
+    result.descriptor =
+        FileDescriptor(::open(QFile::encodeName(real).constData(),
+                              O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!result.descriptor.valid()) {
         result.error = errno;
         result.status = errno == ENOENT  ? ConfinedFile::Status::Missing
                         : errno == ELOOP ? ConfinedFile::Status::Outside
@@ -237,11 +185,11 @@ ConfinedDescriptor ConfinedFiles::openReal(const QString& real) const
         return result;
     }
     struct stat status {};
-    if (::fstat(result.descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (::fstat(result.descriptor.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
         result.error = errno;
         result.status = S_ISREG(status.st_mode) ? ConfinedFile::Status::Unreadable
                                                 : ConfinedFile::Status::NotRegularFile;
-        ::close(result.release());
+        result.descriptor.close();
         return result;
     }
     result.size = static_cast<qint64>(status.st_size);
@@ -259,9 +207,10 @@ ConfinedFile ConfinedFiles::open(const QString& path) const
     if (opened.status != ConfinedFile::Status::Opened)
         return result;
     // Whoever reads through the file may wait for its bytes.
-    ::fcntl(opened.descriptor, F_SETFL, ::fcntl(opened.descriptor, F_GETFL) & ~O_NONBLOCK);
+    const int descriptor = opened.descriptor.get();
+    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
     result.file = std::make_unique<QFile>();
-    if (!result.file->open(opened.descriptor, QIODevice::ReadOnly | QIODevice::Unbuffered,
+    if (!result.file->open(descriptor, QIODevice::ReadOnly | QIODevice::Unbuffered,
                            QFileDevice::AutoCloseHandle)) {
         result.file.reset();
         result.size = 0;
@@ -269,7 +218,7 @@ ConfinedFile ConfinedFiles::open(const QString& path) const
         result.error = EIO;
         return result;
     }
-    opened.release();
+    opened.descriptor.release(); // the file closes it
     if (confinedOpenHook())
         confinedOpenHook()(path);
     return result;

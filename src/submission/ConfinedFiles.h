@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/files/FileDescriptor.h"
+
 #include <QFile>
 #include <QHash>
 #include <QMutex>
@@ -29,20 +31,9 @@ struct ConfinedFile {
 
 // The same open as a bare descriptor, closed with the object: for reading a file whole
 // without a QFile's own looks at it.
-class ConfinedDescriptor {
-public:
-    ConfinedDescriptor() = default;
-    ~ConfinedDescriptor();
-    ConfinedDescriptor(ConfinedDescriptor&& other) noexcept;
-    ConfinedDescriptor& operator=(ConfinedDescriptor&& other) noexcept;
-    ConfinedDescriptor(const ConfinedDescriptor&) = delete;
-    ConfinedDescriptor& operator=(const ConfinedDescriptor&) = delete;
-
-    // Gives the descriptor up to the caller, who closes it.
-    int release() noexcept;
-
+struct ConfinedDescriptor {
     ConfinedFile::Status status = ConfinedFile::Status::Missing;
-    int descriptor = -1; // open for reading when Opened
+    FileDescriptor descriptor; // open for reading when Opened
     qint64 size = 0;
     int error = 0; // the system's error number when Unreadable
 };
@@ -50,19 +41,11 @@ public:
 // A folder resolved once, for looking at many entries in it with one system call each.
 // Move-only: it holds the folder open.
 class ConfinedFolder {
-public:
-    ConfinedFolder() = default;
-    ~ConfinedFolder();
-    ConfinedFolder(ConfinedFolder&& other) noexcept;
-    ConfinedFolder& operator=(ConfinedFolder&& other) noexcept;
-    ConfinedFolder(const ConfinedFolder&) = delete;
-    ConfinedFolder& operator=(const ConfinedFolder&) = delete;
-
 private:
     friend class ConfinedFiles;
     QString given_; // as the caller named it, made absolute
     QString real_;  // where it really lies
-    int descriptor_ = -1;
+    FileDescriptor descriptor_;
 };
 
 // Reads files only where they really lie inside one folder: links and ".." are resolved as
@@ -96,6 +79,9 @@ private:
         struct stat status {};
     };
     Located locate(const QString& path) const;
+    // The absolute path with its folder resolved and its last step as written; empty when
+    // the last step names no entry ("", "." or "..").
+    QString withRealFolder(const QString& absolutePath) const;
     // Where the path lies when its folder is resolved and its last step is no link; empty
     // when that cannot be told without a look at the last step.
     QString plainLocation(const QString& path) const;

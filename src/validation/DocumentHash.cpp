@@ -35,7 +35,7 @@ DocumentHash hashOpened(const ConfinedDescriptor& opened, ISponsorObject* sponso
             MD5HashProvider provider;
             provider.setSponsor(sponsor);
             provider.setPumpsMessages(pumps);
-            result.md5 = provider.calcMD5(opened.descriptor, opened.size);
+            result.md5 = provider.calcMD5(opened.descriptor.get(), opened.size);
         });
     return result;
 }

@@ -1,4 +1,5 @@
 #include "platform/files/SafeFileCopy.h"
+#include "platform/files/FileDescriptor.h"
 
 #include "platform/automation/AutomationError.h"
 
@@ -18,27 +19,6 @@
 namespace rv {
 
 namespace {
-
-// Closes a descriptor when it goes out of scope.
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) : fd_(fd) {}
-    ~Descriptor() { close(); }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const noexcept { return fd_; }
-    bool valid() const noexcept { return fd_ >= 0; }
-    // Closes now; false when the close reported an error (a write that failed late).
-    bool close() noexcept
-    {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd < 0 || ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
 
 [[noreturn]] void raiseErrno(int number, const QString& path, int error)
 {
@@ -358,7 +338,8 @@ int ReplacingFile::linkInPlace()
 std::unique_ptr<ReplacingFile> stageFileCopy(const QString& sourcePath, const QString& targetPath,
                                              std::stop_token stop)
 {
-    const Descriptor in(::open(QFile::encodeName(sourcePath).constData(), O_RDONLY | O_CLOEXEC));
+    const FileDescriptor in(
+        ::open(QFile::encodeName(sourcePath).constData(), O_RDONLY | O_CLOEXEC));
     return stageFrom(in.get(), sourcePath, targetPath, std::move(stop));
 }
 
